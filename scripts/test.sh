@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the plain build, then the ASan+UBSan build.
+# VORIX_SKIP_SANITIZE=1 runs the plain build only.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+if [ "${VORIX_SKIP_SANITIZE:-0}" != 1 ]; then
+  cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORIX_SANITIZE=ON \
+        -DVORIX_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-san -j"$jobs"
+  (cd build-san && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j"$jobs")
+fi
