@@ -1,0 +1,22 @@
+#pragma once
+#include "constraints/atmost.h"
+
+// At least `least` of the node's variables must hold a value of the set S. Runs the at-most
+// machinery on the complement of S (values below the largest domain size not in S) with the
+// bound num_vars - least.
+class AtLeastC : public AtMostC {
+public:
+    unsigned* set_vals;       // the set S, in file order
+    unsigned num_set_vals;    // number of values in S
+    unsigned least;           // at least this many variables must hold a value of S
+
+    // Needs Constraint::init_static first (reads the domain sizes of every label node).
+    AtLeastC(unsigned num_vars, unsigned num_set_vals, unsigned least);
+    ~AtLeastC() override;
+
+    int error(int code, int, int, ...) override;
+    void explain_violation(char* text, std::size_t capacity) override;
+    std::istream& read_constraint(std::istream& in) override;
+    std::ostream& write_constraint(std::ostream& out) const override;
+    const char* isA() const override { return "At Least"; }
+};

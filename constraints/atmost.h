@@ -1,0 +1,43 @@
+#pragma once
+#include "constraints/constraint.h"
+
+// At most `bound` of the node's variables may hold a value of `vals`.
+// State: count - bound + 1 when count >= bound, else 0.
+class AtMostC : public Constraint {
+public:
+    unsigned* vars;          // the node's variables, in file order
+    unsigned* vals;          // the counted values (an at-least node keeps the complement here)
+    unsigned num_vars;       // number of variables, at least 1
+    unsigned num_vals;       // number of counted values, at least 1
+    unsigned bound;          // at most this many variables may hold a counted value
+    unsigned count = 0;      // how many variables hold a counted value now
+    signed char* var_on;     // per problem variable (NumV entries): holds a counted value now
+    unsigned var_pos = 0;    // variable cursor (position in vars)
+    unsigned val_pos = 0;    // value cursor (position in vals)
+
+    // Needs Constraint::init_static first (var_on has NumV entries).
+    AtMostC(unsigned num_vars, unsigned num_vals, unsigned bound);
+    ~AtMostC() override;
+    AtMostC(const AtMostC&) = delete;
+    AtMostC& operator=(const AtMostC&) = delete;
+
+    void init_state() override;
+    void update_state(unsigned var) override;
+    void update_var_input(unsigned var) override;
+    int error(int code, int, int, ...) override;
+    void explain_violation(char* text, std::size_t capacity) override;
+    unsigned get_first_var() override;
+    unsigned get_next_var() override;
+    unsigned get_first_val(unsigned var) override;
+    unsigned get_next_val(unsigned var) override;
+    unsigned get_violated_labels(stack<unsigned>& labels) override;
+    std::istream& read_constraint(std::istream& in) override;
+    std::ostream& write_constraint(std::ostream& out) const override;
+    const char* isA() const override { return "At Most"; }
+
+protected:
+    // For AtLeastC, which sizes the counted set itself.
+    AtMostC(unsigned num_vars, unsigned num_vals, unsigned bound, bool);
+    // 1 when var holds one of vals (tried in order, first hit wins).
+    int holds_counted_value(unsigned var) const;
+};

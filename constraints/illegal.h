@@ -1,0 +1,63 @@
+#pragma once
+#include "constraints/constraint.h"
+
+// Forbids one compound label: the labels (vars[i], vals[i]) must not all be on together.
+// State: count - (arity - 2) when count >= arity - 1, else 0 (2 violated, 1 tight).
+class BaseIllegalC : public Constraint {
+public:
+    unsigned* vars;         // variable of each label, by position
+    unsigned* vals;         // value of each label, by position
+    unsigned arity;         // number of labels
+    unsigned count = 0;     // how many of the labels are on now
+    unsigned var_pos = 0;   // variable cursor (position)
+    signed char* label_on;  // per position: 1 when that label is on
+
+    ~BaseIllegalC() override = default;
+
+    void init_state() override;
+    void update_state(unsigned var) override;
+    void update_var_input(unsigned var) override;
+    int error(int code, int, int, ...) override;
+    unsigned get_first_var() override;
+    unsigned get_next_var() override;
+    unsigned get_first_val(unsigned var) override;
+    unsigned get_next_val(unsigned var) override;
+    unsigned get_violated_labels(stack<unsigned>& labels) override;
+    std::istream& read_constraint(std::istream& in) override;
+    std::ostream& write_constraint(std::ostream& out) const override;
+
+protected:
+    explicit BaseIllegalC(unsigned arity);
+    void release_arrays();
+    unsigned position_of(unsigned var) const;  // first position whose variable is var
+};
+
+// An illegal compound label read from a CSP file (record 9050).
+class IllegalC : public BaseIllegalC {
+public:
+    explicit IllegalC(unsigned arity);
+    ~IllegalC() override;
+    void explain_violation(char* text, std::size_t capacity) override;
+    const char* isA() const override { return "Illegal"; }
+};
+
+// An illegal compound label made by evolutionary learning from a violated node's labels.
+// Its storage comes from a bump pool of POOL_SIZE nodes; deleting any one empties the pool,
+// so evolved nodes are only ever released all together.
+class EvIllegalC : public BaseIllegalC {
+public:
+    static constexpr unsigned POOL_SIZE = 50000;
+    static unsigned char* new_ilg_buf;  // the pool block, allocated once
+    static EvIllegalC* new_ilg_p;       // the node handed out last; one before the block if empty
+
+    // Pops every label off the stack (value, then variable); the stack is empty afterwards.
+    explicit EvIllegalC(stack<unsigned>& labels);
+    ~EvIllegalC() override;
+    void explain_violation(char* text, std::size_t capacity) override;  // writes ""
+    const char* isA() const override { return "Evol. Illegal"; }
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
+    static bool pool_full();           // true when the next operator new has no room
+    static unsigned pool_used();       // nodes handed out since the pool was last emptied
+};

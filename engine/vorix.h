@@ -1,0 +1,94 @@
+#pragma once
+#include <fstream>
+#include <iosfwd>
+#include <string>
+
+#include "engine/islist.h"
+#include "engine/stack.h"
+
+class Variable;
+class Constraint;
+
+// Xlib types, declared here so that the engine does not need the X headers.
+struct _XDisplay;
+typedef struct _XDisplay Display;
+struct _XGC;
+typedef struct _XGC* GC;
+
+// The whole network: label nodes, constraint nodes, the per-variable tables that tie them
+// together, the convergence counters and the report stream. One instance per program.
+class VORIX {
+public:
+    // Problem and convergence state (declaration order is part of the design)
+    unsigned num_variables = 0;     // variables of the loaded problem
+    unsigned num_constraints = 0;   // constraint nodes read from the file (evolved not counted)
+    unsigned cycles = 0;            // convergence cycles since the last initiate
+    unsigned* node_order = nullptr; // visit order of the current cycle
+    unsigned local_minima = 0;      // local minima since the last initiate (a run counts once)
+    unsigned flips = 0;             // label changes since the last initiate
+    int* con_count = nullptr;       // entries in use in each variable's table
+    int* con_base = nullptr;        // entries of each table that hold nodes read from the file
+    Variable** variables = nullptr; // the label-node clusters, owned
+    Constraint*** con_table = nullptr; // per variable: con_base + 10000 slots of nodes on it
+    Islist<Constraint> constraints; // nodes read from the file, owned, newest first
+    Islist<Constraint> evolved;     // nodes made by evolutionary learning, owned
+    int** connected = nullptr;      // n x n flags: 1 where two variables share a node
+    int model = 0;                  // 0 "Stable", 1 "Sideways", 2 "Evolutionary"
+    int weights_changed = 0;        // nodes changed or made by the last cycle's learning
+    stack<unsigned>* violated_labels = nullptr; // scratch for get_violated_labels, 2 x n
+    unsigned cycle_flags = 0;       // OR of the activation results of the last cycle
+    int loaded = 0;                 // 1 while a problem is loaded
+    int report_open = 0;            // 1 once the report file was opened
+    std::ofstream report;           // the report file
+    char csp_name[256] = {};        // path of the loaded CSP file, NUL-terminated
+
+    // Beyond the classic fields: how failures reach the caller instead of ending the program
+    std::string load_error;         // why the last read failed: "path:line: reason"
+    int memory_exceeded = 0;        // 1 once the evolved-node limits stopped learning; initiate clears it
+
+    // Spare slots each variable's table keeps for evolved nodes.
+    static constexpr int EVOLVED_SLOTS = 10000;
+
+    VORIX();
+    ~VORIX();
+    VORIX(const VORIX&) = delete;
+    VORIX& operator=(const VORIX&) = delete;
+
+    // Loading
+    int read_file(const char* path);     // 1 loaded, 0 not (load_error says why)
+    int read_csp(std::istream& in);      // 1 read, 0 not; the object is empty after a failure
+    void clear_csp();
+    void init_constraint_table();
+
+    // Convergence
+    int initiate();                      // always 1
+    int iteration();                     // 1 when the cycle found a solution
+    int learn_weights();                 // nodes whose weight was lowered
+    int ev_learn_weights();              // evolved nodes made
+    void gen_random_node_order() const;
+
+    // Measures
+    int network_energy() const;
+    int network_violated() const;
+
+    // Report file
+    int open_report_file(const char* path);  // 1 opened, 0 not
+    void close_report_file();
+    void write_report_file();
+
+    // Drawing and picking in the network view and the constraint graph (display/)
+    void draw_constraints(unsigned long window, Display* display, unsigned long drawable, GC gc);
+    void draw_changed_constraints(unsigned long window, Display* display, unsigned long drawable,
+                                  GC gc);
+    void draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc);
+    void draw_changed_variables(unsigned long window, Display* display, unsigned long drawable,
+                                GC gc);
+    int set_show_connections();
+    int unset_show_connections();
+    int find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
+                        int x, int y, int mode);
+    int find_node(unsigned long window, Display* display, unsigned long drawable, GC gc, int x,
+                  int y);
+    void draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
+                               GC gc);
+};
