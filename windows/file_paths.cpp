@@ -1,0 +1,140 @@
+#include "windows/file_paths.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+char dirname[PATH_BUFFER];
+char newPath[PATH_BUFFER];
+char infoStr[PATH_BUFFER];
+
+bool copy_path(char* dst, const std::string& src) {
+    if (src.size() >= static_cast<size_t>(PATH_BUFFER)) return false;
+    std::memcpy(dst, src.c_str(), src.size() + 1);
+    return true;
+}
+
+static bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/'; }
+
+char* doDirname(const char* name, bool* too_long) {
+    if (too_long) *too_long = false;
+    std::string result;
+    if (!name) {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return nullptr;
+        result = cwd;
+    } else {
+        const char* p = name;
+        if (p[0] == '~') {
+            const char* user_end = std::strchr(p + 1, '/');
+            if (!user_end) user_end = p + std::strlen(p);
+            const struct passwd* pw;
+            if (user_end == p + 1) {
+                pw = getpwuid(getuid());
+            } else {
+                std::string user(p + 1, user_end);
+                pw = getpwnam(user.c_str());
+            }
+            if (!pw) return nullptr;
+            result = pw->pw_dir;
+            p = user_end;
+            while (*p == '/') p++;
+        } else if (p[0] == '/') {
+            result = "/";
+            p++;
+        } else {
+            result = dirname;
+        }
+        if (result != "/") result += '/';
+
+        // Components separated by "/"; runs of slashes count as one.
+        while (*p) {
+            const char* end = std::strchr(p, '/');
+            if (!end) end = p + std::strlen(p);
+            std::string component(p, end);
+            if (component == "..") {
+                if (result != "/" && ends_with_slash(result)) result.pop_back();
+                size_t cut = result.rfind('/');
+                result = (cut == 0 || cut == std::string::npos) ? "/" : result.substr(0, cut);
+            } else if (component != ".") {
+                result += component;
+            }
+            p = end;
+            if (*p == '/') {
+                if (!ends_with_slash(result)) result += '/';
+                while (*p == '/') p++;
+            }
+        }
+    }
+    if (result != "/" && ends_with_slash(result)) result.pop_back();
+    if (!copy_path(newPath, result)) {
+        if (too_long) *too_long = true;
+        return nullptr;
+    }
+    return newPath;
+}
+
+static bool starts_with_parent(const char* s) { return std::strncmp(s, "../", 3) == 0; }
+
+static bool ends_with_slash(const char* s) {
+    size_t n = std::strlen(s);
+    return n > 0 && s[n - 1] == '/';
+}
+
+int strqsortcmp(const void* a, const void* b) {
+    const char* x = *static_cast<const char* const*>(a);
+    const char* y = *static_cast<const char* const*>(b);
+    if (starts_with_parent(x)) return -1;
+    if (starts_with_parent(y)) return 1;
+    bool xdir = ends_with_slash(x), ydir = ends_with_slash(y);
+    if (xdir && !ydir) return -1;
+    if (ydir && !xdir) return 1;
+    return std::strcmp(x, y);
+}
+
+RowGlyph glyph_for(const char* entry) {
+    bool parent = std::strcmp(entry, "../") == 0;
+    if (std::strchr(entry, '/') && !parent) return RowGlyph::Directory;
+    if (parent) return RowGlyph::ParentDirectory;
+    if (std::strstr(entry, ".csp")) return RowGlyph::Csp;
+    return RowGlyph::File;
+}
+
+bool list_directory(const char* path, std::vector<std::string>& entries) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    entries.clear();
+    std::string base = path;
+    if (!ends_with_slash(base)) base += '/';
+    while (const struct dirent* e = readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0) continue;
+        if (std::strcmp(name, "..") == 0) {
+            entries.push_back("../");
+            continue;
+        }
+        // A joined path longer than the chooser's buffers cannot be examined: list it plainly.
+        std::string full = base + name;
+        if (full.size() >= static_cast<size_t>(PATH_BUFFER) || stat(full.c_str(), &st) != 0)
+            entries.push_back(name);
+        else if (S_ISDIR(st.st_mode))
+            entries.push_back(std::string(name) + "/");
+        else if (!S_ISFIFO(st.st_mode))
+            entries.push_back(name);
+    }
+    closedir(dir);
+    std::vector<const char*> order;
+    for (const std::string& s : entries) order.push_back(s.c_str());
+    // Only the parent entry starts with "../", so with equal names excluded the order is strict.
+    std::sort(order.begin(), order.end(), [](const char* a, const char* b) {
+        return std::strcmp(a, b) != 0 && strqsortcmp(&a, &b) < 0;
+    });
+    std::vector<std::string> sorted(order.begin(), order.end());
+    entries.swap(sorted);
+    return true;
+}
