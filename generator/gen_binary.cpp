@@ -60,11 +60,7 @@ bool BinaryPairWalk::step() {
         take = static_cast<float>(x) <= p_.density * 100;
     }
     if (take) {
-        std::ostream& out = *outfile;
-        put_number(out, i_);
-        put_text(out, " ");
-        put_number(out, j_);
-        put_text(out, "\n");
+        ShortLine().number(i_).text(" ").number(j_).text("\n").put(*outfile);
         gen_matrix(par.tightness, ds[i_].size, ds[j_].size);
         --m_;
         ++taken_;

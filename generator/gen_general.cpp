@@ -76,14 +76,16 @@ void write_choice(std::ostream& out, int n, int k, std::vector<char>& taken) {
 void write_at_record(int code, int nvar, int nval, int arity, int tightness,
                      std::vector<char>& taken) {
     std::ostream& out = *outfile;
-    put_number(out, code);
-    put_text(out, " ");
-    put_number(out, arity);
-    put_text(out, " ");
-    put_number(out, arity);
-    put_text(out, " ");
-    put_number(out, tightness);
-    put_text(out, "\n");
+    ShortLine()
+        .number(code)
+        .text(" ")
+        .number(arity)
+        .text(" ")
+        .number(arity)
+        .text(" ")
+        .number(tightness)
+        .text("\n")
+        .put(out);
     write_choice(out, nvar, arity, taken);
     write_choice(out, nval, arity, taken);
 }
@@ -127,15 +129,9 @@ int write_illegal() {
         return 0;
     std::ostream& out = *outfile;
     for (int t = 0; t < Tightness; ++t) {
-        put_text(out, "9050 ");
-        put_number(out, K);
-        put_text(out, "\n");
-        for (int i = 1; i <= K; ++i) {
-            put_number(out, r[i] - 1);
-            put_text(out, " ");
-            put_number(out, random_int(NVal));
-            put_text(out, "\n");
-        }
+        ShortLine().text("9050 ").number(K).text("\n").put(out);
+        for (int i = 1; i <= K; ++i)
+            ShortLine().number(r[i] - 1).text(" ").number(random_int(NVal)).text("\n").put(out);
     }
     return Tightness > 0 ? Tightness : 0;
 }

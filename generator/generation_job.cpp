@@ -25,6 +25,13 @@ namespace {
 
 enum class Phase { Header, Binary, Illegal, AtMost, AtLeast, Footer, Over };
 
+// Work done in a slice against its budget: about one unit per draw and per number written.
+struct Work {
+    std::uint64_t used;
+    std::uint64_t budget;
+    bool left() const { return used < budget; }
+};
+
 // Points the writers at the job's stream for the length of one slice.
 class OutfileGuard {
 public:
@@ -44,6 +51,12 @@ struct GenerationJob::Phases {
         if (binary_open)
             end_binary();
     }
+
+    // One slice of each writer; each moves `phase` on when its part of the file is written
+    void write_header(const GeneratorParameters& p, Work& work);
+    void write_binary(const GeneratorParameters& p, RecordCounts& records, Work& work);
+    void write_illegal(const GeneratorParameters& p, RecordCounts& records, Work& work);
+    void write_cardinality(const GeneratorParameters& p, RecordCounts& records, Work& work);
 
     OutputFile file;
     Phase phase = Phase::Header;
@@ -154,129 +167,134 @@ void GenerationJob::fail(std::string text) {
 }
 
 // Runs the writers from where the last slice stopped; false once the end record is written.
-// Work counts one per draw and one per number written, roughly.
 bool GenerationJob::advance(std::uint64_t budget) {
-    const GeneratorParameters& p = parameters_;
     Phases& ph = *phases_;
-    std::uint64_t used = 0;
-    while (used < budget) {
+    Work work{0, budget};
+    while (work.left() && ph.failure.empty()) {
         switch (ph.phase) {
         case Phase::Header:
-            write_header(p.variables, p.values);
-            used += 2 * static_cast<std::uint64_t>(p.variables) * (p.values + 1u) + 1;
-            ph.done = ph.phase_start = 1;
-            ph.phase = Phase::Binary;
+            ph.write_header(parameters_, work);
             break;
-
-        case Phase::Binary: {
-            if (!p.include_binary) {
-                ph.phase = Phase::Illegal;
-                break;
-            }
-            if (!ph.binary_open) {
-                if (!begin_binary(p.variables, p.values,
-                                  static_cast<float>(p.binary_density_fraction()),
-                                  static_cast<float>(p.binary_compatible_fraction()))) {
-                    ph.failure = "Fails to allocate space for " + std::to_string(p.variables);
-                    return true;
-                }
-                ph.binary_open = true;
-                ph.walk.emplace(par);
-            }
-            const std::uint64_t matrix = static_cast<std::uint64_t>(p.values) * p.values;
-            bool more = true;
-            while (more && used < budget) {
-                int before = ph.walk->pairs_taken();
-                more = ph.walk->step();
-                used += 1 + (ph.walk->pairs_taken() != before ? matrix : 0);
-                ph.done = ph.phase_start + static_cast<std::uint64_t>(ph.walk->pairs_visited());
-            }
-            records_.binary = static_cast<std::uint64_t>(ph.walk->pairs_taken());
-            if (!more) {
-                end_binary();
-                ph.binary_open = false;
-                ph.walk.reset();
-                ph.done = ph.phase_start += static_cast<std::uint64_t>(p.variables - 1) *
-                                             static_cast<std::uint64_t>(p.variables) / 2;
-                ph.phase = Phase::Illegal;
-            }
+        case Phase::Binary:
+            ph.write_binary(parameters_, records_, work);
             break;
-        }
-
-        case Phase::Illegal: {
-            if (!p.include_illegal) {
-                ph.phase = Phase::AtMost;
-                break;
-            }
-            if (!ph.illegal_open) {
-                begin_illegal(p.variables, p.values, p.illegal_density_fraction(),
-                              p.illegal_tightness);
-                K = 3;
-                first_combination();
-                ph.illegal_open = true;
-            }
-            // The generator's inner loop: one draw per combination, records only when drawn.
-            bool more = K <= NVar;
-            std::uint64_t combinations = 0;
-            while (more && used < budget) {
-                int written = write_illegal();
-                ++combinations;
-                if (written > 0) {
-                    records_.illegal += static_cast<std::uint64_t>(written);
-                    used += static_cast<std::uint64_t>(written) * (K + 1u);
-                }
-                ++used;
-                if (!next_combination()) {
-                    ++K;
-                    more = K <= NVar;
-                    if (more)
-                        first_combination();
-                }
-            }
-            ph.combinations_done += combinations;
-            ph.done += combinations;
-            if (!more) {
-                ph.illegal_open = false;
-                ph.phase = Phase::AtMost;
-            }
+        case Phase::Illegal:
+            ph.write_illegal(parameters_, records_, work);
             break;
-        }
-
         case Phase::AtMost:
-        case Phase::AtLeast: {
-            const bool atmost = ph.phase == Phase::AtMost;
-            const bool included = atmost ? p.include_atmost : p.include_atleast;
-            const int count = !included ? 0 : atmost ? p.atmost_count : p.atleast_count;
-            const int arity = atmost ? p.atmost_arity : p.atleast_arity;
-            const int tightness = atmost ? p.atmost_tightness : p.atleast_tightness;
-            std::uint64_t& written = atmost ? records_.atmost : records_.atleast;
-            while (ph.cardinality_done < count && used < budget) {
-                write_at_record(atmost ? 9010 : 9020, p.variables, p.values, arity, tightness,
-                                ph.taken);
-                ++ph.cardinality_done;
-                ++written;
-                ++ph.done;
-                used += 2u * static_cast<std::uint64_t>(arity) + p.variables + p.values;
-            }
-            if (ph.cardinality_done >= count) {
-                ph.cardinality_done = 0;
-                ph.phase = atmost ? Phase::AtLeast : Phase::Footer;
-            }
+        case Phase::AtLeast:
+            ph.write_cardinality(parameters_, records_, work);
             break;
-        }
-
         case Phase::Footer:
             write_footer();
             ph.phase = Phase::Over;
             return false;
-
         case Phase::Over:
             return false;
         }
-        if (!ph.failure.empty())
-            return true;
     }
     return true;
+}
+
+void GenerationJob::Phases::write_header(const GeneratorParameters& p, Work& work) {
+    ::write_header(p.variables, p.values);
+    work.used += 2 * static_cast<std::uint64_t>(p.variables) * (p.values + 1u) + 1;
+    done = phase_start = 1;
+    phase = Phase::Binary;
+}
+
+void GenerationJob::Phases::write_binary(const GeneratorParameters& p, RecordCounts& records,
+                                         Work& work) {
+    if (!p.include_binary) {
+        phase = Phase::Illegal;
+        return;
+    }
+    if (!binary_open) {
+        if (!begin_binary(p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
+                          static_cast<float>(p.binary_compatible_fraction()))) {
+            failure = "Fails to allocate space for " + std::to_string(p.variables);
+            return;
+        }
+        binary_open = true;
+        walk.emplace(par);
+    }
+    const std::uint64_t matrix = static_cast<std::uint64_t>(p.values) * p.values;
+    bool more = true;
+    while (more && work.left()) {
+        int before = walk->pairs_taken();
+        more = walk->step();
+        work.used += 1 + (walk->pairs_taken() != before ? matrix : 0);
+        done = phase_start + static_cast<std::uint64_t>(walk->pairs_visited());
+    }
+    records.binary = static_cast<std::uint64_t>(walk->pairs_taken());
+    if (!more) {
+        end_binary();
+        binary_open = false;
+        walk.reset();
+        // The walk may end early, once it has all its pairs; the rest count as done.
+        done = phase_start += static_cast<std::uint64_t>(p.variables - 1) *
+                              static_cast<std::uint64_t>(p.variables) / 2;
+        phase = Phase::Illegal;
+    }
+}
+
+void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCounts& records,
+                                          Work& work) {
+    if (!p.include_illegal) {
+        phase = Phase::AtMost;
+        return;
+    }
+    if (!illegal_open) {
+        begin_illegal(p.variables, p.values, p.illegal_density_fraction(), p.illegal_tightness);
+        K = 3;
+        first_combination();
+        illegal_open = true;
+    }
+    // The generator's inner loop: one draw per combination, records only when drawn.
+    bool more = K <= NVar;
+    std::uint64_t visited = 0;
+    while (more && work.left()) {
+        int written = ::write_illegal();
+        ++visited;
+        ++work.used;
+        if (written > 0) {
+            records.illegal += static_cast<std::uint64_t>(written);
+            work.used += static_cast<std::uint64_t>(written) * (K + 1u);
+        }
+        if (!next_combination()) {
+            ++K;
+            more = K <= NVar;
+            if (more)
+                first_combination();
+        }
+    }
+    combinations_done += visited;
+    done += visited;
+    if (!more) {
+        illegal_open = false;
+        phase = Phase::AtMost;
+    }
+}
+
+void GenerationJob::Phases::write_cardinality(const GeneratorParameters& p,
+                                              RecordCounts& records, Work& work) {
+    const bool atmost = phase == Phase::AtMost;
+    const bool included = atmost ? p.include_atmost : p.include_atleast;
+    const int count = !included ? 0 : atmost ? p.atmost_count : p.atleast_count;
+    const int arity = atmost ? p.atmost_arity : p.atleast_arity;
+    const int tightness = atmost ? p.atmost_tightness : p.atleast_tightness;
+    std::uint64_t& written = atmost ? records.atmost : records.atleast;
+    while (cardinality_done < count && work.left()) {
+        write_at_record(atmost ? 9010 : 9020, p.variables, p.values, arity, tightness, taken);
+        ++cardinality_done;
+        ++written;
+        ++done;
+        work.used += 2u * static_cast<std::uint64_t>(arity) + p.variables + p.values;
+    }
+    if (cardinality_done >= count) {
+        cardinality_done = 0;
+        phase = atmost ? Phase::AtLeast : Phase::Footer;
+    }
 }
 
 // Puts the finished file in place.
@@ -303,9 +321,6 @@ GenerationProgress GenerationJob::progress() const {
         progress.total = phases_->total;
         progress.combinations_done = phases_->combinations_done;
         progress.combinations_total = phases_->combinations_total;
-    } else if (state_ == JobState::Done) {
-        progress.done = 1;
-        progress.total = 1;
     }
     return progress;
 }

@@ -6,6 +6,7 @@
 // it was written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,7 +66,7 @@ public:
 
     // Progress and outcome
     JobState state() const { return state_; }
-    GenerationProgress progress() const;
+    GenerationProgress progress() const; // zero once stopped or failed
     const std::string& message() const { return message_; }
     const RecordCounts& records() const { return records_; }
     std::uint64_t bytes() const;
