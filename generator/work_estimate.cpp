@@ -1,0 +1,73 @@
+#include "generator/work_estimate.h"
+
+#include <cmath>
+
+namespace {
+
+double digits(long long n) {
+    double count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// Total digits of the numbers 0 .. n - 1.
+double digits_below(long long n) {
+    double total = 0;
+    for (long long low = 0, high = 10; low < n; low = high, high *= 10)
+        total += static_cast<double>((n < high ? n : high) - low) * digits(low);
+    return total;
+}
+
+double mean_digits_below(long long n) { return n > 0 ? digits_below(n) / n : 1; }
+
+} // namespace
+
+double illegal_combinations(int n) {
+    if (n < 3)
+        return 0;
+    return std::ldexp(1.0, n) - 1 - n - n * (n - 1.0) / 2;
+}
+
+WorkEstimate estimate_work(const GeneratorParameters& p) {
+    WorkEstimate e;
+    const double n = p.variables;
+    const double d = p.values;
+    const double variable_digits = mean_digits_below(p.variables);
+    const double value_digits = mean_digits_below(p.values);
+
+    // Header: counts, domains, reserved numbers, blank lines; footer "9999\n".
+    e.bytes = digits(p.variables) + digits(p.values) + 3;
+    e.bytes += n * (digits(p.values) + 2 + digits_below(p.values) + d) + 1;
+    e.bytes += 2 * n + 1 + n * (2 * d + 1) + 1 + 5;
+
+    if (p.include_binary) {
+        double pairs = (n - 1) * n / 2;
+        float wanted = static_cast<float>(pairs) * static_cast<float>(p.binary_density_fraction());
+        e.binary_records = std::floor(wanted + 0.5);
+        e.bytes += e.binary_records * (2 * variable_digits + 2 + d * (2 * d + 1));
+    }
+    if (p.include_illegal) {
+        e.combinations = illegal_combinations(p.variables);
+        // Records of k labels come from the C(n, k) combinations of size k.
+        double share = p.illegal_density_fraction() * p.illegal_tightness;
+        double combinations_of_size = n * (n - 1) * (n - 2) / 6;
+        for (int k = 3; k <= p.variables; ++k) {
+            double records = combinations_of_size * share;
+            e.illegal_records += records;
+            e.bytes += records * (6 + digits(k) + k * (variable_digits + value_digits + 2));
+            combinations_of_size = combinations_of_size * (n - k) / (k + 1);
+        }
+    }
+    auto cardinality_bytes = [&](int count, int arity, int tightness) {
+        return count * (13 + 2 * digits(arity) + digits(tightness) +
+                        arity * (variable_digits + value_digits + 2));
+    };
+    if (p.include_atmost)
+        e.bytes += cardinality_bytes(p.atmost_count, p.atmost_arity, p.atmost_tightness);
+    if (p.include_atleast)
+        e.bytes += cardinality_bytes(p.atleast_count, p.atleast_arity, p.atleast_tightness);
+    return e;
+}

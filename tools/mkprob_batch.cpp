@@ -1,0 +1,240 @@
+// mkprob-batch: writes a random CSP file from the generator's parameters, without a window.
+//
+// Exit status: 0 written, 1 could not be written, 2 usage error or refused parameters,
+// 130 stopped by Ctrl-C. Nothing is left behind unless the whole file was written.
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "generator/generation_job.h"
+#include "generator/parameters.h"
+
+namespace {
+
+const char usage_text[] =
+    "Usage: mkprob-batch [--vars N] [--values D] [--binary DENSITY% TIGHTNESS%]\n"
+    "                    [--illegal DENSITY% TIGHTNESS] [--atmost COUNT ARITY TIGHTNESS]\n"
+    "                    [--atleast COUNT ARITY TIGHTNESS] [--seed S] [-o FILE]\n"
+    "\n"
+    "Writes a random CSP file. A kind of constraint is included when its option is given.\n"
+    "  --vars N            number of variables (default 10)\n"
+    "  --values D          number of values of every variable (default 5)\n"
+    "  --binary D% T%      binary matrices: density and tightness, 0 to 100\n"
+    "  --illegal D% T      illegal labels: density 0 to 100, records per chosen combination\n"
+    "  --atmost C A T      C at-most records of arity A and tightness T\n"
+    "  --atleast C A T     C at-least records of arity A and tightness T\n"
+    "  --seed S            seed every generator with S (0 to 4294967295): a repeatable run\n"
+    "  -o FILE             output file (default CSPFiles/temp.csp when CSPFiles exists,\n"
+    "                      else temp.csp)\n"
+    "  -h, --help          show this text\n";
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+struct UsageError {
+    std::string text;
+};
+
+// Reads the command line, one option at a time.
+class Arguments {
+public:
+    Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    bool more() const { return next_ < argc_; }
+    std::string option() { return argv_[next_++]; }
+
+    // A whole number from 0 to `limit`; a percentage may end in '%'.
+    long long number(const std::string& option, const char* what, long long limit,
+                     bool percent = false) {
+        if (next_ >= argc_)
+            throw UsageError{option + ": missing " + what};
+        std::string text = argv_[next_++];
+        if (percent && !text.empty() && text.back() == '%')
+            text.pop_back();
+        long long value = 0;
+        bool valid = !text.empty() && text.size() <= 10;
+        for (char c : text)
+            if (c < '0' || c > '9')
+                valid = false;
+        if (valid)
+            value = std::stoll(text);
+        if (!valid || value > limit)
+            throw UsageError{option + ": " + what + " must be a whole number from 0 to " +
+                             std::to_string(limit) + ", not '" + argv_[next_ - 1] + "'"};
+        return value;
+    }
+
+    int count(const std::string& option, const char* what) {
+        return static_cast<int>(number(option, what, INT_MAX));
+    }
+    int percentage(const std::string& option, const char* what) {
+        return static_cast<int>(number(option, what, 100, true));
+    }
+    std::string word(const std::string& option, const char* what) {
+        if (next_ >= argc_)
+            throw UsageError{option + ": missing " + what};
+        return argv_[next_++];
+    }
+
+private:
+    int argc_;
+    char** argv_;
+    int next_ = 1;
+};
+
+struct Command {
+    GeneratorParameters parameters;
+    GenerationOptions options;
+    bool help = false;
+};
+
+Command parse(int argc, char** argv) {
+    Command command;
+    GeneratorParameters& p = command.parameters;
+    bool named = false;
+    Arguments args(argc, argv);
+    while (args.more()) {
+        std::string option = args.option();
+        if (option == "-h" || option == "--help") {
+            command.help = true;
+        } else if (option == "--vars") {
+            p.variables = args.count(option, "number of variables");
+        } else if (option == "--values") {
+            p.values = args.count(option, "number of values");
+        } else if (option == "--binary") {
+            p.include_binary = true;
+            p.binary_density = args.percentage(option, "density");
+            p.binary_tightness = args.percentage(option, "tightness");
+        } else if (option == "--illegal") {
+            p.include_illegal = true;
+            p.illegal_density = args.percentage(option, "density");
+            p.illegal_tightness = args.count(option, "tightness");
+        } else if (option == "--atmost") {
+            p.include_atmost = true;
+            p.atmost_count = args.count(option, "count");
+            p.atmost_arity = args.count(option, "arity");
+            p.atmost_tightness = args.count(option, "tightness");
+        } else if (option == "--atleast") {
+            p.include_atleast = true;
+            p.atleast_count = args.count(option, "count");
+            p.atleast_arity = args.count(option, "arity");
+            p.atleast_tightness = args.count(option, "tightness");
+        } else if (option == "--seed") {
+            command.options.seeded = true;
+            command.options.seed =
+                static_cast<unsigned long>(args.number(option, "seed", 4294967295LL));
+        } else if (option == "-o") {
+            p.filename = args.word(option, "file name");
+            named = true;
+        } else {
+            throw UsageError{"unknown option '" + option + "'"};
+        }
+    }
+    if (!named)
+        p.filename = default_output_name();
+    return command;
+}
+
+// The progress line on a terminal: shown once a run has lasted half a second.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool terminal) : terminal_(terminal), started_(clock::now()) {}
+
+    void update(const GenerationJob& job) {
+        if (!terminal_)
+            return;
+        auto now = clock::now();
+        if (now - started_ < std::chrono::milliseconds(500) ||
+            (shown_ && now - last_ < std::chrono::milliseconds(100)))
+            return;
+        last_ = now;
+        shown_ = true;
+        GenerationProgress p = job.progress();
+        double percent = p.total > 0 ? 100.0 * static_cast<double>(p.done) / p.total : 0;
+        if (p.combinations_total > 0)
+            std::fprintf(stderr, "\r%s: %llu of %.0f combinations (%.0f%%)   ",
+                         job.filename().c_str(),
+                         static_cast<unsigned long long>(p.combinations_done),
+                         p.combinations_total, percent);
+        else
+            std::fprintf(stderr, "\r%s: %.0f%%   ", job.filename().c_str(), percent);
+        std::fflush(stderr);
+    }
+
+    void end() {
+        if (shown_)
+            std::fputc('\n', stderr);
+        shown_ = false;
+    }
+
+private:
+    using clock = std::chrono::steady_clock;
+    bool terminal_;
+    bool shown_ = false;
+    clock::time_point started_;
+    clock::time_point last_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Command command;
+    try {
+        command = parse(argc, argv);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "mkprob-batch: %s\nTry 'mkprob-batch --help'.\n",
+                     error.text.c_str());
+        return 2;
+    }
+    if (command.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    GenerationJob job(command.parameters, command.options);
+    if (!job.start()) {
+        std::fprintf(stderr, "%s\n", job.message().c_str());
+        return job.state() == JobState::Refused ? 2 : 1;
+    }
+    // Slices of about a millisecond, so that Ctrl-C is answered at once.
+    ProgressLine progress(::isatty(STDERR_FILENO) != 0);
+    while (job.step(1u << 16)) {
+        if (interrupted) {
+            job.cancel();
+            break;
+        }
+        progress.update(job);
+    }
+    progress.end();
+
+    switch (job.state()) {
+    case JobState::Done: {
+        const RecordCounts& n = job.records();
+        std::printf("wrote %s: binary=%llu illegal=%llu atmost=%llu atleast=%llu bytes=%llu\n",
+                    job.filename().c_str(), static_cast<unsigned long long>(n.binary),
+                    static_cast<unsigned long long>(n.illegal),
+                    static_cast<unsigned long long>(n.atmost),
+                    static_cast<unsigned long long>(n.atleast),
+                    static_cast<unsigned long long>(job.bytes()));
+        return 0;
+    }
+    case JobState::Cancelled:
+        std::fprintf(stderr, "mkprob-batch: interrupted. %s\n", job.message().c_str());
+        return 130;
+    default:
+        std::fprintf(stderr, "%s\n", job.message().c_str());
+        return 1;
+    }
+}
