@@ -56,14 +56,14 @@ void Variable::clear_input() {
     for (unsigned i = 0; i < domain_size; ++i) input[i] = 0;
 }
 
-// A domain size of 0, or one above MAX_DOMAIN_SIZE, sets failbit before anything is
-// allocated: such a record cannot be a label cluster, and a hostile size must not
-// reach the allocator. domain_size keeps the number read so the loader can say why.
+// A domain size above MAX_DOMAIN_SIZE sets failbit before anything is allocated, so a
+// hostile size never reaches the allocator; domain_size keeps the number read so the
+// loader can say why. A size of 0 reads as an empty record, which the loader refuses.
 std::istream& operator>>(std::istream& in, Variable& v) {
     unsigned d = 0;
     if (!(in >> d)) return in;
     v.domain_size = d;
-    if (d == 0 || d > Variable::MAX_DOMAIN_SIZE) {
+    if (d > Variable::MAX_DOMAIN_SIZE) {
         in.setstate(std::ios::failbit);
         return in;
     }

@@ -36,7 +36,7 @@ public:
 };
 
 // Reads one variable record: the domain size, then that many numbers that are ignored.
-// A size of 0 or above MAX_DOMAIN_SIZE sets failbit with nothing allocated.
+// A size above MAX_DOMAIN_SIZE sets failbit with nothing allocated.
 std::istream& operator>>(std::istream& in, Variable& v);
 // Diagnostic form: " Domain Size:", " Value:", " Input: " and the inputs, width 3 each.
 std::ostream& operator<<(std::ostream& out, const Variable& v);
