@@ -77,9 +77,9 @@ private:
 void CspReader::read() {
     unsigned n = 0, k = 0;
     if (!(src_ >> n >> k)) fail("the header does not start with two unsigned numbers");
-    src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     if (n > VORIX::MAX_VARIABLES)
         fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
+    src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 
     net_.num_variables = n;
     net_.loaded = 1;

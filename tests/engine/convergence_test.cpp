@@ -38,7 +38,9 @@ TEST(NodeOrder, ThreeVariablesEachDrawSequenceGivesItsOrder) {
         net.gen_random_node_order();
         EXPECT_EQ(lrand48(), after) << "three draws per cycle";
         for (const auto& row : table)
-            if (row.first == std::make_pair(r0, r1)) EXPECT_EQ(order_of(net), row.second);
+            if (row.first == std::make_pair(r0, r1)) {
+                EXPECT_EQ(order_of(net), row.second);
+            }
         seen.insert({r0, r1});
     }
     EXPECT_EQ(seen.size(), table.size());

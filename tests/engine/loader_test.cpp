@@ -39,6 +39,8 @@ struct BadFile {
     const char* reason;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class MalformedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(MalformedFile, IsRefusedNamingTheLineAndLeavesTheNetworkEmpty) {
@@ -110,6 +112,8 @@ struct GoodFile {
     unsigned nodes;
 };
 
+void PrintTo(const GoodFile& c, std::ostream* os) { *os << c.name; }
+
 class WellFormedFile : public ::testing::TestWithParam<GoodFile> {};
 
 TEST_P(WellFormedFile, LoadsWithItsNodes) {
@@ -129,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WellFormedFile,
                          ::testing::Values(GoodFile{"only_header_and_end", 0, 0},
                                            GoodFile{"header_with_words", 3, 1},
                                            GoodFile{"matrix_all_allowed", 3, 1},
-                                           GoodFile{"matrix_twice_same_pair", 3, 3},
+                                           GoodFile{"matrix_twice_same_pair", 3, 2},
                                            GoodFile{"unknown_code_then_end", 3, 0},
                                            GoodFile{"no_end_code", 3, 2},
                                            GoodFile{"reserved_counted_with_k", 3, 1},

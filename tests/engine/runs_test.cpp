@@ -47,8 +47,12 @@ bool queens_ok(const VORIX& net) {
 struct Pinned {
     int model;
     unsigned cycles;
+    unsigned flips;
+    unsigned local_minima;
     const char* labels;
 };
+
+void PrintTo(const Pinned& p, std::ostream* os) { *os << "model " << p.model; }
 
 class PinnedRun : public ::testing::TestWithParam<Pinned> {};
 
@@ -59,13 +63,15 @@ TEST_P(PinnedRun, EightQueensFromSeedOne) {
     EXPECT_EQ(r.solved, 1);
     EXPECT_TRUE(queens_ok(net));
     EXPECT_EQ(r.cycles, p.cycles);
+    EXPECT_EQ(net.flips, p.flips);
+    EXPECT_EQ(net.local_minima, p.local_minima);
     EXPECT_EQ(r.labels, p.labels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PinnedRun,
-                         ::testing::Values(Pinned{0, PIN_STABLE_CYCLES, PIN_STABLE_LABELS},
-                                           Pinned{1, PIN_SIDEWAYS_CYCLES, PIN_SIDEWAYS_LABELS},
-                                           Pinned{2, PIN_EVOL_CYCLES, PIN_EVOL_LABELS}));
+                         ::testing::Values(Pinned{0, 18, 14, 8, "5 1 6 0 3 7 4 2"},
+                                           Pinned{1, 16, 24, 1, "5 1 6 0 3 7 4 2"},
+                                           Pinned{2, 18, 14, 8, "5 1 6 0 3 7 4 2"}));
 
 TEST(Runs, EveryModelSolvesQueensAndColouring) {
     for (int model = 0; model < 3; ++model)
@@ -130,6 +136,18 @@ TEST(Runs, StableAndEvolutionaryMakeTheSameRunOnBinaryAndIllegalNodes) {
     EXPECT_GT(stable.size(), 2000u);
     EXPECT_NE(stable.find("Number of Local Minima: 1"), std::string::npos);
     EXPECT_EQ(stable, evolved);
+}
+
+}  // namespace
+
+#include "samples.h"
+
+namespace {
+
+TEST(Samples, CommittedFilesAreWhatTheGeneratorsMake) {
+    const std::string dir = std::string(VORIX_SOURCE_DIR) + "/CSPFiles/";
+    for (const Sample& s : samples()) EXPECT_EQ(read_whole(dir + s.file), s.make()) << s.file;
+    EXPECT_EQ(read_whole(dir + "example.csp"), example_csp());
 }
 
 }  // namespace

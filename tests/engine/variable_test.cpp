@@ -48,6 +48,8 @@ struct ActivateCase {
     unsigned negative_bit;        // 1 when the best input is negative
 };
 
+void PrintTo(const ActivateCase& c, std::ostream* os) { *os << c.name; }
+
 class Activate : public ::testing::TestWithParam<ActivateCase> {};
 
 TEST_P(Activate, ChoosesTheBestLabelWithSeededTieBreaks) {
