@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "engine_test_util.h"
@@ -27,9 +26,35 @@ Outcome run_batch(const std::string& args) {
 
 std::string sample(const char* name) { return std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name; }
 
-const std::regex LINE(
-    "solved=[01] cycles=[0-9]+ flips=[0-9]+ local_minima=[0-9]+ energy=-?[0-9]+ "
-    "violated=[0-9]+ seconds=[0-9]+\\.[0-9]{4} labels=[0-9 ]*\n");
+// One result line: the counters, the time with four decimals, the labels.
+struct ResultLine {
+    bool ok = false;
+    unsigned solved = 0, cycles = 0;
+    std::string labels;
+};
+
+ResultLine parse_line(const std::string& line) {
+    ResultLine r;
+    unsigned flips, minima, violated;
+    int energy, at = -1;
+    char seconds[32];
+    if (std::sscanf(line.c_str(),
+                    "solved=%u cycles=%u flips=%u local_minima=%u energy=%d violated=%u "
+                    "seconds=%31s labels=%n",
+                    &r.solved, &r.cycles, &flips, &minima, &energy, &violated, seconds,
+                    &at) != 7 || at < 0)
+        return r;
+    const std::string secs = seconds;
+    const std::size_t dot = secs.find('.');
+    if (dot == std::string::npos || dot == 0 || secs.size() - dot != 5) return r;
+    if (secs.find_first_not_of("0123456789.") != std::string::npos) return r;
+    r.labels = line.substr(static_cast<std::size_t>(at));
+    if (r.labels.empty() || r.labels.back() != '\n') return r;
+    r.labels.pop_back();
+    if (r.labels.find_first_not_of("0123456789 ") != std::string::npos) return r;
+    r.ok = r.solved <= 1;
+    return r;
+}
 
 TEST(Batch, SolvesTheSamplesUnderEveryModel) {
     for (const char* model : {"stable", "sideways", "evolutionary"}) {
@@ -40,7 +65,7 @@ TEST(Batch, SolvesTheSamplesUnderEveryModel) {
         std::size_t lines = 0, at = 0;
         for (std::size_t nl; (nl = o.out.find('\n', at)) != std::string::npos; at = nl + 1, ++lines) {
             const std::string line = o.out.substr(at, nl - at + 1);
-            EXPECT_TRUE(std::regex_match(line, LINE)) << line;
+            EXPECT_TRUE(parse_line(line).ok) << line;
             EXPECT_EQ(line.rfind("solved=1 ", 0), 0u) << model << ": " << line;
             EXPECT_NE(line.find(" violated=0 "), std::string::npos);
         }
@@ -60,7 +85,7 @@ TEST(Batch, ExampleRunsToTheLimitOrStopsAtTheEvolvedNodeLimit) {
                                    sample("example.csp") + " " + sample("queens8.csp"));
     EXPECT_EQ(evol.status, 1);
     EXPECT_EQ(evol.err, ": Allocated memory exceeded\n");
-    EXPECT_TRUE(std::regex_match(evol.out, LINE)) << evol.out;  // the second file is not run
+    EXPECT_TRUE(parse_line(evol.out).ok) << evol.out;  // the second file is not run
     EXPECT_EQ(evol.out.rfind("solved=0 ", 0), 0u);
     const std::string report = read_whole("/tmp/vorix-batch-ev.txt");
     std::remove("/tmp/vorix-batch-ev.txt");
@@ -77,16 +102,16 @@ TEST(Batch, ReportHoldsWhatRecordWrites) {
                              "\n\n-----\nVORIX convergence procedure on " +
                              sample("queens8.csp") + "\n-----\n\n------------------------\n";
     EXPECT_EQ(report.rfind(head, 0), 0u);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(o.out, m, std::regex("cycles=([0-9]+) .* labels=([0-9 ]+)\n")));
-    const std::string tail = "Solution: " + m[2].str() + " \n\n\nNumber of Convergence Cycles: " +
-                             m[1].str() + "\n";
+    const ResultLine line = parse_line(o.out);
+    ASSERT_TRUE(line.ok) << o.out;
+    const std::string tail = "Solution: " + line.labels + " \n\n\nNumber of Convergence Cycles: " +
+                             std::to_string(line.cycles) + "\n";
     EXPECT_NE(report.find(tail), std::string::npos);
     std::size_t records = 0;
     for (std::size_t at = 0; (at = report.find("------------------------", at)) != std::string::npos;
          ++at)
         ++records;
-    EXPECT_EQ(records, std::stoul(m[1].str()) + 1);
+    EXPECT_EQ(records, line.cycles + 1u);
 }
 
 TEST(Batch, UsageAndUnreadableFiles) {
@@ -103,7 +128,7 @@ TEST(Batch, UsageAndUnreadableFiles) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find(bad + ":7: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("/nonexistent.csp: cannot open"), std::string::npos) << o.err;
-    EXPECT_TRUE(std::regex_match(o.out, LINE)) << o.out;  // the good file still ran
+    EXPECT_TRUE(parse_line(o.out).ok) << o.out;  // the good file still ran
 
     const Outcome report = run_batch("--report /nonexistent/dir/r.txt " + sample("queens8.csp"));
     EXPECT_EQ(report.status, 2);
