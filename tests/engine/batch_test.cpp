@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -15,7 +16,9 @@ struct Outcome {
 };
 
 Outcome run_batch(const std::string& args) {
-    const std::string out = "/tmp/vorix-batch-test.out", err = "/tmp/vorix-batch-test.err";
+    // ctest runs these tests as parallel processes: the files are named by process.
+    const std::string base = "/tmp/vorix-batch-test-" + std::to_string(getpid());
+    const std::string out = base + ".out", err = base + ".err";
     const std::string cmd = std::string(VORIX_BATCH) + " " + args + " >" + out + " 2>" + err;
     const int raw = std::system(cmd.c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(out), read_whole(err)};
