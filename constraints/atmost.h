@@ -31,6 +31,8 @@ public:
     unsigned get_first_val(unsigned var) override;
     unsigned get_next_val(unsigned var) override;
     unsigned get_violated_labels(stack<unsigned>& labels) override;
+    // Reads the variables, then the values; a variable not below NumV is reported (error 1)
+    // and fails the stream, so the node is never used with it.
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "At Most"; }
