@@ -13,10 +13,16 @@ public:
     // Needs Constraint::init_static first (reads the domain sizes of every label node).
     AtLeastC(unsigned num_vars, unsigned num_set_vals, unsigned least);
     ~AtLeastC() override;
+    AtLeastC(const AtLeastC&) = delete;
+    AtLeastC& operator=(const AtLeastC&) = delete;
 
     int error(int code, int, int, ...) override;
     void explain_violation(char* text, std::size_t capacity) override;
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "At Least"; }
+
+private:
+    // Largest domain size over all label nodes of the problem (0 when there are none).
+    static unsigned largest_domain_size();
 };

@@ -36,8 +36,13 @@ public:
     const char* isA() const override { return "At Most"; }
 
 protected:
-    // For AtLeastC, which sizes the counted set itself.
-    AtMostC(unsigned num_vars, unsigned num_vals, unsigned bound, bool);
     // 1 when var holds one of vals (tried in order, first hit wins).
     int holds_counted_value(unsigned var) const;
+    // The state rule: count - bound + 1 when count >= bound, else 0.
+    void set_state_from_count();
+    // The error report shared by both cardinality kinds under the header ": <kind> constraint: ";
+    // var is read by codes 0 and 1 only. Returns 1: every code is an error.
+    int report_error(const char* kind, int code, int var) const;
+    // Writes "{v,v,...,\b}" (each item followed by a comma, then a backspace).
+    static void write_list(std::ostream& out, const unsigned* items, unsigned n);
 };

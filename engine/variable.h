@@ -6,6 +6,9 @@
 // with the highest input, ties broken by the one lrand48 generator of the program.
 class Variable {
 public:
+    // Largest domain size a variable record may give; larger records are refused unread.
+    static constexpr unsigned MAX_DOMAIN_SIZE = 65536;
+
     // Labels
     unsigned domain_size = 0;    // number of values (labels); at least 1
     unsigned value = 0;          // the label that is on, below domain_size
@@ -33,6 +36,7 @@ public:
 };
 
 // Reads one variable record: the domain size, then that many numbers that are ignored.
+// A size above MAX_DOMAIN_SIZE sets failbit with nothing allocated.
 std::istream& operator>>(std::istream& in, Variable& v);
 // Diagnostic form: " Domain Size:", " Value:", " Input: " and the inputs, width 3 each.
 std::ostream& operator<<(std::ostream& out, const Variable& v);

@@ -49,6 +49,10 @@ public:
     // Spare slots each variable's table keeps for evolved nodes.
     static constexpr int EVOLVED_SLOTS = 10000;
 
+    // Limits of the loader: larger problems are refused before their tables are allocated
+    static constexpr unsigned MAX_VARIABLES = 4096;            // n x n flags stay at 64 MiB
+    static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28;  // bytes of var_on in all
+
     VORIX();
     ~VORIX();
     VORIX(const VORIX&) = delete;
@@ -56,7 +60,8 @@ public:
 
     // Loading
     int read_file(const char* path);     // 1 loaded, 0 not (load_error says why)
-    int read_csp(std::istream& in);      // 1 read, 0 not; the object is empty after a failure
+    // 1 read, 0 not; the object is empty after a failure. source names the input in load_error.
+    int read_csp(std::istream& in, const char* source = "input");
     void clear_csp();
     void init_constraint_table();
 
@@ -91,4 +96,7 @@ public:
                   int y);
     void draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
                                GC gc);
+
+private:
+    void report_memory_exceeded();       // the message, and learning stops for the run
 };

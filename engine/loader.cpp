@@ -1,0 +1,350 @@
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constraints/atleast.h"
+#include "constraints/atmost.h"
+#include "constraints/binary.h"
+#include "constraints/illegal.h"
+#include "engine/line_counter.h"
+#include "engine/variable.h"
+#include "engine/vorix.h"
+
+namespace {
+
+// Why a file was refused; the loader adds the source and the line.
+struct LoadFailure {
+    std::string reason;
+};
+
+std::string str(unsigned long n) { return std::to_string(n); }
+
+// Reads one problem into a network. Every record is read and checked in full before a
+// node is built from it: the nodes' bookkeeping trusts that each variable exists and
+// appears once, and that each value names a label.
+class CspReader {
+public:
+    CspReader(VORIX& net, std::istream& in) : net_(net), counter_(in.rdbuf()), src_(&counter_) {}
+
+    unsigned long line() const { return counter_.line(); }
+    void read();
+
+private:
+    VORIX& net_;
+    LineCountingBuf counter_;      // knows the line for the messages
+    std::istream src_;             // the input, read through counter_
+    unsigned largest_domain_ = 0;  // the largest domain size of the problem
+    unsigned long flag_bytes_ = 0; // per-variable flags of the cardinality nodes so far
+    std::vector<unsigned> vars_;   // variable numbers of the record being read
+    std::vector<unsigned> vals_;   // values of the record being read
+    std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
+    std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
+    unsigned stamp_ = 0;              // the stamp of the record being checked
+    std::istringstream feed_;      // hands a checked record to a node's read_constraint
+
+    [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
+
+    template <class T>
+    T number(const char* where) {
+        T x;
+        if (!(src_ >> x)) fail(std::string("the input ends or holds a non-number ") + where);
+        return x;
+    }
+
+    void read_variables();
+    void read_reserved(unsigned k);
+    void read_matrix(unsigned i);
+    void read_pair();
+    void read_cardinality(unsigned code);
+    void read_illegal();
+
+    void check_variable(unsigned v, const std::string& what) const;
+    void check_value(unsigned v, unsigned a, const std::string& what) const;
+    void check_distinct_vars(const std::string& what);
+    void check_distinct_vals(const std::string& what);
+    void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
+    void add_node(std::unique_ptr<Constraint> node, unsigned arity);
+    void feed(Constraint& node, const std::vector<unsigned>& first,
+              const std::vector<unsigned>& second, bool interleave);
+};
+
+void CspReader::read() {
+    unsigned n = 0, k = 0;
+    if (!(src_ >> n >> k)) fail("the header does not start with two unsigned numbers");
+    src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    if (n > VORIX::MAX_VARIABLES)
+        fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
+
+    net_.num_variables = n;
+    net_.loaded = 1;
+    net_.num_constraints = 0;
+    net_.variables = new Variable*[n]();
+    net_.node_order = new unsigned[n];
+    Constraint::init_static(n, net_.variables);
+    read_variables();
+    read_reserved(k);
+
+    // Allocated only now that the records have shown the problem is real.
+    net_.connected = new int*[n]();
+    for (unsigned i = 0; i < n; ++i) net_.connected[i] = new int[n]();
+    var_seen_.assign(n, 0);
+    val_seen_.assign(largest_domain_, 0);
+
+    unsigned code;
+    while (src_ >> code && code != 9999) {
+        if (code < 9000)
+            read_matrix(code);
+        else if (code == 9000)
+            read_pair();
+        else if (code == 9010 || code == 9020)
+            read_cardinality(code);
+        else if (code == 9050)
+            read_illegal();
+    }
+
+    net_.init_constraint_table();
+    net_.violated_labels = new stack<unsigned>(2 * n);
+}
+
+void CspReader::read_variables() {
+    for (unsigned i = 0; i < net_.num_variables; ++i) {
+        Variable* v = new Variable;
+        net_.variables[i] = v;
+        if (!(src_ >> *v)) {
+            if (v->domain_size > Variable::MAX_DOMAIN_SIZE)
+                fail("variable " + str(i) + ": domain size " + str(v->domain_size) +
+                     " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
+            fail("the input ends or holds a non-number inside the record of variable " + str(i));
+        }
+        if (v->domain_size == 0) fail("variable " + str(i) + ": domain size 0");
+        if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
+    }
+}
+
+// N x K + N numbers, the product in 32 bits as the format counts them.
+void CspReader::read_reserved(unsigned k) {
+    const unsigned count = net_.num_variables * k + net_.num_variables;
+    double ignored;
+    for (unsigned i = 0; i < count; ++i)
+        if (!(src_ >> ignored)) fail("the input ends or holds a non-number among the reserved numbers");
+}
+
+void CspReader::check_variable(unsigned v, const std::string& what) const {
+    if (v >= net_.num_variables)
+        fail(what + ": variable " + str(v) + " is not below the number of variables " +
+             str(net_.num_variables));
+}
+
+void CspReader::check_value(unsigned v, unsigned a, const std::string& what) const {
+    const unsigned d = net_.variables[v]->domain_size;
+    if (a >= d)
+        fail(what + ": value " + str(a) + " is not below the domain size " + str(d) +
+             " of variable " + str(v));
+}
+
+void CspReader::check_distinct_vars(const std::string& what) {
+    ++stamp_;
+    for (unsigned v : vars_) {
+        if (var_seen_[v] == stamp_) fail(what + " names variable " + str(v) + " twice");
+        var_seen_[v] = stamp_;
+    }
+}
+
+void CspReader::check_distinct_vals(const std::string& what) {
+    ++stamp_;
+    for (unsigned a : vals_) {
+        if (val_seen_[a] == stamp_) fail(what + " repeats the value " + str(a));
+        val_seen_[a] = stamp_;
+    }
+}
+
+void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
+    std::unique_ptr<Constraint> node(new BinaryC(i, a, j, b));
+    net_.connected[i][j] = 1;
+    net_.connected[j][i] = 1;
+    net_.constraints.insert(node.release());
+    ++net_.num_constraints;
+}
+
+void CspReader::read_matrix(unsigned i) {
+    const unsigned j = number<unsigned>("where the second variable of a matrix section should be");
+    const std::string what = "matrix section " + str(i) + " " + str(j);
+    check_variable(i, what);
+    check_variable(j, what);
+    if (i == j) fail(what + " pairs a variable with itself");
+    const unsigned di = net_.variables[i]->domain_size;
+    const unsigned dj = net_.variables[j]->domain_size;
+    for (unsigned a = 0; a < di; ++a)
+        for (unsigned b = 0; b < dj; ++b)
+            if (number<int>("inside a matrix section") == 0) add_binary(i, a, j, b);
+}
+
+void CspReader::read_pair() {
+    const char* where = "inside a 9000 record";
+    const unsigned i = number<unsigned>(where), a = number<unsigned>(where);
+    const unsigned j = number<unsigned>(where), b = number<unsigned>(where);
+    const std::string what = "record 9000";
+    check_variable(i, what);
+    check_variable(j, what);
+    if (i == j) fail(what + " pairs variable " + str(i) + " with itself");
+    check_value(i, a, what);
+    check_value(j, b, what);
+    add_binary(i, a, j, b);
+}
+
+// Writes the checked numbers where the node's read_constraint will find them: first
+// then second, or (interleave) as pairs first[0] second[0] first[1] second[1] ...
+void CspReader::feed(Constraint& node, const std::vector<unsigned>& first,
+                     const std::vector<unsigned>& second, bool interleave) {
+    std::string text;
+    text.reserve(12 * (first.size() + second.size()));
+    if (interleave) {
+        for (std::size_t p = 0; p < first.size(); ++p)
+            text.append(str(first[p])).append(" ").append(str(second[p])).append(" ");
+    } else {
+        for (unsigned v : first) text.append(str(v)).append(" ");
+        for (unsigned a : second) text.append(str(a)).append(" ");
+    }
+    feed_.str(text);
+    feed_.clear();
+    feed_ >> node;
+}
+
+void CspReader::read_cardinality(unsigned code) {
+    const bool at_least = code == 9020;
+    const std::string what = "record " + str(code);
+    const std::string where = "inside a " + str(code) + " record";
+    const unsigned m = number<unsigned>(where.c_str());
+    const unsigned s = number<unsigned>(where.c_str());
+    const unsigned t = number<unsigned>(where.c_str());
+
+    // Sizes first, so that nothing is allocated for a count the problem cannot hold.
+    if (m == 0) fail(what + " has no variables");
+    if (m > net_.num_variables)
+        fail(what + " has " + str(m) + " variables; the problem has " + str(net_.num_variables));
+    if (!at_least && s == 0) fail(what + " has no values");
+    if (s > largest_domain_)
+        fail(what + " has " + str(s) + " values; the largest domain size is " +
+             str(largest_domain_));
+    if (at_least && s == largest_domain_) fail(what + ": its set leaves no value outside it");
+    if (at_least && t > m)
+        fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
+    flag_bytes_ += net_.num_variables;
+    if (flag_bytes_ > VORIX::MAX_CARDINALITY_FLAGS)
+        fail(what + ": the cardinality nodes would need more than " +
+             str(VORIX::MAX_CARDINALITY_FLAGS) + " bytes of variable flags");
+
+    vars_.resize(m);
+    vals_.resize(s);
+    for (unsigned& v : vars_) v = number<unsigned>(where.c_str());
+    for (unsigned& a : vals_) a = number<unsigned>(where.c_str());
+
+    // An at-least node fills its complement from the set as it reads it: check first.
+    if (at_least)
+        for (unsigned v : vars_) check_variable(v, what);
+    for (unsigned a : vals_)
+        if (a >= largest_domain_)
+            fail(what + ": value " + str(a) + " is not below the largest domain size " +
+                 str(largest_domain_));
+    if (at_least) {
+        check_distinct_vars(what);
+        check_distinct_vals(what);
+    }
+
+    std::unique_ptr<Constraint> node;
+    if (at_least)
+        node.reset(new AtLeastC(m, s, t));
+    else
+        node.reset(new AtMostC(m, s, t));
+    // An at-most node reports an undeclared variable itself and sets failbit.
+    feed(*node, vars_, vals_, false);
+    if (feed_.fail()) {
+        for (unsigned v : vars_) check_variable(v, what);
+        fail(what + ": the node refused its record");
+    }
+    if (!at_least) {
+        check_distinct_vars(what);
+        check_distinct_vals(what);
+    }
+    add_node(std::move(node), m);
+}
+
+void CspReader::read_illegal() {
+    const std::string what = "record 9050";
+    const char* where = "inside a 9050 record";
+    const unsigned k = number<unsigned>(where);
+    if (k == 0) fail(what + " has arity 0");
+    if (k > net_.num_variables)
+        fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
+             " variables");
+    vars_.resize(k);
+    vals_.resize(k);
+    for (unsigned p = 0; p < k; ++p) {
+        vars_[p] = number<unsigned>(where);
+        vals_[p] = number<unsigned>(where);
+    }
+    for (unsigned p = 0; p < k; ++p) {
+        check_variable(vars_[p], what);
+        check_value(vars_[p], vals_[p], what);
+    }
+    check_distinct_vars(what);
+
+    std::unique_ptr<Constraint> node(new IllegalC(k));
+    feed(*node, vars_, vals_, true);
+    if (feed_.fail()) fail(what + ": the node refused its record");
+    add_node(std::move(node), k);
+}
+
+// Marks every pair of the node's variables (each with itself too) in connected, then
+// puts the node at the front of the list.
+void CspReader::add_node(std::unique_ptr<Constraint> node, unsigned arity) {
+    vars_.clear();
+    for (unsigned v = node->get_first_var(); v != END_MARK && vars_.size() < arity;
+         v = node->get_next_var())
+        vars_.push_back(v);
+    int** connected = net_.connected;
+    for (unsigned u : vars_)
+        for (unsigned w : vars_) {
+            connected[u][w] = 1;
+            connected[w][u] = 1;
+        }
+    net_.constraints.insert(node.release());
+    ++net_.num_constraints;
+}
+
+}  // namespace
+
+int VORIX::read_file(const char* path) {
+    std::ifstream file(path);
+    if (!file) {
+        load_error = std::string(path) + ": cannot open: " + std::strerror(errno);
+        std::cerr << load_error << '\n';
+        return 0;
+    }
+    return read_csp(file, path);
+}
+
+int VORIX::read_csp(std::istream& in, const char* source) {
+    if (loaded) clear_csp();
+    load_error.clear();
+    CspReader reader(*this, in);
+    std::string reason;
+    try {
+        reader.read();
+        return 1;
+    } catch (const LoadFailure& failure) {
+        reason = failure.reason;
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory for the problem";
+    }
+    clear_csp();
+    load_error = std::string(source) + ":" + std::to_string(reader.line()) + ": " + reason;
+    std::cerr << load_error << '\n';
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "engine/vorix.h"
+
+#include "constraints/constraint.h"
+#include "engine/variable.h"
+
+VORIX::VORIX() = default;
+
+VORIX::~VORIX() {
+    if (loaded) clear_csp();
+}
+
+// Every step tolerates a part that was never built, so a load that failed half way can
+// be released the same way as a complete problem.
+void VORIX::clear_csp() {
+    while (Constraint* c = evolved.get()) delete c;
+    delete[] con_base;
+    con_base = nullptr;
+    delete violated_labels;
+    violated_labels = nullptr;
+    while (Constraint* c = constraints.get()) delete c;
+
+    if (variables)
+        for (unsigned i = 0; i < num_variables; ++i) delete variables[i];
+    delete[] variables;
+    variables = nullptr;
+    delete[] node_order;
+    node_order = nullptr;
+    delete[] con_count;
+    con_count = nullptr;
+
+    if (con_table)
+        for (unsigned i = 0; i < num_variables; ++i) delete[] con_table[i];
+    delete[] con_table;
+    con_table = nullptr;
+
+    if (connected)
+        for (unsigned i = 0; i < num_variables; ++i) delete[] connected[i];
+    delete[] connected;
+    connected = nullptr;
+
+    num_variables = 0;
+    num_constraints = 0;
+    loaded = 0;
+}
+
+void VORIX::init_constraint_table() {
+    const unsigned n = num_variables;
+    con_table = new Constraint**[n]();
+    con_count = new int[n]();
+    con_base = new int[n]();
+    int* fill = new int[n]();
+
+    Islist_iter<Constraint> count_nodes(constraints);
+    while (Constraint* c = count_nodes())
+        for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var()) ++con_count[v];
+
+    for (unsigned i = 0; i < n; ++i) con_table[i] = new Constraint*[con_count[i] + EVOLVED_SLOTS];
+
+    Islist_iter<Constraint> place_nodes(constraints);
+    while (Constraint* c = place_nodes())
+        for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
+            con_table[v][fill[v]++] = c;
+
+    delete[] fill;
+    for (unsigned i = 0; i < n; ++i) con_base[i] = con_count[i];
+}
+
+// Weighted violation: a node in state s >= 2 counts s - 1 times its (negative) weight.
+// The sum wraps in 32 bits.
+static unsigned weighted_violation(Islist<Constraint>& list) {
+    unsigned e = 0;
+    Islist_iter<Constraint> it(list);
+    while (Constraint* c = it())
+        if (c->state >= 2) e -= (c->state - 1) * static_cast<unsigned>(c->weight);
+    return e;
+}
+
+int VORIX::network_energy() const {
+    auto& self = const_cast<VORIX&>(*this);
+    unsigned e = weighted_violation(self.constraints);
+    if (model == 2) e += weighted_violation(self.evolved);
+    return static_cast<int>(e);
+}
+
+int VORIX::network_violated() const {
+    int violated = 0;
+    Islist_iter<Constraint> it(const_cast<Islist<Constraint>&>(constraints));
+    while (Constraint* c = it())
+        if (c->state >= 2) ++violated;
+    return violated;
+}
