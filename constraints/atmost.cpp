@@ -100,7 +100,7 @@ unsigned AtMostC::get_first_var() {
 }
 
 unsigned AtMostC::get_next_var() {
-    if (var_pos >= num_vars - 1) return END_MARK;
+    if (var_pos + 1 >= num_vars) return END_MARK;
     return vars[++var_pos];
 }
 
@@ -110,7 +110,7 @@ unsigned AtMostC::get_first_val(unsigned) {
 }
 
 unsigned AtMostC::get_next_val(unsigned) {
-    if (val_pos >= num_vals - 1) return END_MARK;
+    if (val_pos + 1 >= num_vals) return END_MARK;
     return vals[++val_pos];
 }
 

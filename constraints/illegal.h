@@ -13,6 +13,8 @@ public:
     signed char* label_on;  // per position: 1 when that label is on
 
     ~BaseIllegalC() override = default;
+    BaseIllegalC(const BaseIllegalC&) = delete;
+    BaseIllegalC& operator=(const BaseIllegalC&) = delete;
 
     void init_state() override;
     void update_state(unsigned var) override;
@@ -29,7 +31,8 @@ public:
 protected:
     explicit BaseIllegalC(unsigned arity);
     void release_arrays();
-    unsigned position_of(unsigned var) const;  // first position whose variable is var
+    unsigned position_of(unsigned var) const;  // first position whose variable is var; arity if none
+    void set_state_from_count();               // the state rule above
 };
 
 // An illegal compound label read from a CSP file (record 9050).
@@ -43,12 +46,16 @@ public:
 
 // An illegal compound label made by evolutionary learning from a violated node's labels.
 // Its storage comes from a bump pool of POOL_SIZE nodes; deleting any one empties the pool,
-// so evolved nodes are only ever released all together.
+// so evolved nodes are only ever released all together. The pool is never overrun: callers
+// check pool_full() before each `new EvIllegalC(...)`, and operator new throws std::bad_alloc
+// if it is called when the pool is full anyway.
 class EvIllegalC : public BaseIllegalC {
 public:
     static constexpr unsigned POOL_SIZE = 50000;
-    static unsigned char* new_ilg_buf;  // the pool block, allocated once
-    static EvIllegalC* new_ilg_p;       // the node handed out last; one before the block if empty
+    // Pool of evolved nodes. The block has one spare slot in front of the POOL_SIZE node slots,
+    // so that "one node before the first" still lies inside it.
+    static unsigned char* new_ilg_buf;  // the pool block, allocated on first use, never released
+    static EvIllegalC* new_ilg_p;       // the node handed out last; the spare slot if empty
 
     // Pops every label off the stack (value, then variable); the stack is empty afterwards.
     explicit EvIllegalC(stack<unsigned>& labels);

@@ -198,6 +198,18 @@ const BruteCase kCases[] = {
      [] { return std::make_unique<AtLeastC>(4, 1, 2); },
      {{0, 1, 2, 3}, {all_but({1}, 3), all_but({1}, 3), all_but({1}, 3), all_but({1}, 3)}, 2},
      [](const Assignment& x) { return in_set(x, {0, 1, 2, 3}, {1}) >= 2; }},
+    {"IllegalArityThree", {2, 2, 3, 3}, "0 1  1 0  3 2",
+     [] { return std::make_unique<IllegalC>(3); },
+     {{0, 1, 3}, {{1}, {0}, {2}}, 2},
+     [](const Assignment& x) { return !(x[0] == 1 && x[1] == 0 && x[3] == 2); }},
+    {"IllegalArityOne", {2, 3}, "1 1",
+     [] { return std::make_unique<IllegalC>(1); },
+     {{1}, {{1}}, 0},
+     [](const Assignment& x) { return x[1] != 1; }},
+    {"IllegalArityFourUnordered", {2, 2, 2, 2}, "2 0  0 1  3 1  1 0",
+     [] { return std::make_unique<IllegalC>(4); },
+     {{2, 0, 3, 1}, {{0}, {1}, {1}, {0}}, 3},
+     [](const Assignment& x) { return !(x[2] == 0 && x[0] == 1 && x[3] == 1 && x[1] == 0); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BruteForce, testing::ValuesIn(kCases),
