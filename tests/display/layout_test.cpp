@@ -57,14 +57,15 @@ TEST(ConstraintGridLayout, ScaleIsTheSmallerZoom) {
 }
 
 TEST(ConstraintGridLayout, DegenerateCanvasesStayDefined) {
-    // W = 0 and W = 80 give NaN quotients; the layout must still be usable numbers.
-    for (int width : {0, 80, -5}) {
-        const ConstraintGrid g = layout_constraint_grid(width, 3);
-        EXPECT_GE(g.rows, 5u);
-        EXPECT_LE(g.rows, 10u);
-        const Box b = constraint_box(g, 2);
-        (void)b;
-    }
+    // Canvases of width 0 or below give -inf and the message; width 80 gives 0 / 0, a NaN
+    // zoom whose boxes still come out as whole numbers (checked under UBSan).
+    for (int width : {0, -5}) EXPECT_TRUE(layout_constraint_grid(width, 3).too_many);
+    const ConstraintGrid g = layout_constraint_grid(80, 3);
+    EXPECT_EQ(g.rows, 5u);
+    EXPECT_FALSE(g.too_many);
+    EXPECT_EQ(constraint_box(g, 2).left, 0);
+    EXPECT_EQ(constraint_box(g, 2).side, 10);
+    EXPECT_EQ(hits_constraint(g, 2, 40, 90), false);
 }
 
 TEST(ConstraintBoxes, GridFillsColumnByColumn) {
