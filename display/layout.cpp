@@ -1,0 +1,152 @@
+#include "display/layout.h"
+
+#include <climits>
+#include <cmath>
+
+double ZoomCX;
+double ZoomCY;
+double ZoomVX;
+double ZoomVY;
+
+namespace {
+
+// Unscaled layout constants, pixels at scale 1
+constexpr double CONSTRAINT_PITCH = 20;
+constexpr double CONSTRAINT_TOP = 50;
+constexpr unsigned MIN_ROWS = 5;
+constexpr unsigned MAX_ROWS = 10;
+constexpr double LABEL_TOP = 170;
+constexpr double LABEL_PITCH = 40;
+constexpr double NODE_SIDE = 10;
+constexpr int SIDE_MARGIN = 40;
+constexpr double TOO_MANY = 0.1;
+// A press is on a node when its squared distance to the box corner is below this times scale.
+constexpr double PICK_AREA = 125;
+
+// Floor of a halved whole number (the grid and the clusters are centred this way).
+int half_down(long long v) {
+    long long h = v / 2;
+    if (v < 0 && v % 2 != 0) --h;
+    if (h < INT_MIN) return INT_MIN;
+    if (h > INT_MAX) return INT_MAX;
+    return static_cast<int>(h);
+}
+
+// Squared distance truncated to a whole number, compared with the pick area.
+bool within_pick_area(double dx, double dy, double scale) {
+    return std::trunc(dx * dx + dy * dy) < PICK_AREA * scale;
+}
+
+double column_x(const ConstraintGrid& g, unsigned k) {
+    return g.left + CONSTRAINT_PITCH * (k / g.rows) * g.zoom_x;
+}
+
+double row_y(const ConstraintGrid& g, unsigned k) {
+    return CONSTRAINT_TOP + CONSTRAINT_PITCH * (k % g.rows) * g.zoom_y;
+}
+
+double label_y(const LabelArea& area, unsigned a) {
+    return LABEL_TOP + LABEL_PITCH * (a + 1.0) * area.zoom_y;
+}
+
+}  // namespace
+
+int trunc_px(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+ConstraintGrid layout_constraint_grid(int width, unsigned m) {
+    ConstraintGrid g{};
+    // Rows: 20 pixels per node across the width, within 5 to 10 (a NaN from W = 0 gives 5).
+    double rows = std::trunc(CONSTRAINT_PITCH * m / width);
+    if (rows > MAX_ROWS) rows = MAX_ROWS;
+    if (!(rows >= MIN_ROWS)) rows = MIN_ROWS;
+    g.rows = static_cast<unsigned>(rows);
+    // Only full columns count; a partial last column is not allowed for in the zoom.
+    g.columns = m / g.rows;
+    const long long grid_width = 20LL * g.columns;
+    g.left = half_down(width - grid_width);
+    // With no full column the quotient is +inf (or -inf on a canvas narrower than 80).
+    g.zoom_x = (width - 80.0) / static_cast<double>(grid_width);
+    if (g.zoom_x > 1.0) g.zoom_x = 1.0;
+    // A grid that fits unscaled is centred; one that does not starts at the margin.
+    if (g.zoom_x < 1.0 || g.left < SIDE_MARGIN) g.left = SIDE_MARGIN;
+    g.zoom_y = 5.0 / g.rows;
+    g.scale = g.zoom_x < g.zoom_y ? g.zoom_x : g.zoom_y;
+    g.too_many = g.zoom_x < TOO_MANY;
+    return g;
+}
+
+LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0) {
+    LabelArea area{};
+    area.left = half_down(width - 40LL * n);
+    // With one variable the divisor is 0: +inf, so full scale.
+    area.zoom_x = (width - 80.0) / (40.0 * n - 40.0);
+    if (area.zoom_x > 1.0) area.zoom_x = 1.0;
+    if (area.zoom_x < 1.0 || area.left < SIDE_MARGIN) area.left = SIDE_MARGIN;
+    // Only variable 0's domain enters; longer clusters run past the bottom and are clipped.
+    area.zoom_y = (height - LABEL_TOP) / (40.0 * d0 + 80.0);
+    if (area.zoom_y > 1.0) area.zoom_y = 1.0;
+    return area;
+}
+
+Box constraint_box(const ConstraintGrid& grid, unsigned k) {
+    return {trunc_px(column_x(grid, k)), trunc_px(row_y(grid, k)),
+            trunc_px(NODE_SIDE * grid.scale)};
+}
+
+Point connection_start(const ConstraintGrid& grid, unsigned k) {
+    return {trunc_px(column_x(grid, k) + 5 * grid.scale),
+            trunc_px(row_y(grid, k) + NODE_SIDE * grid.scale)};
+}
+
+bool hits_constraint(const ConstraintGrid& grid, unsigned k, int x, int y) {
+    return within_pick_area(x - column_x(grid, k), y - row_y(grid, k), grid.scale);
+}
+
+Box label_box(const LabelArea& area, unsigned v, unsigned a) {
+    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x), trunc_px(label_y(area, a)),
+            trunc_px(NODE_SIDE * area.zoom_x)};
+}
+
+Point connection_end(const LabelArea& area, unsigned v, unsigned a) {
+    return {trunc_px(area.left + (LABEL_PITCH * v + 5) * area.zoom_x), trunc_px(label_y(area, a))};
+}
+
+Point value_number_position(const LabelArea& area, unsigned v, unsigned a) {
+    // Baseline 3 pixels above the circle at full scale.
+    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x),
+            trunc_px(LABEL_TOP - 3 + LABEL_PITCH * (a + 1.0) * area.zoom_y)};
+}
+
+Point variable_number_position(const LabelArea& area, unsigned v) {
+    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x),
+            trunc_px(LABEL_TOP + 15 * area.zoom_y)};
+}
+
+ClusterOutline cluster_outline(const LabelArea& area, unsigned v, unsigned domain_size) {
+    const double zx = area.zoom_x, zy = area.zoom_y;
+    const double bottom = LABEL_TOP + LABEL_PITCH * domain_size * zy + NODE_SIDE * zx;
+    ClusterOutline o{};
+    o.left = trunc_px(area.left + (LABEL_PITCH * v - 10) * zx);
+    o.right = trunc_px(area.left + (LABEL_PITCH * v + 20) * zx);
+    o.top = trunc_px(LABEL_TOP + LABEL_PITCH * zy);
+    o.bottom = trunc_px(bottom);
+    o.upper_top = trunc_px(LABEL_TOP + 20 * zy);
+    o.lower_top = trunc_px(bottom - 20 * zy);
+    o.arc_width = trunc_px(30 * zx);
+    o.arc_height = trunc_px(40 * zy);
+    return o;
+}
+
+bool hits_label(const LabelArea& area, unsigned v, unsigned a, int x, int y) {
+    return within_pick_area(x - (area.left + LABEL_PITCH * v * area.zoom_x), y - label_y(area, a),
+                            area.zoom_x);
+}
+
+Point too_many_position(int width) {
+    return {width / 2 - 50, 100};
+}

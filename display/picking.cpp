@@ -1,0 +1,79 @@
+// Finding the node under the pointer: the same layout and boxes as the drawing, with a pick
+// area round each box's top left corner. Where areas overlap the node met first wins.
+#include <cstdio>
+
+#include "constraints/constraint.h"
+#include "display/canvas_hooks.h"
+#include "display/node_drawing.h"
+#include "display/view_layout.h"
+#include "engine/variable.h"
+#include "engine/vorix.h"
+
+namespace {
+
+enum PickMode { TOGGLE = 0, INSPECT = 1, EXPLAIN = 2 };
+
+void show_in_footer(const char* line) {
+    if (left_footer_hook) left_footer_hook(line);
+}
+
+}  // namespace
+
+int VORIX::find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
+                           int x, int y, int mode) {
+    const CanvasSize size = read_canvas_size(display, window);
+    const ConstraintGrid grid = network_grid(*this, size);
+    network_label_area(*this, size);
+    if (grid.too_many) {
+        draw_too_many_constraints(display, drawable, gc, size.width);
+        return 1;
+    }
+    Islist_iter<Constraint> next(constraints);
+    unsigned k = 0;
+    Constraint* node = next();
+    while (node && !hits_constraint(grid, k, x, y)) {
+        node = next();
+        ++k;
+    }
+    if (!node) return 0;
+
+    switch (mode) {
+    case TOGGLE:
+        node->show_connections = node->show_connections != 0 ? 0 : 1;
+        return 1;
+    case INSPECT: {
+        char line[128];
+        std::snprintf(line, sizeof line, "Constraint Type:%s   Weight:%d   State:%s   Firings:%d ",
+                      node->isA(), node->weight, node->state >= 2 ? "ON" : "OFF",
+                      static_cast<int>(node->firings));
+        show_in_footer(line);
+        return 1;
+    }
+    case EXPLAIN: {
+        // Kept past the call: the explanation window may hold on to the text it is given.
+        static char explanation[504];
+        node->explain_violation(explanation, sizeof explanation);
+        if (show_expl_message_hook) show_expl_message_hook(explanation);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int VORIX::find_node(unsigned long window, Display* display, unsigned long, GC, int x, int y) {
+    const LabelArea labels = network_label_area(*this, read_canvas_size(display, window));
+    for (unsigned v = 0; v < num_variables; ++v) {
+        const Variable& var = *variables[v];
+        for (unsigned a = 0; a < var.domain_size; ++a) {
+            if (!hits_label(labels, v, a, x, y)) continue;
+            char line[96];
+            std::snprintf(line, sizeof line, "Total Input:%d   State:%s   Firings:%d ",
+                          var.input[a], var.on(a) ? "ON" : "OFF",
+                          static_cast<int>(var.firings[a]));
+            show_in_footer(line);
+            return 1;
+        }
+    }
+    return 0;
+}
