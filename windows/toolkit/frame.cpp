@@ -2,6 +2,7 @@
 
 #include "windows/toolkit/display.h"
 #include "windows/toolkit/panel.h"
+#include "windows/toolkit/text_window.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -60,14 +61,20 @@ int Frame::footer_height() const { return footer_shown_ ? footer_h : 0; }
 
 int Frame::natural_width(Fl_Widget* part) const {
     if (Panel* panel = dynamic_cast<Panel*>(part)) return panel->content_width();
+    if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_width();
     return part->w();
+}
+
+int Frame::natural_height(Fl_Widget* part) const {
+    if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_height();
+    return part->h();
 }
 
 void Frame::fit() {
     int width = 0, height = footer_height();
     for (Fl_Widget* part : parts_) {
         width = std::max(width, natural_width(part));
-        height += part->h();
+        height += natural_height(part);
     }
     size(std::max(width, 60), std::max(height, 40));
     layout();

@@ -31,6 +31,8 @@ public:
     // Size and layout:
     void set_size(int width, int height);    // then lays the parts out again
     void fit();                              // widest part's width; parts plus footer high
+                                             // (panels by their items, a text window by
+                                             // its rows and columns, others as they are)
     void layout();                           // places the parts across the full width
     void resize(int x, int y, int w, int h) override;
 
@@ -59,6 +61,7 @@ private:
     static void window_callback(Fl_Widget* w, void*);
     int footer_height() const;
     int natural_width(Fl_Widget* part) const;
+    int natural_height(Fl_Widget* part) const;
 
     Frame* owner_;                           // owning window or null
     std::vector<Fl_Widget*> parts_;          // top to bottom

@@ -81,11 +81,12 @@ private:
 struct Answer {
     int button = 0;                          // 0 while waiting
     int buttons = 1;                         // 1 or 2
+    Fl_Widget* first = nullptr;              // the first button
 };
 
 void button_pressed(Fl_Widget* button, void* data) {
     Answer* answer = static_cast<Answer*>(data);
-    answer->button = button->argument();
+    answer->button = button == answer->first ? 1 : 2;
 }
 
 // Escape also runs the window callback; only the window manager's close answers.
@@ -111,7 +112,7 @@ int show_notice(const Notice& notice) {
                                    : new Fl_Button(0, 0, bw, button_h, nullptr);
         button->copy_label(labels[i].c_str());
         button->callback(button_pressed, &answer);
-        button->argument(static_cast<long>(i + 1));
+        if (i == 0) answer.first = button;
         buttons.push_back(button);
         buttons_w += bw + (i ? margin : 0);
     }

@@ -101,11 +101,16 @@ void ScrollList::clear() {
 int ScrollList::selected() const { return browser_->value() - 1; }
 
 void ScrollList::select(int row) {
-    browser_->value(row >= 0 && row < count() ? row + 1 : 0);
+    if (row >= 0 && row < count())
+        browser_->value(row + 1);
+    else
+        browser_->deselect();
     last_selected_ = browser_->value();
 }
 
 int ScrollList::row_middle_y(int row) const { return browser_->line_middle_y(row + 1); }
+
+Fl_Hold_Browser* ScrollList::browser() const { return browser_; }
 
 void ScrollList::clicked(Fl_Widget*, void* self) {
     ScrollList* list = static_cast<ScrollList*>(self);

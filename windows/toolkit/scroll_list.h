@@ -14,6 +14,7 @@
 #include <string>
 
 class Fl_Bitmap;
+class Fl_Hold_Browser;
 
 namespace tk {
 
@@ -42,7 +43,7 @@ public:
 
     // For scripted clicks: the window y of a row's middle (the row must be scrolled into view).
     int row_middle_y(int row) const;
-    ListBrowser* browser() const { return browser_; }
+    Fl_Hold_Browser* browser() const;
 
 private:
     static void clicked(Fl_Widget*, void* self);

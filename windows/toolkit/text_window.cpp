@@ -30,6 +30,8 @@ void TextWindow::size_to_font() {
     fl_font(textfont(), textsize());
     int width = static_cast<int>(fl_width('m') * columns_ + 0.5) + scrollbar_width() + 12;
     int height = fl_height() * rows_ + 8;
+    natural_w_ = width;
+    natural_h_ = height;
     resize(x(), y(), width, height);
 }
 

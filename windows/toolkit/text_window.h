@@ -21,6 +21,8 @@ public:
     // Contents:
     bool load(const std::string& path);      // false (and a message shown) when unreadable
     void set_font(Fl_Font font, int size);   // keeps rows and columns
+    int natural_width() const { return natural_w_; }  // the rows and columns in pixels
+    int natural_height() const { return natural_h_; }
 
     // Scrolling:
     int screen_line_count() const { return mNVisibleLines; } // lines the window shows now
@@ -32,6 +34,7 @@ private:
 
     Fl_Text_Buffer* text_;                   // the file's text
     int rows_, columns_;                     // asked size in characters
+    int natural_w_ = 0, natural_h_ = 0;      // their size in pixels, for fitting the frame
 };
 
 } // namespace tk
