@@ -14,9 +14,10 @@ namespace {
 
 using FontKey = std::tuple<FontFamily, FontStyle, int>;
 
+// Never destroyed: the fonts it holds stay loaded until the program ends.
 std::map<FontKey, XFontStruct*>& font_cache() {
-    static std::map<FontKey, XFontStruct*> cache;
-    return cache;
+    static auto* cache = new std::map<FontKey, XFontStruct*>;
+    return *cache;
 }
 
 // XLFD patterns, most specific first: at 75 dpi, at any resolution, then by pixel size.
