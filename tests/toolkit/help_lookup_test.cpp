@@ -2,22 +2,21 @@
 
 #include "windows/toolkit/help.h"
 
-
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 struct HelpCase {
-    const char* key;
-    const char* text; // "" when the key has no entry
+    const char *key;
+    const char *text; // "" when the key has no entry
 };
 
 const std::string fixtures = TEST_FIXTURES;
 
 class HelpLookup : public ::testing::TestWithParam<HelpCase> {
-protected:
+  protected:
     void SetUp() override {
         std::string path = fixtures + "/help:" + fixtures + "/help_second";
         setenv("HELPPATH", path.c_str(), 1);
@@ -32,14 +31,14 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, HelpLookup,
     ::testing::Values(
         HelpCase{"vorix:Run Button", "Starts the network.\nIt runs until a solution is found."},
-        HelpCase{"vorix:Step Button", "Runs one cycle."},     // comment line left out
-        HelpCase{"vorix:Speed Slider", "Sets the speed."},    // trailing blanks of the name
-        HelpCase{"vorix:Pause Button", "Stops the timer."},   // only in the second directory
-        HelpCase{"mkprob:Generate", "Writes the file."},      // another program's file
-        HelpCase{"vorix:Quit", ""},                           // no such topic
-        HelpCase{"vorix:run button", ""},                     // topics match exactly
-        HelpCase{"nosuch:Run Button", ""},                    // no such file
-        HelpCase{"Run Button", ""},                           // no prefix
+        HelpCase{"vorix:Step Button", "Runs one cycle."},   // comment line left out
+        HelpCase{"vorix:Speed Slider", "Sets the speed."},  // trailing blanks of the name
+        HelpCase{"vorix:Pause Button", "Stops the timer."}, // only in the second directory
+        HelpCase{"mkprob:Generate", "Writes the file."},    // another program's file
+        HelpCase{"vorix:Quit", ""},                         // no such topic
+        HelpCase{"vorix:run button", ""},                   // topics match exactly
+        HelpCase{"nosuch:Run Button", ""},                  // no such file
+        HelpCase{"Run Button", ""},                         // no prefix
         HelpCase{"vorix:", ""}));
 
 TEST(HelpLookupPath, UnsetHelpPathSearchesTheWorkingDirectory) {

@@ -17,13 +17,13 @@ namespace {
 using Notified = std::vector<std::pair<std::string, bool>>;
 
 class List : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!tk::display_available()) GTEST_SKIP() << "DISPLAY is not set";
         frame = new tk::Frame(nullptr, "list", 400, 300);
         panel = new tk::Panel(*frame);
         list = new tk::ScrollList(*panel, "files:", 10, 250,
-                                  [this](const std::string& text, bool selected) {
+                                  [this](const std::string &text, bool selected) {
                                       notified.push_back({text, selected});
                                   });
     }
@@ -31,13 +31,14 @@ protected:
 
     std::vector<std::string> rows() const {
         std::vector<std::string> texts;
-        for (int i = 0; i < list->count(); i++) texts.push_back(list->text(i));
+        for (int i = 0; i < list->count(); i++)
+            texts.push_back(list->text(i));
         return texts;
     }
 
-    tk::Frame* frame = nullptr;
-    tk::Panel* panel = nullptr;
-    tk::ScrollList* list = nullptr;
+    tk::Frame *frame = nullptr;
+    tk::Panel *panel = nullptr;
+    tk::ScrollList *list = nullptr;
     Notified notified;
 };
 
@@ -63,7 +64,8 @@ TEST_F(List, RowsAreSetInsertedAndDeletedByIndex) {
 }
 
 TEST_F(List, ClicksSelectDeselectAndSelectTheSameRowAgain) {
-    for (const char* text : {"../", "dir/", "x.csp"}) list->set_row(list->count(), text);
+    for (const char *text : {"../", "dir/", "x.csp"})
+        list->set_row(list->count(), text);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
     tk::testing::click_list_row(*list, 1);
     EXPECT_EQ(list->selected(), 1);
@@ -78,14 +80,15 @@ TEST_F(List, ClicksSelectDeselectAndSelectTheSameRowAgain) {
 TEST_F(List, FirstRowGlyphIsDrawnInTheTextColour) {
     // A solid 16 x 16 glyph on a row without text: only the glyph can make dark pixels.
     static unsigned char solid[16 * 16 / 8];
-    for (unsigned char& byte : solid) byte = 0xff;
+    for (unsigned char &byte : solid)
+        byte = 0xff;
     list->set_row(0, "");
     list->set_glyph(0, solid);
     list->set_row(1, "second");
     list->set_glyph(1, solid);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
     tk::testing::raise(frame);
-    Fl_Hold_Browser* browser = list->browser();
+    Fl_Hold_Browser *browser = list->browser();
     int y = list->row_middle_y(0), dark = 0;
     for (int x = browser->x(); x < browser->x() + 30; x++) {
         unsigned long pixel = tk::testing::read_pixel(frame, x, y);

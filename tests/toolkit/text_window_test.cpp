@@ -13,7 +13,7 @@
 namespace {
 
 class Manual : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!tk::display_available()) GTEST_SKIP() << "DISPLAY is not set";
         frame = new tk::Frame(nullptr, "manual", 100, 100);
@@ -23,14 +23,14 @@ protected:
     void TearDown() override { delete frame; }
 
     std::string shown_text() const {
-        char* copy = text->buffer()->text();
+        char *copy = text->buffer()->text();
         std::string result = copy;
         std::free(copy);
         return result;
     }
 
-    tk::Frame* frame = nullptr;
-    tk::TextWindow* text = nullptr;
+    tk::Frame *frame = nullptr;
+    tk::TextWindow *text = nullptr;
 };
 
 TEST_F(Manual, ShowsTheAskedRowsAndScrollsByLines) {

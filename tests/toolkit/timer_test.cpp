@@ -3,7 +3,6 @@
 #include "tests/toolkit/support/gui_testing.h"
 #include "windows/toolkit/timer.h"
 
-
 namespace {
 
 // Clients are any addresses.

@@ -20,19 +20,19 @@ enum class MouseButton { none, select, adjust, menu };
 
 struct CanvasEvent {
     enum Kind { press, release, resize };
-    Kind kind;                               // what happened
-    MouseButton button;                      // press and release: which button
-    int x, y;                                // pointer in the paint window
+    Kind kind;          // what happened
+    MouseButton button; // press and release: which button
+    int x, y;           // pointer in the paint window
 };
 
 class Canvas : public Fl_Window {
-public:
-    using Repaint = std::function<void(Display* display, Window window, int width, int height)>;
-    using Event = std::function<void(const CanvasEvent& event)>;
+  public:
+    using Repaint = std::function<void(Display *display, Window window, int width, int height)>;
+    using Event = std::function<void(const CanvasEvent &event)>;
 
     // Building: the canvas becomes the frame's stretching part.
-    explicit Canvas(Frame& frame);
-    void set_background(Fl_Color color);     // before the first show; X clears to it
+    explicit Canvas(Frame &frame);
+    void set_background(Fl_Color color); // before the first show; X clears to it
     void on_repaint(Repaint repaint) { repaint_ = std::move(repaint); }
     void on_event(Event event) { event_ = std::move(event); }
 
@@ -50,11 +50,11 @@ public:
     int handle(int event) override;
     void resize(int x, int y, int w, int h) override;
 
-private:
+  private:
     bool send(CanvasEvent::Kind kind);
 
-    Repaint repaint_;                        // draws the whole paint window
-    Event event_;                            // gets mouse and resize events
+    Repaint repaint_; // draws the whole paint window
+    Event event_;     // gets mouse and resize events
 };
 
 } // namespace tk

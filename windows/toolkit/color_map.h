@@ -13,18 +13,18 @@ struct Rgb {
 };
 
 class ColorMap {
-public:
+  public:
     // Allocates one pixel per triple on the default colormap.
-    explicit ColorMap(const std::vector<Rgb>& colors);
+    explicit ColorMap(const std::vector<Rgb> &colors);
 
-    unsigned long pixel(int index) const;    // X pixel value, for XSetForeground
-    Fl_Color color(int index) const;         // the same colour for FLTK widgets
+    unsigned long pixel(int index) const; // X pixel value, for XSetForeground
+    Fl_Color color(int index) const;      // the same colour for FLTK widgets
     Rgb rgb(int index) const { return colors_.at(index); }
     int size() const { return static_cast<int>(colors_.size()); }
 
-private:
-    std::vector<Rgb> colors_;                // the triples, by index
-    std::vector<unsigned long> pixels_;      // their X pixels, by index
+  private:
+    std::vector<Rgb> colors_;           // the triples, by index
+    std::vector<unsigned long> pixels_; // their X pixels, by index
 };
 
 } // namespace tk

@@ -8,15 +8,17 @@
 namespace tk {
 
 bool display_available() {
-    const char* name = std::getenv("DISPLAY");
+    const char *name = std::getenv("DISPLAY");
     return name && *name;
 }
 
-Display* open_display() {
+Display *open_display() {
     fl_open_display();
     return fl_display;
 }
 
-int screen_depth() { return DefaultDepth(open_display(), fl_screen); }
+int screen_depth() {
+    return DefaultDepth(open_display(), fl_screen);
+}
 
 } // namespace tk

@@ -9,7 +9,7 @@ namespace tk {
 namespace {
 
 // Finds the topic's entry in one help file; false when the file or the topic is missing.
-bool find_entry(const std::string& path, const std::string& topic, std::string& text) {
+bool find_entry(const std::string &path, const std::string &topic, std::string &text) {
     std::ifstream file(path);
     if (!file) return false;
     std::string line;
@@ -20,23 +20,25 @@ bool find_entry(const std::string& path, const std::string& topic, std::string& 
         if (!line.empty() && line[0] == ':') {
             if (inside) break;
             std::string name = line.substr(1);
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+                name.pop_back();
             inside = found = name == topic;
             continue;
         }
         if (inside) text += line + "\n";
     }
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return found;
 }
 
 } // namespace
 
-std::string help_lookup(const std::string& key) {
+std::string help_lookup(const std::string &key) {
     std::string::size_type colon = key.find(':');
     if (colon == std::string::npos || colon == 0) return "";
     std::string prefix = key.substr(0, colon), topic = key.substr(colon + 1);
-    const char* path = std::getenv("HELPPATH");
+    const char *path = std::getenv("HELPPATH");
     std::istringstream dirs(path && *path ? path : ".");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
@@ -47,7 +49,7 @@ std::string help_lookup(const std::string& key) {
     return "";
 }
 
-std::string help_missing_text(const std::string& key) {
+std::string help_missing_text(const std::string &key) {
     return "No help is available for \"" + key + "\".";
 }
 

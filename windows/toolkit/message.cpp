@@ -7,7 +7,7 @@
 
 namespace tk {
 
-Message::Message(Panel& panel, const std::string& text) : Item(panel) {
+Message::Message(Panel &panel, const std::string &text) : Item(panel) {
     box_ = new Fl_Box(0, 0, text_width(text) + 4, item_height);
     box_->copy_label(text.c_str());
     box_->labelfont(FL_HELVETICA_BOLD);
@@ -15,16 +15,18 @@ Message::Message(Panel& panel, const std::string& text) : Item(panel) {
     finish();
 }
 
-Message::Message(Panel& panel, const unsigned char* bits, int width, int height) : Item(panel) {
+Message::Message(Panel &panel, const unsigned char *bits, int width, int height) : Item(panel) {
     box_ = new Fl_Box(0, 0, width, height);
     image_.reset(make_bitmap(bits, width, height));
     box_->image(image_.get());
     finish();
 }
 
-Message::~Message() { box_->image(nullptr); }
+Message::~Message() {
+    box_->image(nullptr);
+}
 
-void Message::set_text(const std::string& text) {
+void Message::set_text(const std::string &text) {
     box_->copy_label(text.c_str());
     box_->labelfont(FL_HELVETICA_BOLD);
     int width = 0, height = 0;
@@ -34,6 +36,8 @@ void Message::set_text(const std::string& text) {
     if (parent()) parent()->redraw();
 }
 
-std::string Message::text() const { return box_->label() ? box_->label() : ""; }
+std::string Message::text() const {
+    return box_->label() ? box_->label() : "";
+}
 
 } // namespace tk

@@ -13,7 +13,7 @@ namespace tk {
 // Fl_Hold_Browser draws a row's glyph before it sets the text colour, so the first row's glyph
 // took whatever colour was current; setting the colour first makes every glyph visible.
 class ListBrowser : public Fl_Hold_Browser {
-public:
+  public:
     ListBrowser(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
 
     // Window y of the middle of a browser line (1-based), for scripted clicks.
@@ -21,21 +21,21 @@ public:
         int bx, by, bw, bh;
         bbox(bx, by, bw, bh);
         int y = by - position();
-        void* item = item_first();
-        for (int i = 1; item && i < line; i++, item = item_next(item)) y += item_height(item);
+        void *item = item_first();
+        for (int i = 1; item && i < line; i++, item = item_next(item))
+            y += item_height(item);
         return item ? y + item_height(item) / 2 : -1;
     }
 
-protected:
-    void item_draw(void* item, int x, int y, int w, int h) const override {
+  protected:
+    void item_draw(void *item, int x, int y, int w, int h) const override {
         Fl_Color text = active_r() ? textcolor() : fl_inactive(textcolor());
         fl_color(item_selected(item) ? fl_contrast(text, selection_color()) : text);
         Fl_Hold_Browser::item_draw(item, x, y, w, h);
     }
 };
 
-ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width,
-                       Notify notify)
+ScrollList::ScrollList(Panel &panel, const std::string &label, int rows, int width, Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
     if (x) x += item_gap;
@@ -47,17 +47,21 @@ ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int wid
     finish();
 }
 
-ScrollList::~ScrollList() { clear(); }
+ScrollList::~ScrollList() {
+    clear();
+}
 
-int ScrollList::count() const { return browser_->size(); }
+int ScrollList::count() const {
+    return browser_->size();
+}
 
 std::string ScrollList::text(int row) const {
     if (row < 0 || row >= count()) return "";
-    const char* text = browser_->text(row + 1);
+    const char *text = browser_->text(row + 1);
     return text ? text : "";
 }
 
-void ScrollList::set_row(int row, const std::string& text) {
+void ScrollList::set_row(int row, const std::string &text) {
     if (row < 0) return;
     if (row >= count())
         browser_->add(text.c_str());
@@ -65,18 +69,18 @@ void ScrollList::set_row(int row, const std::string& text) {
         browser_->text(row + 1, text.c_str());
 }
 
-void ScrollList::set_glyph(int row, const unsigned char* bits16) {
+void ScrollList::set_glyph(int row, const unsigned char *bits16) {
     if (row < 0 || row >= count()) return;
     if (!bits16) {
         browser_->icon(row + 1, nullptr);
         return;
     }
-    std::unique_ptr<Fl_Bitmap>& glyph = glyphs_[bits16];
+    std::unique_ptr<Fl_Bitmap> &glyph = glyphs_[bits16];
     if (!glyph) glyph.reset(make_bitmap(bits16, 16, 16));
     browser_->icon(row + 1, glyph.get());
 }
 
-void ScrollList::insert(int row, const std::string& text) {
+void ScrollList::insert(int row, const std::string &text) {
     if (row < 0) row = 0;
     if (row >= count())
         browser_->add(text.c_str());
@@ -93,12 +97,15 @@ void ScrollList::remove(int row) {
 
 void ScrollList::clear() {
     // The browser does not own its glyphs; drop them from the rows before they go.
-    for (int line = 1; line <= browser_->size(); line++) browser_->icon(line, nullptr);
+    for (int line = 1; line <= browser_->size(); line++)
+        browser_->icon(line, nullptr);
     browser_->clear();
     last_selected_ = 0;
 }
 
-int ScrollList::selected() const { return browser_->value() - 1; }
+int ScrollList::selected() const {
+    return browser_->value() - 1;
+}
 
 void ScrollList::select(int row) {
     if (row >= 0 && row < count())
@@ -108,12 +115,16 @@ void ScrollList::select(int row) {
     last_selected_ = browser_->value();
 }
 
-int ScrollList::row_middle_y(int row) const { return browser_->line_middle_y(row + 1); }
+int ScrollList::row_middle_y(int row) const {
+    return browser_->line_middle_y(row + 1);
+}
 
-Fl_Hold_Browser* ScrollList::browser() const { return browser_; }
+Fl_Hold_Browser *ScrollList::browser() const {
+    return browser_;
+}
 
-void ScrollList::clicked(Fl_Widget*, void* self) {
-    ScrollList* list = static_cast<ScrollList*>(self);
+void ScrollList::clicked(Fl_Widget *, void *self) {
+    ScrollList *list = static_cast<ScrollList *>(self);
     int before = list->last_selected_, now = list->browser_->value();
     list->last_selected_ = now;
     if (!list->notify_) return;

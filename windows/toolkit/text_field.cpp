@@ -12,15 +12,17 @@
 
 namespace tk {
 
-bool numeric_field_accepts(unsigned char c) { return std::isdigit(c) || std::iscntrl(c); }
+bool numeric_field_accepts(unsigned char c) {
+    return std::isdigit(c) || std::iscntrl(c);
+}
 
 namespace {
 
 // The input of a text field: Return and Tab move on; a digits-only input filters keys and
 // pasted text.
 class FieldInput : public Fl_Input {
-public:
-    FieldInput(TextField& field, bool digits_only, int x, int w)
+  public:
+    FieldInput(TextField &field, bool digits_only, int x, int w)
         : Fl_Input(x, 0, w, item_height), field_(field), digits_only_(digits_only) {}
 
     int handle(int event) override {
@@ -39,16 +41,16 @@ public:
         return Fl_Input::handle(event);
     }
 
-private:
+  private:
     // The pasted text reaches the input with everything but digits taken out.
     int paste_digits() {
         std::string digits;
         for (int i = 0; i < Fl::event_length(); i++)
             if (std::isdigit(static_cast<unsigned char>(Fl::event_text()[i])))
                 digits += Fl::event_text()[i];
-        char* text = Fl::e_text;
+        char *text = Fl::e_text;
         int length = Fl::e_length;
-        Fl::e_text = const_cast<char*>(digits.c_str());
+        Fl::e_text = const_cast<char *>(digits.c_str());
         Fl::e_length = static_cast<int>(digits.size());
         int used = Fl_Input::handle(FL_PASTE);
         Fl::e_text = text;
@@ -56,16 +58,16 @@ private:
         return used;
     }
 
-    TextField& field_;                       // the field this input belongs to
-    bool digits_only_;                       // numeric field
+    TextField &field_; // the field this input belongs to
+    bool digits_only_; // numeric field
 };
 
 } // namespace
 
-TextField::TextField(Panel& panel, const std::string& label, int chars, Notify notify)
+TextField::TextField(Panel &panel, const std::string &label, int chars, Notify notify)
     : TextField(panel, label, chars, false, std::move(notify)) {}
 
-TextField::TextField(Panel& panel, const std::string& label, int chars, bool digits_only,
+TextField::TextField(Panel &panel, const std::string &label, int chars, bool digits_only,
                      Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
@@ -76,25 +78,33 @@ TextField::TextField(Panel& panel, const std::string& label, int chars, bool dig
     finish();
 }
 
-std::string TextField::value() const { return input_->value(); }
+std::string TextField::value() const {
+    return input_->value();
+}
 
-void TextField::set_value(const std::string& text) { input_->value(text.c_str()); }
+void TextField::set_value(const std::string &text) {
+    input_->value(text.c_str());
+}
 
-void TextField::set_max_length(int chars) { input_->maximum_size(chars > 0 ? chars : INT_MAX); }
+void TextField::set_max_length(int chars) {
+    input_->maximum_size(chars > 0 ? chars : INT_MAX);
+}
 
 void TextField::take_caret() {
     Fl::focus(input_);
     input_->redraw();
 }
 
-bool TextField::has_caret() const { return Fl::focus() == input_; }
+bool TextField::has_caret() const {
+    return Fl::focus() == input_;
+}
 
 void TextField::moved_on() {
     panel_.next_field(input_);
     if (notify_) notify_();
 }
 
-NumericField::NumericField(Panel& panel, const std::string& label, int chars, Notify notify)
+NumericField::NumericField(Panel &panel, const std::string &label, int chars, Notify notify)
     : TextField(panel, label, chars, true, std::move(notify)) {}
 
 int NumericField::int_value() const {
@@ -102,6 +112,8 @@ int NumericField::int_value() const {
     return number > INT_MAX ? INT_MAX : static_cast<int>(number);
 }
 
-void NumericField::set_int_value(int number) { set_value(std::to_string(number)); }
+void NumericField::set_int_value(int number) {
+    set_value(std::to_string(number));
+}
 
 } // namespace tk

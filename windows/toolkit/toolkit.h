@@ -17,6 +17,21 @@
 //   text_window.h  TextWindow: read-only file view, line scrolling
 //   bitmap.h       one-bit images from XBM bits
 //   main_loop.h    run_main_loop, destroy_safe
+//
+// A window is built top to bottom; items and canvases add themselves to their panel or frame
+// (FLTK owns them, do not delete them), and the frame is fitted last:
+//
+//   tk::Frame* frame = new tk::Frame(nullptr, "VORIX V1.0", 850, 750);
+//   tk::Panel* panel = new tk::Panel(*frame);
+//   new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"}, menu_notify_proc);
+//   panel->fit_height();
+//   tk::Canvas* canvas = new tk::Canvas(*frame);     // fills the rest below the panel
+//   canvas->set_background(cms.color(0));            // before the first show
+//   canvas->on_repaint(repaint_proc);                // (Display*, Window, width, height)
+//   frame->fit();
+//   return tk::run_main_loop(*frame);
+//
+// Include <gtest/gtest.h> before these headers in tests: Xlib defines None and Bool as macros.
 #pragma once
 
 #include "windows/toolkit/bitmap.h"
