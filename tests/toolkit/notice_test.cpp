@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "tests/toolkit/support/gui_testing.h"
+#include "windows/toolkit/display.h"
+#include "windows/toolkit/fonts.h"
+#include "windows/toolkit/notice.h"
+
+#include <FL/Fl.H>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Notice, ResponderAnswersWithoutAWindowAndTheLinesAreRecorded) {
+    std::vector<Lines> seen;
+    tk::set_notice_responder([&](const tk::Notice &notice) {
+        seen.push_back(notice.lines);
+        return notice.second_button == "No" ? 2 : 1;
+    });
+    tk::Notice solved;
+    solved.lines = {"VORIX", "Problem Solved"};
+    EXPECT_EQ(tk::notice_prompt(solved), 1);
+    EXPECT_EQ(tk::last_notice_lines(), (Lines{"VORIX", "Problem Solved"}));
+
+    tk::Notice quit;
+    quit.lines = {"Do you really want to quit?"};
+    quit.first_button = "Yes";
+    quit.second_button = "No";
+    EXPECT_EQ(tk::notice_prompt(quit), 2);
+    EXPECT_EQ(tk::last_notice_lines(), (Lines{"Do you really want to quit?"}));
+    EXPECT_EQ(seen.size(), 2u);
+    tk::set_notice_responder({});
+}
+
+TEST(Notice, AnAnswerForAMissingSecondButtonCountsAsTheFirst) {
+    tk::set_notice_responder([](const tk::Notice &) { return 2; });
+    tk::Notice one;
+    one.lines = {"could not open x"};
+    EXPECT_EQ(tk::notice_prompt(one), 1);
+    tk::set_notice_responder({});
+}
+
+// Presses a button of the notice on top once the loop runs.
+struct Press {
+    std::string label;
+    bool done = false;
+};
+
+void press_on_modal(void *data) {
+    Press *press = static_cast<Press *>(data);
+    Fl_Window *top = Fl::modal();
+    if (!top) return Fl::repeat_timeout(0.02, press_on_modal, data);
+    press->done = tk::testing::press_button(top, press->label);
+}
+
+TEST(Notice, WindowReturnsOneForTheFirstButtonAndTwoForTheSecond) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    tk::Notice notice;
+    notice.lines = {"Do you really want to quit?"};
+    notice.first_button = "Yes";
+    notice.second_button = "No";
+    notice.x_font = tk::font_or_fallback(tk::FontFamily::helvetica, tk::FontStyle::bold, 14);
+    Press no{"No"};
+    Fl::add_timeout(0.05, press_on_modal, &no);
+    EXPECT_EQ(tk::notice_prompt(notice), 2);
+    Press yes{"Yes"};
+    Fl::add_timeout(0.05, press_on_modal, &yes);
+    EXPECT_EQ(tk::notice_prompt(notice), 1);
+    EXPECT_TRUE(no.done && yes.done);
+    EXPECT_EQ(Fl::modal(), nullptr);
+}
+
+// A timer tick raises a second notice while the first is up: both are answered, inner first.
+struct Nested {
+    std::vector<std::string> order;
+    Press inner_ok{"OK"};
+    Press outer_yes{"Yes"};
+};
+
+void raise_inner_notice(void *data) {
+    Nested *nested = static_cast<Nested *>(data);
+    tk::Notice inner;
+    inner.lines = {"VORIX", "Problem Solved"};
+    Fl::add_timeout(0.05, press_on_modal, &nested->inner_ok);
+    int answer = tk::notice_prompt(inner);
+    nested->order.push_back("inner " + std::to_string(answer));
+    Fl::add_timeout(0.05, press_on_modal, &nested->outer_yes);
+}
+
+TEST(Notice, ANoticeRaisedWhileAnotherIsUpIsNotLost) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    Nested nested;
+    tk::Notice outer;
+    outer.lines = {"Do you really want to quit?"};
+    outer.first_button = "Yes";
+    outer.second_button = "No";
+    Fl::add_timeout(0.05, raise_inner_notice, &nested);
+    int answer = tk::notice_prompt(outer);
+    nested.order.push_back("outer " + std::to_string(answer));
+    EXPECT_EQ(nested.order, (std::vector<std::string>{"inner 1", "outer 1"}));
+    EXPECT_EQ(tk::last_notice_lines(), (Lines{"VORIX", "Problem Solved"}));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// A canvas: a single-buffered child window (a real X window, the "paint window") that takes the
+// height of its frame that the other parts leave. The caller draws into it with plain Xlib:
+// from the repaint procedure, which draw() calls, or at any time after begin_drawing().
+//
+// Mouse presses and releases of SELECT (left), ADJUST (middle) and MENU (right), and resizes of
+// the paint window, reach the event procedure.
+#pragma once
+
+#include <FL/Fl_Window.H>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace tk {
+
+class Frame;
+
+enum class MouseButton { none, select, adjust, menu };
+
+struct CanvasEvent {
+    enum Kind { press, release, resize };
+    Kind kind;          // what happened
+    MouseButton button; // press and release: which button
+    int x, y;           // pointer in the paint window
+};
+
+class Canvas : public Fl_Window {
+  public:
+    using Repaint = std::function<void(Display *display, Window window, int width, int height)>;
+    using Event = std::function<void(const CanvasEvent &event)>;
+
+    // Building: the canvas becomes the frame's stretching part.
+    explicit Canvas(Frame &frame);
+    void set_background(Fl_Color color); // before the first show; X clears to it
+    void on_repaint(Repaint repaint) { repaint_ = std::move(repaint); }
+    void on_event(Event event) { event_ = std::move(event); }
+
+    // Paint window:
+    int paint_width() const { return w(); }
+    int paint_height() const { return h(); }
+    // Makes the paint window current for drawing outside draw() and returns its X id; returns
+    // 0, and draws nothing, while the canvas is not shown (the id changes at each show).
+    Window begin_drawing();
+    // Calls the repaint procedure at once, when shown.
+    void repaint_now();
+
+    // FLTK:
+    void draw() override;
+    int handle(int event) override;
+    void resize(int x, int y, int w, int h) override;
+
+  private:
+    bool send(CanvasEvent::Kind kind);
+
+    Repaint repaint_; // draws the whole paint window
+    Event event_;     // gets mouse and resize events
+};
+
+} // namespace tk

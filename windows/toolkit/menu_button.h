@@ -1,0 +1,34 @@
+// A menu button: a labelled button that pops up a command menu; the notify procedure gets
+// the text of the chosen entry.
+#pragma once
+
+#include "windows/toolkit/item.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Fl_Menu_Button;
+
+namespace tk {
+
+class MenuButton : public Item {
+  public:
+    using Notify = std::function<void(const std::string &entry)>;
+
+    // Building:
+    MenuButton(Panel &panel, const std::string &label, const std::vector<std::string> &entries,
+               Notify notify = {});
+
+    // Use:
+    void choose(const std::string &entry); // acts as if the user chose the entry
+    Fl_Menu_Button *widget() const { return menu_; }
+
+  private:
+    static void chosen(Fl_Widget *, void *self);
+
+    Fl_Menu_Button *menu_; // the FLTK menu button
+    Notify notify_;        // run with the chosen entry's text
+};
+
+} // namespace tk

@@ -1,0 +1,42 @@
+// Modal notices: a small window with message lines and one or two buttons that waits, in an
+// event loop of its own, until a button is pressed. A notice raised while another is up (say
+// by a timer tick) is shown over it and answered first; neither is lost.
+//
+// Tests answer notices through a responder, without any window.
+#pragma once
+
+#include <FL/Enumerations.H>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class Fl_Window;
+
+namespace tk {
+
+struct Notice {
+    std::vector<std::string> lines;   // message, one entry per line
+    std::string first_button = "OK";  // the default button (Return)
+    std::string second_button;        // empty: a single button
+    XFontStruct *x_font = nullptr;    // core X font for the lines, or null for:
+    Fl_Font font = FL_HELVETICA_BOLD; // the FLTK font of the lines
+    int font_size = 14;
+    Fl_Window *owner = nullptr; // shown centred over it, when it is shown
+};
+
+// Shows the notice and waits. Returns 1 for the first button and 2 for the second; closing
+// the notice through the window manager counts as its last button. Escape does nothing.
+int notice_prompt(const Notice &notice);
+
+// Test hook: while a responder is set, notices show no window; the responder's answer
+// (1 or 2) is returned instead. An empty function shows windows again.
+using NoticeResponder = std::function<int(const Notice &notice)>;
+void set_notice_responder(NoticeResponder responder);
+
+// The lines of the latest notice, answered by the user or by the responder.
+const std::vector<std::string> &last_notice_lines();
+
+} // namespace tk

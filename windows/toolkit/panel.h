@@ -1,0 +1,49 @@
+// A panel: a strip of items on a frame, laid out in rows from left to right. An item that
+// would pass the right edge, or one that follows new_row(), starts a new row.
+//
+// F1 (or the Help key) over an item with a help key shows its spot help.
+// Return and Tab in a text field move the caret to the next text field of the panel.
+#pragma once
+
+#include <FL/Fl_Group.H>
+
+namespace tk {
+
+class Frame;
+class Item;
+
+class Panel : public Fl_Group {
+  public:
+    // Building: the panel becomes the frame's next part, as wide as the frame.
+    explicit Panel(Frame &frame);
+    Frame &frame() const { return frame_; }
+
+    // Layout of the items:
+    void new_row();             // the next item starts a new row
+    void place(Item *item);     // called by each item as it is made
+    int content_width() const;  // width that holds every item, margins included
+    int content_height() const; // height that holds every item
+    void fit_height();          // the panel's height becomes content_height()
+    void fit();                 // width and height fit the items
+
+    // Text fields:
+    void next_field(Fl_Widget *from); // caret to the text field after `from` (wraps)
+
+    int handle(int event) override;
+
+  private:
+    Item *item_under_mouse() const;
+
+    Frame &frame_;           // the frame the panel lies on
+    int next_x_;             // where the next item goes, relative to the panel
+    int row_y_;              // top of the current row
+    int row_height_ = 0;     // tallest item of the current row
+    bool row_break_ = false; // new_row() was asked for
+};
+
+// Margins and spacing of the panel.
+const int panel_margin = 8;
+const int panel_spacing = 12;    // between two items of a row
+const int panel_row_spacing = 6; // between two rows
+
+} // namespace tk

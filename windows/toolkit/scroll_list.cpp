@@ -1,0 +1,138 @@
+#include "windows/toolkit/scroll_list.h"
+
+#include "windows/toolkit/bitmap.h"
+
+#include <FL/Fl_Bitmap.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+namespace tk {
+
+// Fl_Hold_Browser draws a row's glyph before it sets the text colour, so the first row's glyph
+// took whatever colour was current; setting the colour first makes every glyph visible.
+class ListBrowser : public Fl_Hold_Browser {
+  public:
+    ListBrowser(int x, int y, int w, int h) : Fl_Hold_Browser(x, y, w, h) {}
+
+    // Window y of the middle of a browser line (1-based), for scripted clicks.
+    int line_middle_y(int line) const {
+        int bx, by, bw, bh;
+        bbox(bx, by, bw, bh);
+        int y = by - position();
+        void *item = item_first();
+        for (int i = 1; item && i < line; i++, item = item_next(item))
+            y += item_height(item);
+        return item ? y + item_height(item) / 2 : -1;
+    }
+
+  protected:
+    void item_draw(void *item, int x, int y, int w, int h) const override {
+        Fl_Color text = active_r() ? textcolor() : fl_inactive(textcolor());
+        fl_color(item_selected(item) ? fl_contrast(text, selection_color()) : text);
+        Fl_Hold_Browser::item_draw(item, x, y, w, h);
+    }
+};
+
+ScrollList::ScrollList(Panel &panel, const std::string &label, int rows, int width, Notify notify)
+    : Item(panel), notify_(std::move(notify)) {
+    int x = add_label(label, 0, item_height);
+    if (x) x += item_gap;
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    int row_height = std::max(fl_height() + 2, 16 + 2);
+    browser_ = new ListBrowser(x, 0, width, rows * row_height + 6);
+    browser_->when(FL_WHEN_RELEASE_ALWAYS);
+    browser_->callback(clicked, this);
+    finish();
+}
+
+ScrollList::~ScrollList() {
+    clear();
+}
+
+int ScrollList::count() const {
+    return browser_->size();
+}
+
+std::string ScrollList::text(int row) const {
+    if (row < 0 || row >= count()) return "";
+    const char *text = browser_->text(row + 1);
+    return text ? text : "";
+}
+
+void ScrollList::set_row(int row, const std::string &text) {
+    if (row < 0) return;
+    if (row >= count())
+        browser_->add(text.c_str());
+    else
+        browser_->text(row + 1, text.c_str());
+}
+
+void ScrollList::set_glyph(int row, const unsigned char *bits16) {
+    if (row < 0 || row >= count()) return;
+    if (!bits16) {
+        browser_->icon(row + 1, nullptr);
+        return;
+    }
+    std::unique_ptr<Fl_Bitmap> &glyph = glyphs_[bits16];
+    if (!glyph) glyph.reset(make_bitmap(bits16, 16, 16));
+    browser_->icon(row + 1, glyph.get());
+}
+
+void ScrollList::insert(int row, const std::string &text) {
+    if (row < 0) row = 0;
+    if (row >= count())
+        browser_->add(text.c_str());
+    else
+        browser_->insert(row + 1, text.c_str());
+    last_selected_ = browser_->value();
+}
+
+void ScrollList::remove(int row) {
+    if (row < 0 || row >= count()) return;
+    browser_->remove(row + 1);
+    last_selected_ = browser_->value();
+}
+
+void ScrollList::clear() {
+    // The browser does not own its glyphs; drop them from the rows before they go.
+    for (int line = 1; line <= browser_->size(); line++)
+        browser_->icon(line, nullptr);
+    browser_->clear();
+    last_selected_ = 0;
+}
+
+int ScrollList::selected() const {
+    return browser_->value() - 1;
+}
+
+void ScrollList::select(int row) {
+    if (row >= 0 && row < count())
+        browser_->value(row + 1);
+    else
+        browser_->deselect();
+    last_selected_ = browser_->value();
+}
+
+int ScrollList::row_middle_y(int row) const {
+    return browser_->line_middle_y(row + 1);
+}
+
+Fl_Hold_Browser *ScrollList::browser() const {
+    return browser_;
+}
+
+void ScrollList::clicked(Fl_Widget *, void *self) {
+    ScrollList *list = static_cast<ScrollList *>(self);
+    int before = list->last_selected_, now = list->browser_->value();
+    list->last_selected_ = now;
+    if (!list->notify_) return;
+    // Copy the texts first: the notify procedure may change the rows.
+    std::string old_text = before > 0 ? list->text(before - 1) : "";
+    std::string new_text = now > 0 ? list->text(now - 1) : "";
+    if (before > 0 && before != now) list->notify_(old_text, false);
+    if (now > 0) list->notify_(new_text, true);
+}
+
+} // namespace tk
