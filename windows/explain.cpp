@@ -66,6 +66,7 @@ void createExplWindow() {
     explframe = new tk::Frame(nullptr, "Explanation of Constraint");
     explpanel = new tk::Panel(*explframe);
     expl_message = new tk::Message(*explpanel, "");
+    expl_message->move_to(tk::panel_margin, 0);
     explpanel->new_row();
     ok_button = new tk::Button(*explpanel, "OK", okcallback);
     ok_button->move_to(ok_button->panel_x(), OK_BUTTON_Y);
@@ -76,10 +77,12 @@ void createExplWindow() {
 
 void show_expl_message(char* text) {
     expl_message->set_text(wrap_explanation(text ? text : "", EXPLANATION_COLUMNS));
-    // OK keeps its place at y 25 while the text is one line; a longer text pushes it down
-    // rather than lying under it.
-    const int below_text = expl_message->panel_y() + expl_message->h() + tk::panel_row_spacing;
-    ok_button->move_to(ok_button->panel_x(), below_text > OK_BUTTON_Y ? below_text : OK_BUTTON_Y);
+    // The text takes the top 25 pixels; OK keeps its place at y 25 while the text is one line,
+    // and a longer text pushes it down rather than lying under it.
+    expl_message->move_to(tk::panel_margin, 0);
+    const int text_bottom = expl_message->h();
+    const int ok_y = text_bottom > OK_BUTTON_Y ? text_bottom + tk::panel_row_spacing : OK_BUTTON_Y;
+    ok_button->move_to(ok_button->panel_x(), ok_y);
     explpanel->fit_height();
     explpanel->fit();
     explframe->fit();
