@@ -1,4 +1,4 @@
-// The generator window. A generation runs in slices from a timeout, so the window stays
+// The generator window. A generation runs in slices from the idle callback, so the window stays
 // responsive, shows how far it is and can be stopped; the file appears under its name only
 // when all of it was written.
 #include "generator/generator.h"
@@ -127,12 +127,13 @@ double progress_share(const GenerationJob& running) {
 
 void end_generation();
 
-// One slice of the running job; the next is asked for while work remains.
+// One slice of the running job, run from the idle callback: FLTK calls it once per turn of
+// the event loop, between the events. (A zero timeout re-armed from its own callback would
+// run again in the same turn, and events would wait for the whole file.)
 void generation_slice(void*) {
     if (!job) return;
     if (job->step(SLICE_BUDGET)) {
         progress->show_share(progress_share(*job), progress_text(*job));
-        Fl::repeat_timeout(0.0, generation_slice);
         return;
     }
     end_generation();
@@ -141,7 +142,7 @@ void generation_slice(void*) {
 // The job has stopped: done, failed or cancelled. The window is ready for the next one.
 void end_generation() {
     std::unique_ptr<GenerationJob> finished = std::move(job);
-    Fl::remove_timeout(generation_slice);
+    Fl::remove_idle(generation_slice);
     generate_button->set_active(true);
     frame->set_busy(false);
     switch (finished->state()) {
@@ -275,7 +276,7 @@ void generate_CSP() {
     }
     generate_button->set_active(false);
     progress->start(progress_text(*job));
-    Fl::add_timeout(0.0, generation_slice);
+    Fl::add_idle(generation_slice);
 }
 
 void reset_include_pitem() {
@@ -297,7 +298,7 @@ void quit() {
     notice.owner = frame;
     if (tk::notice_prompt(notice) != 1) return;
     if (job) {
-        Fl::remove_timeout(generation_slice);
+        Fl::remove_idle(generation_slice);
         job->cancel();
         job.reset();
     }
