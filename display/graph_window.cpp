@@ -22,11 +22,11 @@ constexpr int GRAPH_POINTS = 12;
 
 // Index 0 is the background, the last index the foreground.
 const std::vector<tk::Rgb> gr_colors = {
-    {30, 230, 250},  {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-    {250, 130, 80},  {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
+    {30, 230, 250}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+    {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
 };
 
-}  // namespace
+} // namespace
 
 void createGraphWindow() {
     graphcms = new tk::ColorMap(gr_colors);
@@ -42,7 +42,8 @@ void createGraphWindow() {
     graphgc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
     XSetFont(display, graphgc, fonts[6]->fid);
 
-    for (int i = 0; i < graphcms->size(); ++i) graph_colors[i] = graphcms->pixel(i);
+    for (int i = 0; i < graphcms->size(); ++i)
+        graph_colors[i] = graphcms->pixel(i);
     graphframe->set_icon(graph_icon_bits);
     graphframe->fit();
 }

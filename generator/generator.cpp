@@ -28,9 +28,20 @@ namespace {
 
 // Item numbers, in the order the handler reads them
 enum ItemIndex {
-    VARIABLES, VALUES, BINARY_DENSITY, BINARY_TIGHTNESS, ILLEGAL_DENSITY, ILLEGAL_TIGHTNESS,
-    ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY,
-    ATLEAST_TIGHTNESS, INCLUDE, FILENAME,
+    VARIABLES,
+    VALUES,
+    BINARY_DENSITY,
+    BINARY_TIGHTNESS,
+    ILLEGAL_DENSITY,
+    ILLEGAL_TIGHTNESS,
+    ATMOST_COUNT,
+    ATMOST_ARITY,
+    ATMOST_TIGHTNESS,
+    ATLEAST_COUNT,
+    ATLEAST_ARITY,
+    ATLEAST_TIGHTNESS,
+    INCLUDE,
+    FILENAME,
 };
 
 // Include boxes, in order
@@ -46,13 +57,21 @@ constexpr double LARGE_BYTES = 50e6;
 // Work units of one slice: a few milliseconds, so that events are handled between slices.
 constexpr std::uint64_t SLICE_BUDGET = 50000;
 
-std::unique_ptr<GenerationJob> job;       // the running generation, or null
-tk::Button* generate_button = nullptr;    // inactive while a generation runs
+std::unique_ptr<GenerationJob> job;    // the running generation, or null
+tk::Button* generate_button = nullptr; // inactive while a generation runs
 
-tk::NumericField* numeric(int item) { return static_cast<tk::NumericField*>(panelitem[item]); }
-tk::Slider* slider(int item) { return static_cast<tk::Slider*>(panelitem[item]); }
-tk::CheckBoxes* include_boxes() { return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]); }
-tk::TextField* filename_field() { return static_cast<tk::TextField*>(panelitem[FILENAME]); }
+tk::NumericField* numeric(int item) {
+    return static_cast<tk::NumericField*>(panelitem[item]);
+}
+tk::Slider* slider(int item) {
+    return static_cast<tk::Slider*>(panelitem[item]);
+}
+tk::CheckBoxes* include_boxes() {
+    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
+}
+tk::TextField* filename_field() {
+    return static_cast<tk::TextField*>(panelitem[FILENAME]);
+}
 
 // The 14 items as one parameter record.
 GeneratorParameters read_parameters() {
@@ -183,7 +202,7 @@ void add_slider(int item, const char* label, const char* help) {
     panelitem[item] = s;
 }
 
-}  // namespace
+} // namespace
 
 void createGeneratorWindow() {
     frame = new tk::Frame(nullptr, "Random CSP Generator", FRAME_WIDTH);
@@ -201,8 +220,7 @@ void createGeneratorWindow() {
 
     add_heading("Illegal");
     add_slider(ILLEGAL_DENSITY, "Density (%):", "mkprob:Illegal Density");
-    add_numeric(ILLEGAL_TIGHTNESS, "Tightness:", 3, "mkprob:Illegal Tightness")
-        ->set_int_value(0);
+    add_numeric(ILLEGAL_TIGHTNESS, "Tightness:", 3, "mkprob:Illegal Tightness")->set_int_value(0);
 
     add_heading("At Most");
     add_numeric(ATMOST_COUNT, "Number of Constraints:", 4, "mkprob:At Most Number");
@@ -280,7 +298,8 @@ void generate_CSP() {
 }
 
 void reset_include_pitem() {
-    for (int box = 0; box < include_boxes()->count(); ++box) include_boxes()->set_value(box, false);
+    for (int box = 0; box < include_boxes()->count(); ++box)
+        include_boxes()->set_value(box, false);
 }
 
 void error_message(const char* text) {

@@ -17,7 +17,7 @@ constexpr int BUTTON_WIDTH = 80;
 constexpr int BUTTON_HEIGHT = 25;
 const char* const HELP_KEY = "mkprob:Progress";
 
-}  // namespace
+} // namespace
 
 ProgressStrip::ProgressStrip(tk::Frame& frame, std::function<void()> cancel)
     : Fl_Group(0, 0, frame.w(), STRIP_HEIGHT), cancel_action_(std::move(cancel)) {

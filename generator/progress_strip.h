@@ -37,8 +37,8 @@ class ProgressStrip : public Fl_Group {
   private:
     static void cancel_pressed(Fl_Widget*, void* self);
 
-    Fl_Progress* bar_;             // share of the work done
-    Fl_Box* text_;                 // what is being written
-    Fl_Button* cancel_;            // stops the generation
+    Fl_Progress* bar_;  // share of the work done
+    Fl_Box* text_;      // what is being written
+    Fl_Button* cancel_; // stops the generation
     std::function<void()> cancel_action_;
 };

@@ -27,7 +27,10 @@ std::string wrap_explanation(const std::string& text, std::size_t columns) {
     std::string out, line, word;
     auto flush_word = [&]() {
         while (word.size() > columns) {
-            if (!line.empty()) { out += line + '\n'; line.clear(); }
+            if (!line.empty()) {
+                out += line + '\n';
+                line.clear();
+            }
             out += word.substr(0, columns) + '\n';
             word.erase(0, columns);
         }
@@ -60,7 +63,7 @@ std::string wrap_explanation(const std::string& text, std::size_t columns) {
     return escaped;
 }
 
-}  // namespace
+} // namespace
 
 void createExplWindow() {
     explframe = new tk::Frame(nullptr, "Explanation of Constraint");

@@ -16,20 +16,34 @@ tk::ScrollList* index_list = nullptr;
 
 // Each name is inserted at the top of the list, so the list shows them from the last to the first.
 const char* topics[] = {
-    "Sideways Model",   "Step Button",
-    "Stable Model",     "Run Button",
-    "Restart Button",   "Recording the Network",
-    "Pause Button",     "Progress Window",
-    "Label Node",       "Label",
-    "Illegal Constraint", "Help Menu",
-    "VORIX",            "Firings",
-    "File Menu",        "Explanation of Constraint",
-    "Evolutionary Model", "CSP File Format",
-    "CSP",              "Control Bar",
-    "Constraint Node",  "Constraint Graph",
-    "Compound Label",   "Cluster",
-    "Binary Constraint", "Atmost Constraint",
-    "Atleast Constraint", nullptr,
+    "Sideways Model",
+    "Step Button",
+    "Stable Model",
+    "Run Button",
+    "Restart Button",
+    "Recording the Network",
+    "Pause Button",
+    "Progress Window",
+    "Label Node",
+    "Label",
+    "Illegal Constraint",
+    "Help Menu",
+    "VORIX",
+    "Firings",
+    "File Menu",
+    "Explanation of Constraint",
+    "Evolutionary Model",
+    "CSP File Format",
+    "CSP",
+    "Control Bar",
+    "Constraint Node",
+    "Constraint Graph",
+    "Compound Label",
+    "Cluster",
+    "Binary Constraint",
+    "Atmost Constraint",
+    "Atleast Constraint",
+    nullptr,
 };
 
 namespace {
@@ -44,7 +58,7 @@ void list_notify_proc(const std::string& text, bool selected) {
     tk::help_show(HELP_PREFIX + text);
 }
 
-}  // namespace
+} // namespace
 
 void createIndexWindow() {
     indexframe = new tk::Frame(frame, "VORIX:Help Index", INDEX_WIDTH + 2 * tk::panel_margin);
@@ -61,7 +75,8 @@ void createIndexWindow() {
 }
 
 void load_index_help() {
-    for (int i = 0; topics[i] != nullptr; ++i) index_list->insert(0, topics[i]);
+    for (int i = 0; topics[i] != nullptr; ++i)
+        index_list->insert(0, topics[i]);
 }
 
 void exit_index() {

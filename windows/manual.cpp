@@ -21,7 +21,7 @@ constexpr int MANUAL_COLUMNS = 80;
 constexpr int MANUAL_POINTS = 14;
 const char* const MANUAL_FILE = "manual.doc";
 
-}  // namespace
+} // namespace
 
 void createManualWindow() {
     manualframe = new tk::Frame(nullptr, "VORIX: User's Manual");

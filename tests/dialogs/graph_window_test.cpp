@@ -2,12 +2,12 @@
 // loaded problem, and the plain background once it is released.
 #include <gtest/gtest.h>
 
-#include "tests/dialogs/dialogs_fixture.h"
-#include "tests/toolkit/support/gui_testing.h"
 #include "display/display_globals.h"
 #include "display/graph_window.h"
 #include "engine/globals.h"
 #include "engine/vorix.h"
+#include "tests/dialogs/dialogs_fixture.h"
+#include "tests/toolkit/support/gui_testing.h"
 #include "windows/toolkit/toolkit.h"
 
 #include <FL/Fl.H>
@@ -19,11 +19,10 @@
 namespace {
 
 // Four variables of two values; one binary node between variables 0 and 2.
-const char* const four_variables =
-    "4 2\n"
-    "2 0 1\n2 0 1\n2 0 1\n2 0 1\n"
-    "0 0 0 0\n0 0 0 0 0 0 0 0\n"
-    "9000 0 0 2 1\n9999\n";
+const char* const four_variables = "4 2\n"
+                                   "2 0 1\n2 0 1\n2 0 1\n2 0 1\n"
+                                   "0 0 0 0\n0 0 0 0 0 0 0 0\n"
+                                   "9000 0 0 2 1\n9999\n";
 
 class GraphWindow : public ::testing::Test {
   protected:
@@ -46,7 +45,8 @@ TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
     EXPECT_EQ(graphcanvas->paint_width(), 500);
     EXPECT_EQ(graphcanvas->paint_height(), 500);
     ASSERT_NE(fonts[6], nullptr);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(graph_colors[i], graphcms->pixel(i)) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(graph_colors[i], graphcms->pixel(i)) << i;
     const tk::Rgb aqua = graphcms->rgb(0);
     EXPECT_EQ(aqua.red, 30);
     EXPECT_EQ(aqua.green, 230);

@@ -57,23 +57,38 @@ TEST_F(HelpWindows, ChoosingATopicShowsItsHelp) {
 // Every key that an item or a topic of vorix carries finds its text in data/vorix.info.
 TEST_F(HelpWindows, EveryHelpKeyHasAText) {
     std::vector<std::string> keys = {
-        "vorix:Run Button",  "vorix:Step Button",   "vorix:Pause Button",
-        "vorix:Restart Button", "vorix:Speed Slider", "vorix:File Menu",
-        "vorix:Help Menu",   "vorix:Models",        "vorix:Show Options",
-        "vorix:Record",      "vorix:Cycle",         "vorix:Energy",
-        "vorix:Weight Changes", "vorix:Constraints Violated", "vorix:Directory",
-        "vorix:Filename",    "vorix:OK",            "vorix:Cancel",
+        "vorix:Run Button",
+        "vorix:Step Button",
+        "vorix:Pause Button",
+        "vorix:Restart Button",
+        "vorix:Speed Slider",
+        "vorix:File Menu",
+        "vorix:Help Menu",
+        "vorix:Models",
+        "vorix:Show Options",
+        "vorix:Record",
+        "vorix:Cycle",
+        "vorix:Energy",
+        "vorix:Weight Changes",
+        "vorix:Constraints Violated",
+        "vorix:Directory",
+        "vorix:Filename",
+        "vorix:OK",
+        "vorix:Cancel",
     };
-    for (int i = 0; topics[i] != nullptr; ++i) keys.push_back(std::string("vorix:") + topics[i]);
+    for (int i = 0; topics[i] != nullptr; ++i)
+        keys.push_back(std::string("vorix:") + topics[i]);
     ASSERT_EQ(keys.size(), 18u + 27u);
-    for (const std::string& key : keys) EXPECT_FALSE(tk::help_lookup(key).empty()) << key;
+    for (const std::string& key : keys)
+        EXPECT_FALSE(tk::help_lookup(key).empty()) << key;
 }
 
 // Explanation window ---------------------------------------------------------------------
 
 std::string repeat_words(const std::string& word, int times) {
     std::string text;
-    for (int i = 0; i < times; ++i) text += (i ? " " : "") + word;
+    for (int i = 0; i < times; ++i)
+        text += (i ? " " : "") + word;
     return text;
 }
 

@@ -22,14 +22,35 @@
 
 namespace {
 
-enum { VARIABLES, VALUES, BINARY_DENSITY, BINARY_TIGHTNESS, ILLEGAL_DENSITY, ILLEGAL_TIGHTNESS,
-       ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY,
-       ATLEAST_TIGHTNESS, INCLUDE, FILENAME };
+enum {
+    VARIABLES,
+    VALUES,
+    BINARY_DENSITY,
+    BINARY_TIGHTNESS,
+    ILLEGAL_DENSITY,
+    ILLEGAL_TIGHTNESS,
+    ATMOST_COUNT,
+    ATMOST_ARITY,
+    ATMOST_TIGHTNESS,
+    ATLEAST_COUNT,
+    ATLEAST_ARITY,
+    ATLEAST_TIGHTNESS,
+    INCLUDE,
+    FILENAME
+};
 
-tk::NumericField* numeric(int item) { return static_cast<tk::NumericField*>(panelitem[item]); }
-tk::Slider* slider(int item) { return static_cast<tk::Slider*>(panelitem[item]); }
-tk::CheckBoxes* include() { return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]); }
-tk::TextField* filename() { return static_cast<tk::TextField*>(panelitem[FILENAME]); }
+tk::NumericField* numeric(int item) {
+    return static_cast<tk::NumericField*>(panelitem[item]);
+}
+tk::Slider* slider(int item) {
+    return static_cast<tk::Slider*>(panelitem[item]);
+}
+tk::CheckBoxes* include() {
+    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
+}
+tk::TextField* filename() {
+    return static_cast<tk::TextField*>(panelitem[FILENAME]);
+}
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -79,17 +100,19 @@ class GeneratorWindow : public ::testing::Test {
     }
     void TearDown() override {
         tk::set_notice_responder({});
-        for (const std::string& name : directory_names()) ::unlink(name.c_str());
+        for (const std::string& name : directory_names())
+            ::unlink(name.c_str());
     }
 
     // The start values of the window.
     void reset_fields() {
         numeric(VARIABLES)->set_int_value(10);
         numeric(VALUES)->set_int_value(5);
-        for (int item : {BINARY_DENSITY, BINARY_TIGHTNESS, ILLEGAL_DENSITY}) slider(item)->set_value(0);
+        for (int item : {BINARY_DENSITY, BINARY_TIGHTNESS, ILLEGAL_DENSITY})
+            slider(item)->set_value(0);
         numeric(ILLEGAL_TIGHTNESS)->set_int_value(0);
-        for (int item : {ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT,
-                         ATLEAST_ARITY, ATLEAST_TIGHTNESS})
+        for (int item : {ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY,
+                         ATLEAST_TIGHTNESS})
             numeric(item)->set_value("");
         reset_include_pitem();
         filename()->set_value(default_filename);
@@ -116,7 +139,8 @@ TEST_F(GeneratorWindow, StartsWithTheDefaults) {
     EXPECT_EQ(filename()->value(), "temp.csp");
     EXPECT_EQ(numeric(VARIABLES)->int_value(), 10);
     EXPECT_EQ(numeric(VALUES)->int_value(), 5);
-    for (int box = 0; box < 4; ++box) EXPECT_FALSE(include()->value(box));
+    for (int box = 0; box < 4; ++box)
+        EXPECT_FALSE(include()->value(box));
     EXPECT_FALSE(progress->cancel_button()->active());
 }
 
@@ -187,7 +211,8 @@ TEST_F(GeneratorWindow, GenerationWritesAFileThatVorixLoads) {
 
     ASSERT_EQ(last_notice(), "CSP file generated successfully");
     EXPECT_EQ(filename()->value(), "temp.csp");
-    for (int box = 0; box < 4; ++box) EXPECT_FALSE(include()->value(box)) << box;
+    for (int box = 0; box < 4; ++box)
+        EXPECT_FALSE(include()->value(box)) << box;
     EXPECT_FALSE(frame->busy());
     VORIX network;
     ASSERT_EQ(network.read_file("mine.csp"), 1) << network.load_error;
@@ -204,7 +229,8 @@ TEST_F(GeneratorWindow, UnwritableTargetsLeaveNoFile) {
         std::string name, message;
     } cases[] = {
         {"no-such-dir/x.csp", "Could not open no-such-dir/x.csp"},
-        {std::string(40, 'n'), "File name too long (at most 39 characters): " + std::string(40, 'n')},
+        {std::string(40, 'n'),
+         "File name too long (at most 39 characters): " + std::string(40, 'n')},
     };
     for (const auto& c : cases) {
         include()->set_value(2, true);
@@ -229,7 +255,8 @@ TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].second_button, "Cancel");
     std::string all;
-    for (const std::string& line : notices[0].lines) all += line + "\n";
+    for (const std::string& line : notices[0].lines)
+        all += line + "\n";
     EXPECT_NE(all.find("1099511626955 combinations"), std::string::npos) << all;
     EXPECT_NE(all.find("GB"), std::string::npos) << all;
     EXPECT_FALSE(generation_running());
@@ -278,7 +305,8 @@ TEST_F(GeneratorWindow, CancelledRunLeavesNoFileAndTheWindowGoesOn) {
 // Every help key of the window finds its text in data/mkprob.info.
 TEST_F(GeneratorWindow, EveryHelpKeyHasAText) {
     std::vector<std::string> keys;
-    for (tk::Item* item : panelitem) keys.push_back(item->help_key());
+    for (tk::Item* item : panelitem)
+        keys.push_back(item->help_key());
     for (int i = 0; i < panel->children(); ++i)
         if (tk::Item* item = dynamic_cast<tk::Item*>(panel->child(i)))
             if (!item->help_key().empty()) keys.push_back(item->help_key());
@@ -286,7 +314,8 @@ TEST_F(GeneratorWindow, EveryHelpKeyHasAText) {
     for (const char* topic : {"Generate Random CSP", "Quit", "mkprob"})
         EXPECT_NE(std::find(keys.begin(), keys.end(), std::string("mkprob:") + topic), keys.end())
             << topic;
-    for (const std::string& key : keys) EXPECT_FALSE(tk::help_lookup(key).empty()) << key;
+    for (const std::string& key : keys)
+        EXPECT_FALSE(tk::help_lookup(key).empty()) << key;
 }
 
 TEST_F(GeneratorWindow, QuitAnsweredNoKeepsTheWindow) {
