@@ -196,7 +196,7 @@ TEST_F(HelpWindows, AboutShowsThePictureAndHides) {
     EXPECT_FALSE(aboutframe->shown());
 }
 
-TEST_F(HelpWindows, TitlesAndStartState) {
+TEST_F(HelpWindows, WindowsCarryTheirTitles) {
     EXPECT_EQ(indexframe->title(), "VORIX:Help Index");
     EXPECT_EQ(manualframe->title(), "VORIX: User's Manual");
     EXPECT_EQ(explframe->title(), "Explanation of Constraint");
