@@ -108,6 +108,7 @@ void createXYChartWindow() {
     };
     for (const ReadOut& read_out : read_outs) {
         tk::Message* label = new tk::Message(*xychartpanel, read_out.label);
+        label->set_text(read_out.label);  // measures the text in the bold font it is drawn in
         label->set_help(read_out.help_key);
         *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
     }
