@@ -106,11 +106,23 @@ void createXYChartWindow() {
         {"Weight Changes", "vorix:Weight Changes", 4, &pitemweights},
         {"Constraints Violated", "vorix:Constraints Violated", 4, &pitemconstraints},
     };
-    for (const ReadOut& read_out : read_outs) {
+    // Two read-outs a row, each label followed by its field; placed here because a label
+    // is measured in the bold font it is drawn in only after it is made.
+    int x = tk::panel_margin, y = tk::panel_margin;
+    for (int i = 0; i < 4; ++i) {
+        const ReadOut& read_out = read_outs[i];
+        if (i == 2) {
+            x = tk::panel_margin;
+            y += tk::item_height + tk::panel_row_spacing;
+        }
         tk::Message* label = new tk::Message(*xychartpanel, read_out.label);
-        label->set_text(read_out.label);  // measures the text in the bold font it is drawn in
+        label->set_text(read_out.label);
         label->set_help(read_out.help_key);
+        label->move_to(x, y);
+        x += label->w() + tk::item_gap;
         *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
+        (*read_out.field)->move_to(x, y);
+        x += (*read_out.field)->w() + tk::panel_spacing;
     }
     xychartpanel->fit_height();
 
