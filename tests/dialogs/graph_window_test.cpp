@@ -1,0 +1,102 @@
+// The constraint graph window drawn by the X server and read back: the dots and the line of a
+// loaded problem, and the plain background once it is released.
+#include <gtest/gtest.h>
+
+#include "display/display_globals.h"
+#include "display/graph_window.h"
+#include "engine/globals.h"
+#include "engine/vorix.h"
+#include "tests/dialogs/dialogs_fixture.h"
+#include "tests/toolkit/support/gui_testing.h"
+#include "windows/toolkit/toolkit.h"
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+#include <X11/Xutil.h>
+
+#include <sstream>
+
+namespace {
+
+// Four variables of two values; one binary node between variables 0 and 2.
+const char* const four_variables = "4 2\n"
+                                   "2 0 1\n2 0 1\n2 0 1\n2 0 1\n"
+                                   "0 0 0 0\n0 0 0 0 0 0 0 0\n"
+                                   "9000 0 0 2 1\n9999\n";
+
+class GraphWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TK_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE(build_dialog_windows());
+        ASSERT_TRUE(tk::testing::show_and_wait(graphframe));
+        tk::testing::raise(graphframe);
+    }
+    void TearDown() override {
+        if (Network) Network->clear_csp();
+        if (graphframe) graphframe->hide();
+    }
+
+    unsigned long pixel(int x, int y) { return tk::testing::read_pixel(graphcanvas, x, y); }
+};
+
+TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
+    EXPECT_EQ(graphframe->title(), "VORIX:Constraint Graph");
+    EXPECT_EQ(graphcanvas->paint_width(), 500);
+    EXPECT_EQ(graphcanvas->paint_height(), 500);
+    ASSERT_NE(fonts[6], nullptr);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(graph_colors[i], graphcms->pixel(i)) << i;
+    const tk::Rgb aqua = graphcms->rgb(0);
+    EXPECT_EQ(aqua.red, 30);
+    EXPECT_EQ(aqua.green, 230);
+    EXPECT_EQ(aqua.blue, 250);
+}
+
+TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
+    std::istringstream in(four_variables);
+    ASSERT_EQ(Network->read_csp(in, "four variables"), 1);
+    repaint_graphcanvas();
+
+    // Dot boxes at (100, 250), (250, 100), (399, 250), (249, 399), 10 by 10.
+    EXPECT_EQ(pixel(104, 252), graph_colors[BLACK]);
+    EXPECT_EQ(pixel(255, 105), graph_colors[BLACK]);
+    EXPECT_EQ(pixel(404, 252), graph_colors[BLACK]);
+    EXPECT_EQ(pixel(254, 404), graph_colors[BLACK]);
+    // The relation 0-2 runs from (105, 255) to (404, 255).
+    EXPECT_EQ(pixel(250, 255), graph_colors[RED]);
+    EXPECT_EQ(pixel(150, 255), graph_colors[RED]);
+    EXPECT_EQ(pixel(250, 256), graph_colors[0]);
+    // Variables 1 and 3 are not joined: the vertical through the centre stays clear.
+    EXPECT_EQ(pixel(255, 200), graph_colors[0]);
+    // The legend's line.
+    EXPECT_EQ(pixel(120, 55), graph_colors[RED]);
+}
+
+TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
+    std::istringstream in(four_variables);
+    ASSERT_EQ(Network->read_csp(in, "four variables"), 1);
+    repaint_graphcanvas();
+    ASSERT_EQ(pixel(250, 255), graph_colors[RED]);
+
+    Network->clear_csp();
+    repaint_graphcanvas();
+    Fl::flush();
+    XSync(fl_display, False);
+    XImage* image = XGetImage(fl_display, fl_xid(graphcanvas), 0, 0, 500, 500, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int other = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (XGetPixel(image, x, y) != graph_colors[0]) ++other;
+    XDestroyImage(image);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(GraphWindow, RepaintOfAHiddenWindowDoesNothing) {
+    graphframe->hide();
+    repaint_graphcanvas();
+    EXPECT_FALSE(graphframe->shown());
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// The window "Random CSP Generator": its items, the parameter checks as the user meets them,
+// a generation read back by vorix, the failures that leave no file, and a long run stopped.
+#include <gtest/gtest.h>
+
+#include "engine/vorix.h"
+#include "generator/generator.h"
+#include "generator/progress_strip.h"
+#include "tests/toolkit/support/gui_testing.h"
+#include "windows/toolkit/toolkit.h"
+
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum {
+    VARIABLES,
+    VALUES,
+    BINARY_DENSITY,
+    BINARY_TIGHTNESS,
+    ILLEGAL_DENSITY,
+    ILLEGAL_TIGHTNESS,
+    ATMOST_COUNT,
+    ATMOST_ARITY,
+    ATMOST_TIGHTNESS,
+    ATLEAST_COUNT,
+    ATLEAST_ARITY,
+    ATLEAST_TIGHTNESS,
+    INCLUDE,
+    FILENAME
+};
+
+tk::NumericField* numeric(int item) {
+    return static_cast<tk::NumericField*>(panelitem[item]);
+}
+tk::Slider* slider(int item) {
+    return static_cast<tk::Slider*>(panelitem[item]);
+}
+tk::CheckBoxes* include() {
+    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
+}
+tk::TextField* filename() {
+    return static_cast<tk::TextField*>(panelitem[FILENAME]);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Names in the working directory (the test's own empty directory).
+std::vector<std::string> directory_names() {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(".")) {
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+class GeneratorWindow : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (!tk::display_available()) return;
+        // An empty working directory of our own: no CSPFiles, so the default is "temp.csp".
+        static char dir[] = "/tmp/mkprob-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        ASSERT_EQ(::chdir(dir), 0);
+        working_directory = dir;
+        setenv("HELPPATH", (std::string(VORIX_SOURCE_DIR) + "/data").c_str(), 1);
+        createGeneratorWindow();
+    }
+
+    static void TearDownTestSuite() {
+        if (working_directory && ::chdir("/") == 0) ::rmdir(working_directory);
+    }
+
+    void SetUp() override {
+        TK_SKIP_WITHOUT_DISPLAY();
+        notices.clear();
+        go_on = 1;
+        tk::set_notice_responder([this](const tk::Notice& notice) {
+            notices.push_back(notice);
+            return notice.first_button == "Go on" ? go_on : 1;
+        });
+        ASSERT_TRUE(tk::testing::show_and_wait(frame));
+        reset_fields();
+    }
+    void TearDown() override {
+        tk::set_notice_responder({});
+        for (const std::string& name : directory_names())
+            ::unlink(name.c_str());
+    }
+
+    // The start values of the window.
+    void reset_fields() {
+        numeric(VARIABLES)->set_int_value(10);
+        numeric(VALUES)->set_int_value(5);
+        for (int item : {BINARY_DENSITY, BINARY_TIGHTNESS, ILLEGAL_DENSITY})
+            slider(item)->set_value(0);
+        numeric(ILLEGAL_TIGHTNESS)->set_int_value(0);
+        for (int item : {ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY,
+                         ATLEAST_TIGHTNESS})
+            numeric(item)->set_value("");
+        reset_include_pitem();
+        filename()->set_value(default_filename);
+    }
+
+    // Presses "Generate Random CSP" and waits until the generation has ended.
+    void generate() {
+        ASSERT_TRUE(tk::testing::press_button(panel, "Generate Random CSP"));
+        ASSERT_TRUE(tk::testing::pump_until([] { return !generation_running(); }, 60));
+    }
+
+    std::string last_notice() const {
+        return notices.empty() || notices.back().lines.empty() ? "" : notices.back().lines[0];
+    }
+
+    static inline const char* working_directory = nullptr;
+    std::vector<tk::Notice> notices;
+    int go_on = 1; // the answer to a long run's question
+};
+
+TEST_F(GeneratorWindow, StartsWithTheDefaults) {
+    EXPECT_EQ(frame->title(), "Random CSP Generator");
+    EXPECT_STREQ(default_filename, "temp.csp");
+    EXPECT_EQ(filename()->value(), "temp.csp");
+    EXPECT_EQ(numeric(VARIABLES)->int_value(), 10);
+    EXPECT_EQ(numeric(VALUES)->int_value(), 5);
+    for (int box = 0; box < 4; ++box)
+        EXPECT_FALSE(include()->value(box));
+    EXPECT_FALSE(progress->cancel_button()->active());
+}
+
+// The check table through the window: the first failing message, and nothing written.
+struct CheckCase {
+    int variables, values, atmost_arity, atleast_arity;
+    bool binary_on;
+    int binary_density, binary_tightness;
+    const char* message;
+};
+
+TEST_F(GeneratorWindow, RefusedParametersShowTheFirstFailingCheck) {
+    const CheckCase cases[] = {
+        {10, 5, 0, 0, false, 0, 0, "No constraint types specified"},
+        {10, 10, 10, 0, false, 0, 0, "No constraint types specified"},
+        {10, 10, 0, 10, false, 0, 0,
+         "Arity of Atleast constraints must be less than the Number of Variables"},
+        {10, 5, 6, 0, false, 0, 0,
+         "Arity of Atmost constraints must be less than the Number of Values"},
+        {10, 5, 0, 0, true, 40, 0, "Specification of binary constraints is invalid"},
+    };
+    for (const CheckCase& c : cases) {
+        reset_fields();
+        numeric(VARIABLES)->set_int_value(c.variables);
+        numeric(VALUES)->set_int_value(c.values);
+        numeric(ATMOST_ARITY)->set_int_value(c.atmost_arity);
+        numeric(ATLEAST_ARITY)->set_int_value(c.atleast_arity);
+        include()->set_value(0, c.binary_on);
+        slider(BINARY_DENSITY)->set_value(c.binary_density);
+        slider(BINARY_TIGHTNESS)->set_value(c.binary_tightness);
+        notices.clear();
+        generate();
+        ASSERT_EQ(notices.size(), 1u) << c.message;
+        EXPECT_EQ(last_notice(), c.message);
+        EXPECT_EQ(notices.back().first_button, "OK");
+        EXPECT_TRUE(notices.back().second_button.empty());
+        EXPECT_EQ(tk::last_notice_lines().at(0), c.message);
+        EXPECT_FALSE(exists("temp.csp"));
+        EXPECT_EQ(include()->value(0), c.binary_on); // a refusal leaves the boxes alone
+        EXPECT_FALSE(frame->busy());
+    }
+}
+
+TEST_F(GeneratorWindow, NumericFieldsTakeOnlyDigits) {
+    tk::NumericField* field = numeric(ATMOST_COUNT);
+    field->set_value("");
+    field->take_caret();
+    tk::testing::type_text(field->input(), "a1b-2+x");
+    EXPECT_EQ(field->value(), "12");
+    tk::testing::paste(field->input(), "3z");
+    EXPECT_EQ(field->value(), "123");
+}
+
+// Illegal records at density 100 % over 4 variables with tightness 2 are 10 records; with 3
+// at-most records the file holds 13 constraint nodes.
+TEST_F(GeneratorWindow, GenerationWritesAFileThatVorixLoads) {
+    numeric(VARIABLES)->set_int_value(4);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(100);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(2);
+    numeric(ATMOST_COUNT)->set_int_value(3);
+    numeric(ATMOST_ARITY)->set_int_value(2);
+    numeric(ATMOST_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    include()->set_value(2, true);
+    filename()->set_value("mine.csp");
+    generate();
+
+    ASSERT_EQ(last_notice(), "CSP file generated successfully");
+    EXPECT_EQ(filename()->value(), "temp.csp");
+    for (int box = 0; box < 4; ++box)
+        EXPECT_FALSE(include()->value(box)) << box;
+    EXPECT_FALSE(frame->busy());
+    VORIX network;
+    ASSERT_EQ(network.read_file("mine.csp"), 1) << network.load_error;
+    EXPECT_EQ(network.num_variables, 4u);
+    EXPECT_EQ(network.num_constraints, 13u);
+    EXPECT_EQ(directory_names(), std::vector<std::string>{"mine.csp"});
+}
+
+TEST_F(GeneratorWindow, UnwritableTargetsLeaveNoFile) {
+    numeric(ATMOST_COUNT)->set_int_value(1);
+    numeric(ATMOST_ARITY)->set_int_value(2);
+    numeric(ATMOST_TIGHTNESS)->set_int_value(1);
+    const struct {
+        std::string name, message;
+    } cases[] = {
+        {"no-such-dir/x.csp", "Could not open no-such-dir/x.csp"},
+        {std::string(40, 'n'),
+         "File name too long (at most 39 characters): " + std::string(40, 'n')},
+    };
+    for (const auto& c : cases) {
+        include()->set_value(2, true);
+        filename()->set_value(c.name);
+        notices.clear();
+        generate();
+        EXPECT_EQ(last_notice(), c.message);
+        EXPECT_EQ(filename()->value(), c.name); // nothing is cut
+        EXPECT_TRUE(include()->value(2));
+        EXPECT_TRUE(directory_names().empty());
+    }
+}
+
+TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
+    numeric(VARIABLES)->set_int_value(40);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(1);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    go_on = 2;
+    generate();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].second_button, "Cancel");
+    std::string all;
+    for (const std::string& line : notices[0].lines)
+        all += line + "\n";
+    EXPECT_NE(all.find("1099511626955 combinations"), std::string::npos) << all;
+    EXPECT_NE(all.find("GB"), std::string::npos) << all;
+    EXPECT_FALSE(generation_running());
+    EXPECT_TRUE(directory_names().empty());
+    EXPECT_FALSE(frame->busy());
+}
+
+TEST_F(GeneratorWindow, CancelledRunLeavesNoFileAndTheWindowGoesOn) {
+    numeric(VARIABLES)->set_int_value(30);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(1);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    filename()->set_value("long.csp");
+    ASSERT_TRUE(tk::testing::press_button(panel, "Generate Random CSP"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first_button, "Go on");
+    ASSERT_TRUE(generation_running());
+    // Slices run from the event loop: the share grows while events are handled.
+    ASSERT_TRUE(tk::testing::pump_until([] { return progress->share() > 0; }, 20));
+    EXPECT_TRUE(generation_running());
+    EXPECT_TRUE(progress->cancel_button()->active());
+    EXPECT_NE(progress->text().find("combinations"), std::string::npos);
+
+    progress->cancel_button()->do_callback();
+    EXPECT_FALSE(generation_running());
+    EXPECT_FALSE(progress->cancel_button()->active());
+    EXPECT_TRUE(directory_names().empty());
+    EXPECT_FALSE(frame->busy());
+    EXPECT_EQ(notices.size(), 1u); // stopping on request raises no notice
+
+    // The window is ready for the next generation.
+    reset_fields();
+    numeric(ATMOST_COUNT)->set_int_value(2);
+    numeric(ATMOST_ARITY)->set_int_value(2);
+    numeric(ATMOST_TIGHTNESS)->set_int_value(1);
+    include()->set_value(2, true);
+    filename()->set_value("long.csp");
+    generate();
+    EXPECT_EQ(last_notice(), "CSP file generated successfully");
+    VORIX network;
+    ASSERT_EQ(network.read_file("long.csp"), 1) << network.load_error;
+    EXPECT_EQ(network.num_constraints, 2u);
+}
+
+// Every help key of the window finds its text in data/mkprob.info.
+TEST_F(GeneratorWindow, EveryHelpKeyHasAText) {
+    std::vector<std::string> keys;
+    for (tk::Item* item : panelitem)
+        keys.push_back(item->help_key());
+    for (int i = 0; i < panel->children(); ++i)
+        if (tk::Item* item = dynamic_cast<tk::Item*>(panel->child(i)))
+            if (!item->help_key().empty()) keys.push_back(item->help_key());
+    keys.push_back("mkprob:Progress");
+    for (const char* topic : {"Generate Random CSP", "Quit", "mkprob"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::string("mkprob:") + topic), keys.end())
+            << topic;
+    for (const std::string& key : keys)
+        EXPECT_FALSE(tk::help_lookup(key).empty()) << key;
+}
+
+TEST_F(GeneratorWindow, QuitAnsweredNoKeepsTheWindow) {
+    go_on = 1;
+    tk::set_notice_responder([this](const tk::Notice& notice) {
+        notices.push_back(notice);
+        return 2;
+    });
+    quit();
+    EXPECT_EQ(last_notice(), "Do you really want to quit?");
+    EXPECT_EQ(notices.back().first_button, "Yes");
+    EXPECT_EQ(notices.back().second_button, "No");
+    EXPECT_TRUE(frame->shown());
+}
+
+} // namespace

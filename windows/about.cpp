@@ -1,0 +1,29 @@
+// The about window "VORIX:About": a picture of the program and a button that hides it.
+#include "windows/help_windows.h"
+
+#include "windows/dialog_bitmaps/about_icon.h"
+#include "windows/dialog_bitmaps/about_image.h"
+#include "windows/dialog_bitmaps/exit_button.h"
+#include "windows/toolkit/toolkit.h"
+
+#include <FL/Fl_Button.H>
+
+tk::Frame* aboutframe = nullptr;
+tk::Panel* aboutpanel = nullptr;
+
+void createAboutWindow() {
+    aboutframe = new tk::Frame(nullptr, "VORIX:About", about_image_width + 2 * tk::panel_margin);
+    aboutpanel = new tk::Panel(*aboutframe);
+    new tk::Message(*aboutpanel, about_image_bits, about_image_width, about_image_height);
+    aboutpanel->new_row();
+    tk::Button* exit = new tk::Button(*aboutpanel, exit_button_bits, FL_BLACK, exit_about);
+    exit->widget()->tooltip("Close this window");
+    aboutframe->set_icon(about_icon_bits);
+    aboutpanel->fit_height();
+    aboutpanel->fit();
+    aboutframe->fit();
+}
+
+void exit_about() {
+    aboutframe->hide();
+}
