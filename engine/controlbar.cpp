@@ -30,13 +30,13 @@ namespace {
 // The panel's colours: the toolkit's four control colours, then white, red, black, blue
 // and orange at indices 4 to 8.
 const std::vector<tk::Rgb> control_palette = {
-    {192, 192, 192}, {255, 255, 255}, {128, 128, 128}, {0, 0, 0},   {255, 255, 255},
+    {192, 192, 192}, {255, 255, 255}, {128, 128, 128}, {0, 0, 0},      {255, 255, 255},
     {255, 0, 0},     {0, 0, 0},       {0, 0, 255},     {250, 130, 80},
 };
 
 // The slowest and fastest timer periods, microseconds.
-const long period_per_step_us = 5000;  // value v from 1 to 99: (100 - v) steps
-const long fastest_period_us = 1000;   // value 100
+const long period_per_step_us = 5000; // value v from 1 to 99: (100 - v) steps
+const long fastest_period_us = 1000;  // value 100
 
 // Whether the "Allocated memory exceeded" notice was given for the current run.
 bool memory_notice_given = false;
@@ -101,7 +101,7 @@ void run_one_cycle() {
     pause_if_memory_exceeded();
 }
 
-}  // namespace
+} // namespace
 
 void createControlBarWindow() {
     control_cms = new tk::ColorMap(control_palette);
@@ -188,7 +188,8 @@ void adjust_speed(int value) {
 }
 
 void activate_buttons() {
-    for (tk::Button* button : ControlButton) button->set_active(true);
+    for (tk::Button* button : ControlButton)
+        button->set_active(true);
     stop_timer();
     PAUSED = 1;
     SolFound = 0;
@@ -196,5 +197,6 @@ void activate_buttons() {
 }
 
 void inactivate_buttons() {
-    for (tk::Button* button : ControlButton) button->set_active(false);
+    for (tk::Button* button : ControlButton)
+        button->set_active(false);
 }

@@ -114,7 +114,7 @@ void list_notify_proc(const std::string& text, bool selected) {
     if (again) ok_notify_proc();
 }
 
-}  // namespace
+} // namespace
 
 void createFileWindow() {
     fileframe = new tk::Frame(frame, "");
@@ -161,7 +161,8 @@ int setcwd(const char* path) {
     copy_path(dirname, path);
     pitemdir->set_value(dirname);
     const int n = static_cast<int>(entries.size());
-    for (int row = list_panel_item->count() - 1; row >= n; --row) list_panel_item->remove(row);
+    for (int row = list_panel_item->count() - 1; row >= n; --row)
+        list_panel_item->remove(row);
     for (int row = 0; row < n; ++row) {
         list_panel_item->set_row(row, entries[row]);
         list_panel_item->set_glyph(row, glyph_bits(entries[row].c_str()));

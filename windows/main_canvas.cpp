@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "display/display_globals.h"
-#include "engine/vorix.h"
 #include "engine/globals.h"
+#include "engine/vorix.h"
 #include "windows/mainwin.h"
 #include "windows/toolkit/canvas.h"
 #include "windows/toolkit/frame.h"
@@ -29,7 +29,7 @@ void draw_band_titles(Display* display, Window window) {
     XSetForeground(display, maingc, colors[BLACK]);
 }
 
-}  // namespace
+} // namespace
 
 void repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin) {
     XClearWindow(display, xwin);
@@ -120,8 +120,7 @@ void event_proc(const tk::CanvasEvent& event) {
         default:
             break;
         }
-    } else if (event.kind == tk::CanvasEvent::release &&
-               event.button == tk::MouseButton::adjust) {
+    } else if (event.kind == tk::CanvasEvent::release && event.button == tk::MouseButton::adjust) {
         frame->set_footer_left("");
     }
 }

@@ -36,7 +36,7 @@ namespace {
 
 // The palette of the main canvas, by colour index (WHITE is the background).
 const std::vector<tk::Rgb> main_palette = {
-    {220, 220, 220}, {255, 0, 0},    {0, 255, 0},   {0, 0, 255},
+    {220, 220, 220}, {255, 0, 0},    {0, 255, 0},    {0, 0, 255},
     {250, 130, 80},  {30, 230, 250}, {230, 30, 250}, {0, 0, 0},
 };
 
@@ -77,7 +77,7 @@ void close_problem() {
     repaint_graphcanvas();
 }
 
-}  // namespace
+} // namespace
 
 void createMainWindow() {
     frame = new tk::Frame(nullptr, "VORIX V1.0", 850, 750);
@@ -93,8 +93,8 @@ void createMainWindow() {
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               [](const std::string& entry) { menu_notify_proc(entry.c_str()); });
     help->set_help("vorix:Help Menu");
-    pitemmodel = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
-                                model_selected);
+    pitemmodel =
+        new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"}, model_selected);
     pitemmodel->set_help("vorix:Models");
     panel->new_row();
     pitemshow = new tk::CheckBoxes(
@@ -116,7 +116,8 @@ void createMainWindow() {
     load_main_fonts();
     Display* display = tk::open_display();
     maingc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
-    for (int i = 0; i < 8; ++i) colors[i] = cms->pixel(i);
+    for (int i = 0; i < 8; ++i)
+        colors[i] = cms->pixel(i);
 
     frame->set_icon(iconmain_bits);
     frame->on_close(quit);
@@ -221,5 +222,6 @@ void quit() {
     EnergyValues = nullptr;
     tk::destroy_safe(frame);
     frame = nullptr;
-    while (Fl_Window* shown = Fl::first_window()) shown->hide();
+    while (Fl_Window* shown = Fl::first_window())
+        shown->hide();
 }

@@ -43,7 +43,7 @@ void show_right_footer(const char* text) {
     if (frame) frame->set_footer_right(text);
 }
 
-}  // namespace
+} // namespace
 
 void start_vorix() {
     setenv("HELPPATH", ".", 1);

@@ -36,8 +36,8 @@ const std::vector<tk::Rgb> chart_palette = {
 
 // Geometry of the chart in a paint window of height h: baseline, scale and sample positions.
 struct ChartScale {
-    int baseline;  // B = h - 40
-    double scale;  // s = (h - 80) / MaxValue
+    int baseline; // B = h - 40
+    double scale; // s = (h - 80) / MaxValue
 
     explicit ChartScale(int h) : baseline(h - 40), scale(double(h - 80) / MaxValue) {}
     static short x(unsigned k) { return static_cast<short>(40 + 4 * k); }
@@ -82,12 +82,12 @@ void xy_update_proc(tk::Canvas* c, Window paint_window, Display* display, Window
     if (n == 1) return;
     const ChartScale chart(c->paint_height());
     const int* values = EnergyValues->values;
-    draw_segment(display, xwin, xygc, chart, static_cast<short>(4 * n + 32),
-                 chart.y(values[n - 2]), static_cast<short>(4 * n + 36), chart.y(values[n - 1]));
+    draw_segment(display, xwin, xygc, chart, static_cast<short>(4 * n + 32), chart.y(values[n - 2]),
+                 static_cast<short>(4 * n + 36), chart.y(values[n - 1]));
     print_progress();
 }
 
-}  // namespace
+} // namespace
 
 void createXYChartWindow() {
     xycms = new tk::ColorMap(chart_palette);
@@ -135,7 +135,8 @@ void createXYChartWindow() {
     fonts[5] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
     Display* display = tk::open_display();
     xygc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
-    for (int i = 0; i < 8; ++i) xycolors[i] = xycms->pixel(i);
+    for (int i = 0; i < 8; ++i)
+        xycolors[i] = xycms->pixel(i);
     xychartframe->set_icon(iconchart_bits);
     clear_xy_panel();
     xychartpanel->fit();
@@ -160,8 +161,7 @@ void print_progress() {
     }
 }
 
-void ChartXY(Window, Display* display, Window xwin, GC gc, const char* xlabel,
-             const char* ylabel) {
+void ChartXY(Window, Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel) {
     const int w = xychartcanvas->paint_width(), h = xychartcanvas->paint_height();
     const ChartScale chart(h);
     const int b = chart.baseline;

@@ -40,7 +40,7 @@ void measure_rate(double seconds) {
         if (Network->cycles >= seen) {
             cycles += Network->cycles - seen;
         } else {
-            cycles += Network->cycles;  // restarted: the new run's cycles
+            cycles += Network->cycles; // restarted: the new run's cycles
         }
         seen = Network->cycles;
         if (PAUSED) {
@@ -80,7 +80,7 @@ void measure_parts(unsigned ticks) {
                 engine * us, canvas_redraw * us, chart * us, (engine + canvas_redraw + chart) * us);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

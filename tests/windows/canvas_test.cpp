@@ -13,20 +13,20 @@ using vorix_app::fixture;
 using vorix_app::open_through_chooser;
 
 class MainCanvas : public vorix_app::VorixTest {
-protected:
+  protected:
     int width() const { return canvas->paint_width(); }
     int height() const { return canvas->paint_height(); }
 
     // Centre of constraint node k (list order) and of label (v, a) as the view lays them out.
     Point constraint_centre(unsigned k) const {
-        const Box box = constraint_box(layout_constraint_grid(width(), Network->num_constraints), k);
+        const Box box =
+            constraint_box(layout_constraint_grid(width(), Network->num_constraints), k);
         return {box.left + box.side / 2, box.top + box.side / 2};
     }
     Point label_centre(unsigned v, unsigned a) const {
-        const Box box = label_box(
-            layout_label_area(width(), height(), Network->num_variables,
-                              Network->variables[0]->domain_size),
-            v, a);
+        const Box box = label_box(layout_label_area(width(), height(), Network->num_variables,
+                                                    Network->variables[0]->domain_size),
+                                  v, a);
         return {box.left + box.side / 2, box.top + box.side / 2};
     }
     unsigned long pixel_at(Point p) const { return tk::testing::read_pixel(canvas, p.x, p.y); }
@@ -63,11 +63,12 @@ TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {
     ASSERT_NE(node, nullptr);
     repaint_canvas();
     EXPECT_EQ(pixel_at(constraint_centre(k)), colors[RED]);
-    EXPECT_EQ(count_pixels(canvas, 40, 10, 200, 25, colors[BLUE]) > 0, true);  // band title
+    EXPECT_EQ(count_pixels(canvas, 40, 10, 200, 25, colors[BLUE]) > 0, true); // band title
 
-    for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle) step_network();
+    for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
+        step_network();
     ASSERT_LT(node->state, 2);
-    EXPECT_EQ(pixel_at(constraint_centre(k)), colors[WHITE]);  // redrawn incrementally
+    EXPECT_EQ(pixel_at(constraint_centre(k)), colors[WHITE]); // redrawn incrementally
 }
 
 TEST_F(MainCanvas, LabelsThatAreOnAreRed) {
@@ -118,4 +119,4 @@ TEST_F(MainCanvas, NothingHappensOnTheTitleScreen) {
     EXPECT_EQ(frame->footer_left(), "");
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ using vorix_app::fixture;
 using vorix_app::notices;
 
 class Chooser : public vorix_app::VorixTest {
-protected:
+  protected:
     std::string dir;
 
     void SetUp() override {
@@ -66,7 +66,7 @@ TEST_F(Chooser, ListsParentDirectoriesThenFilesWithTheirGlyphs) {
     mkfifo((dir + "/pipe").c_str(), 0644);
     ASSERT_EQ(setcwd(dir.c_str()), 6);
     const std::vector<std::string> rows = {"../", "sub/", ".hidden", "Z", "a.txt", "b.csp.bak"};
-    const unsigned char* glyphs[] = {updirbm_bits, dirbm_bits, filebm_bits,
+    const unsigned char* glyphs[] = {updirbm_bits, dirbm_bits,  filebm_bits,
                                      filebm_bits,  filebm_bits, cspbm_bits};
     ASSERT_EQ(list_panel_item->count(), 6);
     for (int row = 0; row < 6; ++row) {
@@ -84,7 +84,7 @@ TEST_F(Chooser, ChoosingARowTwiceEntersIt) {
     EXPECT_EQ(std::string(dirname), dir);
     tk::testing::click_list_row(*list_panel_item, row_of("sub/"));
     EXPECT_EQ(std::string(dirname), dir + "/sub");
-    EXPECT_EQ(list_panel_item->count(), 1);  // just "../"
+    EXPECT_EQ(list_panel_item->count(), 1); // just "../"
 }
 
 TEST_F(Chooser, OkWithAnEmptyFieldListsTheDirectoryAgain) {
@@ -123,7 +123,7 @@ TEST_F(Chooser, AFailedReadAfterALoadForgetsTheReleasedProblem) {
 
 struct TooLongCase {
     const char* what;
-    size_t name_length;  // typed into the Filename field, relative to a short directory
+    size_t name_length; // typed into the Filename field, relative to a short directory
 };
 
 class ChooserTooLong : public Chooser, public ::testing::WithParamInterface<TooLongCase> {};
@@ -143,9 +143,10 @@ TEST_P(ChooserTooLong, GivesTheNoticeAndOverrunsNothing) {
 INSTANTIATE_TEST_SUITE_P(Buffers, ChooserTooLong,
                          ::testing::Values(TooLongCase{"joined path", 250},
                                            TooLongCase{"typed name", 400}),
-                         [](const auto& info) { return info.param.name_length == 250
-                                                           ? std::string("JoinedPath")
-                                                           : std::string("TypedName"); });
+                         [](const auto& info) {
+                             return info.param.name_length == 250 ? std::string("JoinedPath")
+                                                                  : std::string("TypedName");
+                         });
 
 TEST_F(Chooser, OpeningAFileNamesItInTheTitleWithOneSampleAndUsableButtons) {
     copy_fixture("ring4_neighbours_differ.csp", "x.csp");
@@ -173,4 +174,4 @@ TEST_F(Chooser, APathWithADirectoryMovesTheChooserThere) {
     EXPECT_EQ(frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
 }
 
-}  // namespace
+} // namespace

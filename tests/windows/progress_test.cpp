@@ -8,7 +8,7 @@ using vorix_app::fixture;
 using vorix_app::open_through_chooser;
 
 class ProgressChart : public vorix_app::VorixTest {
-protected:
+  protected:
     void SetUp() override {
         VorixTest::SetUp();
         if (IsSkipped()) return;
@@ -39,7 +39,8 @@ TEST_F(ProgressChart, WholeChartDrawsEverySampleAtItsPlace) {
     EXPECT_EQ(pixel(41, 100), xycolors[0]);
 
     const int samples[] = {45, 30, 30, 10};
-    for (int e : samples) EnergyValues->append(e);
+    for (int e : samples)
+        EnergyValues->append(e);
     repaint_xycanvas();
     EXPECT_EQ(y(45), 40);
     // Segment k spans x 40 + 4(k-1) to 40 + 4k; the flat one at energy 30 is red below y(30).
@@ -64,12 +65,13 @@ TEST_F(ProgressChart, UpdateAddsTheNewestSegmentAndTheReadOuts) {
     EXPECT_EQ(pitemconstraints->value(), "1");
     const int x0 = 4 * n + 32, x1 = 4 * n + 36;
     expect_segment(x0, y(EnergyValues->values[n - 2]), x1, y(EnergyValues->values[n - 1]));
-    EXPECT_EQ(pixel(x1 + 2, baseline() - 1), xycolors[0]);  // nothing past the newest sample
+    EXPECT_EQ(pixel(x1 + 2, baseline() - 1), xycolors[0]); // nothing past the newest sample
 }
 
 TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
-    while (Network->network_energy() <= 50) step_network();
+    while (Network->network_energy() <= 50)
+        step_network();
     EXPECT_EQ(MaxValue, Network->network_energy());
     const unsigned n = EnergyValues->count;
     // The newest sample touches the top of the vertical axis.
@@ -81,16 +83,17 @@ TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
 
 TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
-    for (int i = 0; i < 98; ++i) step_network();
+    for (int i = 0; i < 98; ++i)
+        step_network();
     ASSERT_EQ(EnergyValues->count, 99u);
     EXPECT_GT(count_pixels(xychartcanvas, 41, 41, 396, baseline() - 41, xycolors[RED]), 1000);
-    step_network();  // the 100th sample: the ring wraps
+    step_network(); // the 100th sample: the ring wraps
     ASSERT_EQ(EnergyValues->count, 0u);
     EXPECT_EQ(count_pixels(xychartcanvas, 41, 41, 396, baseline() - 41, xycolors[RED]), 0);
     EXPECT_EQ(pitemcycle->value(), "98");
-    step_network();  // n = 1: nothing drawn, read-outs still wait
+    step_network(); // n = 1: nothing drawn, read-outs still wait
     EXPECT_EQ(pitemcycle->value(), "98");
-    step_network();  // n = 2: the first segment again at the left
+    step_network(); // n = 2: the first segment again at the left
     EXPECT_EQ(pitemcycle->value(), "101");
     EXPECT_EQ(pixel(42, baseline() - 1), xycolors[RED]);
 }
@@ -104,4 +107,4 @@ TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
     EXPECT_EQ(pitemcycle->value(), "2");
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ using vorix_app::fixture;
 using vorix_app::notices;
 
 class Recording : public vorix_app::VorixTest {
-protected:
+  protected:
     std::string report = "/tmp/vorix_report_" + std::to_string(getpid()) + ".txt";
 
     void TearDown() override {
@@ -27,7 +27,8 @@ protected:
     static std::vector<std::string> lines_of(const std::string& path) {
         std::ifstream in(path);
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 };
@@ -44,11 +45,12 @@ TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
 
     const std::string csp = fixture("stuck_energy_grows.csp");
     ASSERT_TRUE(vorix_app::open_through_chooser(csp));
-    for (int i = 0; i < 3; ++i) step_network();
+    for (int i = 0; i < 3; ++i)
+        step_network();
     switch_record(false);
     EXPECT_EQ(RECORD_SESSION, 0);
     EXPECT_EQ(frame->footer_right(), "");
-    step_network();  // not recorded
+    step_network(); // not recorded
 
     const std::vector<std::string> lines = lines_of(report);
     ASSERT_EQ(lines.size(), 1u + 5u + 4u * 16u);
@@ -101,4 +103,4 @@ TEST_F(Recording, CancelInOpenModeLeavesRecordAlone) {
     EXPECT_TRUE(pitemrecord->value(0));
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@ using vorix_app::fixture;
 using vorix_app::open_through_chooser;
 
 class RunControl : public vorix_app::VorixTest {
-protected:
+  protected:
     bool timer_on() const { return tk::timer_running(controlbarframe); }
     long period() const { return tk::timer_period(controlbarframe); }
     bool buttons_active() const {
@@ -85,7 +85,7 @@ TEST_F(RunControl, TicksRunCyclesAndPauseThenRunResumesTheSameRun) {
     EXPECT_EQ(Network->cycles, cycles);
     run_network();
     ASSERT_TRUE(tk::testing::pump_until([&] { return Network->cycles > cycles; }));
-    EXPECT_GT(Network->cycles, cycles);  // resumed, not restarted
+    EXPECT_GT(Network->cycles, cycles); // resumed, not restarted
 }
 
 TEST_F(RunControl, StepOnASolvedNetworkRestartsFirst) {
@@ -98,7 +98,7 @@ TEST_F(RunControl, StepOnASolvedNetworkRestartsFirst) {
 
     vorix_app::notices.clear();
     step_network();
-    EXPECT_EQ(Network->cycles, 1u);   // restarted (0), then one cycle of the new run
+    EXPECT_EQ(Network->cycles, 1u); // restarted (0), then one cycle of the new run
     EXPECT_EQ(EnergyValues->count, 2u);
     EXPECT_EQ(vorix_app::notices.size(), 1u);
 }
@@ -114,14 +114,15 @@ TEST_F(RunControl, RunOnASolvedNetworkRestartsThenStopsAtTheSolution) {
     EXPECT_TRUE(timer_on());
     ASSERT_TRUE(tk::testing::pump_until([] { return !vorix_app::notices.empty(); }));
     EXPECT_EQ(vorix_app::notices[0], (std::vector<std::string>{"VORIX", "Problem Solved"}));
-    EXPECT_FALSE(timer_on());  // stopped before the notice
+    EXPECT_FALSE(timer_on()); // stopped before the notice
     EXPECT_EQ(PAUSED, 1);
     EXPECT_EQ(Network->cycles, 1u);
 }
 
 TEST_F(RunControl, RestartStartsANewRunWithOneSample) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
-    for (int i = 0; i < 3; ++i) step_network();
+    for (int i = 0; i < 3; ++i)
+        step_network();
     run_network();
     restart_network();
     EXPECT_FALSE(timer_on());
@@ -154,7 +155,6 @@ TEST_F(RunControl, CloseWhileRunningLeavesTheTimerWhoseTicksDoNothing) {
     EXPECT_TRUE(vorix_app::notices.empty());
 }
 
-
 TEST_F(RunControl, EvolvedNodeLimitPausesTheRunWithANoticeOnce) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     pitemmodel->set_value(2);
@@ -166,10 +166,10 @@ TEST_F(RunControl, EvolvedNodeLimitPausesTheRunWithANoticeOnce) {
     EXPECT_EQ(vorix_app::notices[0][0], "Allocated memory exceeded");
     EXPECT_FALSE(timer_on());
     EXPECT_EQ(PAUSED, 1);
-    step_network();  // goes on without learning; the notice is not repeated
+    step_network(); // goes on without learning; the notice is not repeated
     EXPECT_EQ(vorix_app::notices.size(), 1u);
     restart_network();
     EXPECT_EQ(Network->memory_exceeded, 0);
 }
 
-}  // namespace
+} // namespace

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include <FL/Fl_Button.H>
 #include <FL/Fl.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Value_Slider.H>
@@ -15,7 +15,7 @@ namespace {
 using vorix_app::notices;
 
 class Session : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
         vorix_app::start_once();
@@ -26,7 +26,8 @@ protected:
 
 TEST_F(Session, StartState) {
     const bool shown[5] = {true, true, false, false, false};
-    for (int box = 0; box < 5; ++box) EXPECT_EQ(pitemshow->value(box), shown[box]) << box;
+    for (int box = 0; box < 5; ++box)
+        EXPECT_EQ(pitemshow->value(box), shown[box]) << box;
     EXPECT_EQ(SHOW_CONTROL_BAR + SHOW_PROGRESS + SHOW_GRAPH + SHOW_CONNECTIONS + SHOW_NAMES, 2);
     EXPECT_FALSE(pitemrecord->value(0));
     EXPECT_EQ(RECORD_SESSION, 0);
@@ -40,11 +41,12 @@ TEST_F(Session, StartState) {
     EXPECT_TRUE(controlbarframe->visible());
     EXPECT_TRUE(xychartframe->visible());
     EXPECT_FALSE(fileframe->visible());
-    EXPECT_EQ(std::string(dirname), VORIX_SOURCE_DIR "/CSPFiles");  // the chooser starts there
+    EXPECT_EQ(std::string(dirname), VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
     EXPECT_EQ(speed_slider->value(), 80);
     EXPECT_EQ(timer_period_us, 100000);
     EXPECT_EQ(PAUSED, 1);
-    for (tk::Button* button : ControlButton) EXPECT_FALSE(button->is_active());
+    for (tk::Button* button : ControlButton)
+        EXPECT_FALSE(button->is_active());
     EXPECT_EQ(EnergyValues->size, 100u);
     EXPECT_EQ(EnergyValues->count, 0u);
     EXPECT_EQ(std::string(getenv("HELPPATH")), VORIX_SOURCE_DIR "/data");
@@ -62,7 +64,7 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
     pitemshow->set_value(0, false);
     option_selected();
     EXPECT_FALSE(controlbarframe->visible());
-    controlbarframe->show();  // the box stays off; switching it on flips the window again
+    controlbarframe->show(); // the box stays off; switching it on flips the window again
     pitemshow->set_value(0, true);
     option_selected();
     EXPECT_EQ(SHOW_CONTROL_BAR, 1);
@@ -118,4 +120,4 @@ TEST_F(Session, OpenRunToTheSolutionCloseAndQuit) {
     EXPECT_EQ(Fl::first_window(), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -81,7 +81,7 @@ inline int count_pixels(Fl_Window* window, int x, int y, int w, int h, unsigned 
 }
 
 class VorixTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
         start_once();
@@ -104,4 +104,4 @@ protected:
     void TearDown() override { tk::set_notice_responder({}); }
 };
 
-}  // namespace vorix_app
+} // namespace vorix_app
