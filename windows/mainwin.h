@@ -9,6 +9,7 @@ class Choice;
 class CheckBoxes;
 class Canvas;
 class ColorMap;
+struct CanvasEvent;
 }
 
 // The main window "VORIX V1.0": menus, model choice, Show/Hide and Record options above the
@@ -42,6 +43,7 @@ void update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xw
 void repaint_canvas();   // full repaint now
 void update_canvas();    // incremental redraw after a cycle
 void display_title(Window paint_window, Display* display, Window xwin);
+void event_proc(const tk::CanvasEvent& event);  // mouse presses, releases and resizes
 
 // Handlers
 void menu_notify_proc(const char* entry);

@@ -1,0 +1,112 @@
+// vorix at Speed 100 on one problem: the timer asks for 1000 ticks a second; this measures
+// the cycles a second reached through the real windows (a solution restarts the run, as Run
+// on a solved network does), then where the time of one tick goes, part by part.
+//
+//   vorix_speed FILE.csp [SECONDS]      (needs an X server; the windows are shown)
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/controlbar.h"
+#include "engine/globals.h"
+#include "engine/vorix.h"
+#include "windows/file.h"
+#include "windows/mainwin.h"
+#include "windows/startup.h"
+#include "windows/toolkit/toolkit.h"
+#include "windows/xychart.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Cycles per second of the event loop at Speed 100, restarting after each solution.
+void measure_rate(double seconds) {
+    unsigned long cycles = 0, solutions = 0;
+    adjust_speed(100);
+    run_network();
+    const Clock::time_point start = Clock::now();
+    unsigned seen = 0;
+    while (seconds_since(start) < seconds) {
+        Fl::wait(0.001);
+        if (Network->cycles >= seen) {
+            cycles += Network->cycles - seen;
+        } else {
+            cycles += Network->cycles; // restarted: the new run's cycles
+        }
+        seen = Network->cycles;
+        if (PAUSED) {
+            ++solutions;
+            run_network();
+            seen = Network->cycles;
+        }
+    }
+    pause_network();
+    const double elapsed = seconds_since(start);
+    std::printf("rate: %.0f cycles/s over %.1f s (%lu cycles, %lu solutions; asked 1000)\n",
+                cycles / elapsed, elapsed, cycles, solutions);
+}
+
+// The parts of one tick, each finished at the X server (XSync) before the clock is read.
+void measure_parts(unsigned ticks) {
+    double engine = 0, canvas_redraw = 0, chart = 0;
+    restart_network();
+    for (unsigned i = 0; i < ticks; ++i) {
+        Clock::time_point t = Clock::now();
+        const int solved = Network->iteration();
+        EnergyValues->append(Network->network_energy());
+        engine += seconds_since(t);
+        t = Clock::now();
+        update_canvas();
+        XSync(fl_display, False);
+        canvas_redraw += seconds_since(t);
+        t = Clock::now();
+        update_xycanvas();
+        XSync(fl_display, False);
+        chart += seconds_since(t);
+        if (solved) restart_network();
+    }
+    const double us = 1e6 / ticks;
+    std::printf("per tick: engine cycle %.0f us, network redraw %.0f us, chart and read-outs "
+                "%.0f us, total %.0f us\n",
+                engine * us, canvas_redraw * us, chart * us, (engine + canvas_redraw + chart) * us);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: vorix_speed FILE.csp [SECONDS]\n");
+        return 2;
+    }
+    if (!tk::display_available()) {
+        std::fprintf(stderr, "vorix_speed: no X display\n");
+        return 2;
+    }
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    start_vorix();
+    tk::set_notice_responder([](const tk::Notice&) { return 1; });
+    frame->show();
+    Fl::wait(0.5);
+
+    menu_notify_proc("Open...");
+    pitemfile->set_value(argv[1]);
+    ok_notify_proc();
+    if (!Network->loaded) {
+        std::fprintf(stderr, "vorix_speed: could not load %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("%s: %u variables, %u constraint nodes\n", argv[1], Network->num_variables,
+                Network->num_constraints);
+    measure_rate(seconds);
+    measure_parts(2000);
+    return 0;
+}

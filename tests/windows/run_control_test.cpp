@@ -1,0 +1,175 @@
+// The control bar drives the network through the interval timer whose client is its frame.
+#include "vorix_app.h"
+
+namespace {
+
+using vorix_app::fixture;
+using vorix_app::open_through_chooser;
+
+class RunControl : public vorix_app::VorixTest {
+  protected:
+    bool timer_on() const { return tk::timer_running(controlbarframe); }
+    long period() const { return tk::timer_period(controlbarframe); }
+    bool buttons_active() const {
+        for (tk::Button* button : ControlButton)
+            if (!button->is_active()) return false;
+        return true;
+    }
+};
+
+struct SpeedCase {
+    int value;
+    long period_us;
+};
+
+class SpeedWhileRunning : public RunControl, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedWhileRunning, SetsThePeriodAndRestartsTheTimer) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    run_network();
+    adjust_speed(GetParam().value);
+    EXPECT_TRUE(timer_on());
+    EXPECT_EQ(period(), GetParam().period_us);
+    EXPECT_EQ(timer_period_us, GetParam().period_us);
+    EXPECT_EQ(PAUSED, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slider, SpeedWhileRunning,
+                         ::testing::Values(SpeedCase{1, 495000}, SpeedCase{80, 100000},
+                                           SpeedCase{50, 250000}, SpeedCase{99, 5000},
+                                           SpeedCase{100, 1000}));
+
+TEST_F(RunControl, ButtonsInactiveUntilALoadThenPausedAtPeriod100000) {
+    EXPECT_FALSE(buttons_active());
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    EXPECT_TRUE(buttons_active());
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(PAUSED, 1);
+    run_network();
+    EXPECT_TRUE(timer_on());
+    EXPECT_EQ(period(), 100000);
+    pause_network();
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(PAUSED, 1);
+}
+
+TEST_F(RunControl, SliderAtZeroHaltsAndKeepsPeriodAndPausedThenResumes) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    run_network();
+    adjust_speed(0);
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(timer_period_us, 100000);
+    EXPECT_EQ(PAUSED, 0);
+    adjust_speed(50);
+    EXPECT_TRUE(timer_on());
+    EXPECT_EQ(period(), 250000);
+}
+
+TEST_F(RunControl, SliderWhilePausedChangesThePeriodOnly) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    adjust_speed(99);
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(timer_period_us, 5000);
+    run_network();
+    EXPECT_EQ(period(), 5000);
+}
+
+TEST_F(RunControl, TicksRunCyclesAndPauseThenRunResumesTheSameRun) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    adjust_speed(100);
+    run_network();
+    ASSERT_TRUE(tk::testing::pump_until([] { return Network->cycles >= 5; }));
+    pause_network();
+    const unsigned cycles = Network->cycles;
+    tk::testing::pump(0.05);
+    EXPECT_EQ(Network->cycles, cycles);
+    run_network();
+    ASSERT_TRUE(tk::testing::pump_until([&] { return Network->cycles > cycles; }));
+    EXPECT_GT(Network->cycles, cycles); // resumed, not restarted
+}
+
+TEST_F(RunControl, StepOnASolvedNetworkRestartsFirst) {
+    ASSERT_TRUE(open_through_chooser(fixture("no_constraints_solved_at_once.csp")));
+    step_network();
+    ASSERT_EQ(SolFound, 1);
+    EXPECT_EQ(Network->cycles, 1u);
+    EXPECT_TRUE(vorix_app::notice_given({"VORIX", "Problem Solved"}));
+    EXPECT_EQ(PAUSED, 1);
+
+    vorix_app::notices.clear();
+    step_network();
+    EXPECT_EQ(Network->cycles, 1u); // restarted (0), then one cycle of the new run
+    EXPECT_EQ(EnergyValues->count, 2u);
+    EXPECT_EQ(vorix_app::notices.size(), 1u);
+}
+
+TEST_F(RunControl, RunOnASolvedNetworkRestartsThenStopsAtTheSolution) {
+    ASSERT_TRUE(open_through_chooser(fixture("no_constraints_solved_at_once.csp")));
+    step_network();
+    ASSERT_EQ(SolFound, 1);
+    vorix_app::notices.clear();
+    run_network();
+    EXPECT_EQ(Network->cycles, 0u);
+    EXPECT_EQ(SolFound, 0);
+    EXPECT_TRUE(timer_on());
+    ASSERT_TRUE(tk::testing::pump_until([] { return !vorix_app::notices.empty(); }));
+    EXPECT_EQ(vorix_app::notices[0], (std::vector<std::string>{"VORIX", "Problem Solved"}));
+    EXPECT_FALSE(timer_on()); // stopped before the notice
+    EXPECT_EQ(PAUSED, 1);
+    EXPECT_EQ(Network->cycles, 1u);
+}
+
+TEST_F(RunControl, RestartStartsANewRunWithOneSample) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    for (int i = 0; i < 3; ++i)
+        step_network();
+    run_network();
+    restart_network();
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(PAUSED, 1);
+    EXPECT_EQ(Network->cycles, 0u);
+    EXPECT_EQ(EnergyValues->count, 1u);
+    EXPECT_EQ(EnergyValues->values[0], Network->network_energy());
+}
+
+TEST_F(RunControl, LoadingWhileRunningPausesWithTheButtonsActive) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    run_network();
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(PAUSED, 1);
+    EXPECT_TRUE(buttons_active());
+}
+
+TEST_F(RunControl, CloseWhileRunningLeavesTheTimerWhoseTicksDoNothing) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    adjust_speed(100);
+    run_network();
+    menu_notify_proc("Close");
+    EXPECT_TRUE(timer_on());
+    EXPECT_FALSE(buttons_active());
+    EXPECT_EQ(frame->title(), "VORIX V1.0");
+    tk::testing::pump(0.1);
+    EXPECT_EQ(Network->loaded, 0);
+    EXPECT_EQ(EnergyValues->count, 0u);
+    EXPECT_TRUE(vorix_app::notices.empty());
+}
+
+TEST_F(RunControl, EvolvedNodeLimitPausesTheRunWithANoticeOnce) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    pitemmodel->set_value(2);
+    model_selected(2);
+    adjust_speed(100);
+    run_network();
+    ASSERT_TRUE(tk::testing::pump_until([] { return !vorix_app::notices.empty(); }, 60));
+    EXPECT_EQ(Network->memory_exceeded, 1);
+    EXPECT_EQ(vorix_app::notices[0][0], "Allocated memory exceeded");
+    EXPECT_FALSE(timer_on());
+    EXPECT_EQ(PAUSED, 1);
+    step_network(); // goes on without learning; the notice is not repeated
+    EXPECT_EQ(vorix_app::notices.size(), 1u);
+    restart_network();
+    EXPECT_EQ(Network->memory_exceeded, 0);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// The file chooser. Its title is its mode: "VORIX:Open File" reads the chosen CSP file into
+// the network; any other title makes the chosen file the report file. Every path it handles
+// fits the 256-byte buffers of file_paths.h or gets the "could not open" notice.
+#include "windows/file.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/graph_window.h"
+#include "engine/controlbar.h"
+#include "engine/globals.h"
+#include "engine/vorix.h"
+#include "windows/bitmaps/cspbm.h"
+#include "windows/bitmaps/dirbm.h"
+#include "windows/bitmaps/filebm.h"
+#include "windows/bitmaps/iconfile.h"
+#include "windows/bitmaps/updirbm.h"
+#include "windows/file_paths.h"
+#include "windows/mainwin.h"
+#include "windows/toolkit/toolkit.h"
+#include "windows/xychart.h"
+
+tk::Frame* fileframe = nullptr;
+tk::Panel* filepanel = nullptr;
+tk::TextField* pitemdir = nullptr;
+tk::TextField* pitemfile = nullptr;
+tk::ScrollList* list_panel_item = nullptr;
+
+namespace {
+
+const char* const open_title = "VORIX:Open File";
+
+const unsigned char* glyph_bits(const char* entry) {
+    switch (glyph_for(entry)) {
+    case RowGlyph::Directory:
+        return dirbm_bits;
+    case RowGlyph::ParentDirectory:
+        return updirbm_bits;
+    case RowGlyph::Csp:
+        return cspbm_bits;
+    default:
+        return filebm_bits;
+    }
+}
+
+bool is_directory(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void could_not_open(const char* path, const char* reason = nullptr) {
+    // A path too long for infoStr is cut at its end.
+    const std::string text = std::string("could not open ") + path;
+    const size_t length = std::min(text.size(), sizeof infoStr - 1);
+    std::memcpy(infoStr, text.data(), length);
+    infoStr[length] = '\0';
+    show_error_notice(infoStr, reason);
+}
+
+// A failed read has released the problem that was loaded before: the windows stop showing it.
+void forget_released_problem() {
+    frame->set_title("VORIX V1.0");
+    inactivate_buttons();
+    EnergyValues->reset();
+    repaint_canvas();
+    repaint_xycanvas();
+    repaint_graphcanvas();
+}
+
+void open_csp_file(const char* path, const char* name) {
+    const int was_loaded = Network->loaded;
+    if (!Network->read_file(path)) {
+        could_not_open(path, Network->load_error.c_str());
+        if (was_loaded && !Network->loaded) forget_released_problem();
+        return;
+    }
+    std::snprintf(Network->csp_name, sizeof Network->csp_name, "%s", path);
+    Network->initiate();
+    repaint_canvas();
+    EnergyValues->reset();
+    EnergyValues->append(Network->network_energy());
+    repaint_xycanvas();
+    repaint_graphcanvas();
+    frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
+    fileframe->hide();
+    activate_buttons();
+}
+
+void switch_record_off() {
+    pitemrecord->set_value(0, false);
+    RECORD_SESSION = 0;
+}
+
+void open_report(const char* path) {
+    fileframe->hide();
+    if (!Network->open_report_file(path)) {
+        could_not_open(path);
+        switch_record_off();
+    }
+}
+
+// A row chosen twice in a row is opened, as if OK were pressed.
+void list_notify_proc(const std::string& text, bool selected) {
+    if (!selected) return;
+    const bool again = pitemfile->value() == text;
+    pitemfile->set_value(text);
+    if (again) ok_notify_proc();
+}
+
+} // namespace
+
+void createFileWindow() {
+    fileframe = new tk::Frame(frame, "");
+    filepanel = new tk::Panel(*fileframe);
+    pitemdir = new tk::TextField(*filepanel, "Directory:", 30);
+    pitemdir->set_help("vorix:Directory");
+    filepanel->new_row();
+    pitemfile = new tk::TextField(*filepanel, "Filename:", 30);
+    pitemfile->set_help("vorix:Filename");
+    filepanel->new_row();
+    list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250, list_notify_proc);
+    filepanel->new_row();
+    tk::Button* ok = new tk::Button(*filepanel, "OK", ok_notify_proc);
+    ok->set_help("vorix:OK");
+    tk::Button* cancel = new tk::Button(*filepanel, "Cancel", cancel_notify_proc);
+    cancel->set_help("vorix:Cancel");
+    fileframe->set_icon(iconfile_bits);
+
+    if (!getcwd(dirname, sizeof dirname)) dirname[0] = '\0';
+    std::string start = dirname;
+    if (DIR* cspfiles = opendir("CSPFiles")) {
+        closedir(cspfiles);
+        if (const char* path = doDirname("CSPFiles/")) start = path;
+    }
+    setcwd(start.c_str());
+    filepanel->fit();
+    fileframe->fit();
+}
+
+void clear_file_panel() {
+    pitemfile->take_caret();
+    pitemdir->set_value(dirname);
+    pitemfile->set_value("");
+}
+
+int setcwd(const char* path) {
+    fileframe->set_busy(true);
+    std::vector<std::string> entries;
+    if (std::strlen(path) >= sizeof dirname || !list_directory(path, entries)) {
+        fileframe->set_busy(false);
+        could_not_open(path);
+        return 0;
+    }
+    copy_path(dirname, path);
+    pitemdir->set_value(dirname);
+    const int n = static_cast<int>(entries.size());
+    for (int row = list_panel_item->count() - 1; row >= n; --row)
+        list_panel_item->remove(row);
+    for (int row = 0; row < n; ++row) {
+        list_panel_item->set_row(row, entries[row]);
+        list_panel_item->set_glyph(row, glyph_bits(entries[row].c_str()));
+    }
+    fileframe->set_busy(false);
+    return n;
+}
+
+void ok_notify_proc() {
+    const std::string typed = pitemfile->value();
+    pitemfile->set_value("");
+    char name[PATH_BUFFER];
+    if (!copy_path(name, typed)) {
+        could_not_open(typed.c_str());
+        return;
+    }
+    bool too_long = false;
+    const char* normalised = doDirname(name, &too_long);
+    if (!normalised) {
+        if (too_long) could_not_open(name);
+        return;
+    }
+    char path[PATH_BUFFER];
+    copy_path(path, normalised);
+    if (is_directory(path)) {
+        setcwd(path);
+        return;
+    }
+    if (const char* slash = std::strrchr(path, '/')) {
+        // The file's directory; for a file in the root that is "/" itself.
+        const std::string directory(path, slash == path ? 1 : slash - path);
+        if (is_directory(directory.c_str())) setcwd(directory.c_str());
+    }
+    if (fileframe->title() == open_title)
+        open_csp_file(path, name);
+    else
+        open_report(path);
+}
+
+void cancel_notify_proc() {
+    fileframe->hide();
+    if (fileframe->title() != open_title) switch_record_off();
+}

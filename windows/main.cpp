@@ -1,0 +1,12 @@
+// vorix: the interactive solver. Builds every window and hands control to the event loop,
+// which ends when Quit is answered "Yes".
+#include "windows/mainwin.h"
+#include "windows/startup.h"
+#include "windows/toolkit/frame.h"
+#include "windows/toolkit/main_loop.h"
+
+int main() {
+    start_vorix();
+    tk::run_main_loop(*frame);
+    return 0;
+}

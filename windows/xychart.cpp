@@ -1,0 +1,193 @@
+// The progress window: the four read-outs of the last cycle and the energy chart, one sample
+// every 4 pixels over a red area, on a scale that widens when the energy outgrows it.
+#include "windows/xychart.h"
+
+#include <FL/x.H>
+
+#include <cstdio>
+#include <cstring>
+
+#include "display/display_globals.h"
+#include "engine/globals.h"
+#include "engine/vorix.h"
+#include "windows/bitmaps/iconchart.h"
+#include "windows/mainwin.h"
+#include "windows/toolkit/toolkit.h"
+
+tk::Frame* xychartframe = nullptr;
+tk::Panel* xychartpanel = nullptr;
+tk::TextField* pitemcycle = nullptr;
+tk::TextField* pitemenergy = nullptr;
+tk::TextField* pitemweights = nullptr;
+tk::TextField* pitemconstraints = nullptr;
+tk::Canvas* xychartcanvas = nullptr;
+tk::ColorMap* xycms = nullptr;
+unsigned long xycolors[8];
+GC xygc = nullptr;
+XPoint points[5];
+
+namespace {
+
+// The chart's palette, by colour index; it draws only with BLACK and RED on index 0.
+const std::vector<tk::Rgb> chart_palette = {
+    {30, 230, 250}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+    {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
+};
+
+// Geometry of the chart in a paint window of height h: baseline, scale and sample positions.
+struct ChartScale {
+    int baseline; // B = h - 40
+    double scale; // s = (h - 80) / MaxValue
+
+    explicit ChartScale(int h) : baseline(h - 40), scale(double(h - 80) / MaxValue) {}
+    static short x(unsigned k) { return static_cast<short>(40 + 4 * k); }
+    short y(int value) const { return static_cast<short>(int(baseline - value * scale)); }
+};
+
+// One segment of the curve from (x0, y0) to (x1, y1): the line in BLACK over its red area.
+void draw_segment(Display* display, Window window, GC gc, const ChartScale& chart, short x0,
+                  short y0, short x1, short y1) {
+    const short b = static_cast<short>(chart.baseline);
+    XSetForeground(display, gc, xycolors[BLACK]);
+    XDrawLine(display, window, gc, x0, y0, x1, y1);
+    points[0] = {x0, b};
+    points[1] = {x0, y0};
+    points[2] = {x1, y1};
+    points[3] = {x1, b};
+    points[4] = {x0, b};
+    XSetForeground(display, gc, xycolors[RED]);
+    XFillPolygon(display, window, gc, points, 5, Complex, CoordModeOrigin);
+    XSetForeground(display, gc, xycolors[BLACK]);
+}
+
+void set_field(tk::TextField* field, int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", number);
+    field->set_value(text);
+}
+
+void xy_repaint_proc(tk::Canvas*, Window paint_window, Display* display, Window xwin) {
+    XClearWindow(display, xwin);
+    ChartXY(paint_window, display, xwin, xygc, "Cycle", "Energy");
+    print_progress();
+}
+
+void xy_update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin) {
+    const unsigned n = EnergyValues->count;
+    if (n == 0) {
+        XClearWindow(display, xwin);
+        ChartXY(paint_window, display, xwin, xygc, "Cycle", "Energy");
+        return;
+    }
+    if (n == 1) return;
+    const ChartScale chart(c->paint_height());
+    const int* values = EnergyValues->values;
+    draw_segment(display, xwin, xygc, chart, static_cast<short>(4 * n + 32), chart.y(values[n - 2]),
+                 static_cast<short>(4 * n + 36), chart.y(values[n - 1]));
+    print_progress();
+}
+
+} // namespace
+
+void createXYChartWindow() {
+    xycms = new tk::ColorMap(chart_palette);
+    xychartframe = new tk::Frame(frame, "VORIX:Progress Window", 520, 300);
+    xychartpanel = new tk::Panel(*xychartframe);
+
+    struct ReadOut {
+        const char* label;
+        const char* help_key;
+        int chars;
+        tk::TextField** field;
+    };
+    const ReadOut read_outs[4] = {
+        {"Cycle", "vorix:Cycle", 5, &pitemcycle},
+        {"Energy", "vorix:Energy", 5, &pitemenergy},
+        {"Weight Changes", "vorix:Weight Changes", 4, &pitemweights},
+        {"Constraints Violated", "vorix:Constraints Violated", 4, &pitemconstraints},
+    };
+    // Two read-outs a row, each label followed by its field; placed here because a label
+    // is measured in the bold font it is drawn in only after it is made.
+    int x = tk::panel_margin, y = tk::panel_margin;
+    for (int i = 0; i < 4; ++i) {
+        const ReadOut& read_out = read_outs[i];
+        if (i == 2) {
+            x = tk::panel_margin;
+            y += tk::item_height + tk::panel_row_spacing;
+        }
+        tk::Message* label = new tk::Message(*xychartpanel, read_out.label);
+        label->set_text(read_out.label);
+        label->set_help(read_out.help_key);
+        label->move_to(x, y);
+        x += label->w() + tk::item_gap;
+        *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
+        (*read_out.field)->move_to(x, y);
+        x += (*read_out.field)->w() + tk::panel_spacing;
+    }
+    xychartpanel->fit_height();
+
+    xychartcanvas = new tk::Canvas(*xychartframe);
+    xychartcanvas->set_background(xycms->color(0));
+    xychartcanvas->on_repaint([](Display* display, Window window, int, int) {
+        xy_repaint_proc(xychartcanvas, window, display, window);
+    });
+
+    fonts[5] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
+    Display* display = tk::open_display();
+    xygc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
+    for (int i = 0; i < 8; ++i)
+        xycolors[i] = xycms->pixel(i);
+    xychartframe->set_icon(iconchart_bits);
+    clear_xy_panel();
+    xychartpanel->fit();
+    xychartframe->fit();
+}
+
+void clear_xy_panel() {
+    for (tk::TextField* field : {pitemcycle, pitemenergy, pitemweights, pitemconstraints})
+        field->set_value("");
+}
+
+void print_progress() {
+    if (!Network || !Network->loaded) return;
+    const int energy = Network->network_energy();
+    set_field(pitemcycle, static_cast<int>(Network->cycles));
+    set_field(pitemenergy, energy);
+    set_field(pitemweights, Network->weights_changed);
+    set_field(pitemconstraints, Network->network_violated());
+    if (energy > MaxValue) {
+        MaxValue = energy;
+        repaint_xycanvas();
+    }
+}
+
+void ChartXY(Window, Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel) {
+    const int w = xychartcanvas->paint_width(), h = xychartcanvas->paint_height();
+    const ChartScale chart(h);
+    const int b = chart.baseline;
+    if (fonts[5]) XSetFont(display, gc, fonts[5]->fid);
+    XSetForeground(display, gc, xycolors[BLACK]);
+
+    XDrawLine(display, xwin, gc, 40, 40, 40, b);
+    XDrawLine(display, xwin, gc, 40, b, w - 40, b);
+    XDrawLine(display, xwin, gc, 40, 40, 43, 45);
+    XDrawLine(display, xwin, gc, 40, 40, 37, 45);
+    XDrawLine(display, xwin, gc, w - 40, b, w - 45, h - 43);
+    XDrawLine(display, xwin, gc, w - 40, b, w - 45, h - 37);
+    XDrawString(display, xwin, gc, w / 2, h - 20, xlabel, static_cast<int>(std::strlen(xlabel)));
+    XDrawString(display, xwin, gc, 10, 20, ylabel, static_cast<int>(std::strlen(ylabel)));
+
+    const int* values = EnergyValues->values;
+    for (unsigned k = 1; k < 100 && k < EnergyValues->count; ++k)
+        draw_segment(display, xwin, gc, chart, ChartScale::x(k - 1), chart.y(values[k - 1]),
+                     ChartScale::x(k), chart.y(values[k]));
+}
+
+void repaint_xycanvas() {
+    xychartcanvas->repaint_now();
+}
+
+void update_xycanvas() {
+    const Window window = xychartcanvas->begin_drawing();
+    if (window) xy_update_proc(xychartcanvas, window, fl_display, window);
+}
