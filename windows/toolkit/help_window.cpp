@@ -31,12 +31,15 @@ HelpWindow &help_window() {
     static HelpWindow help = [] {
         open_display();
         HelpWindow made;
-        made.window = new Fl_Window(420, 240, "Help");
-        Fl_Text_Display *display = new Fl_Text_Display(8, 8, 404, 186);
+        // Wide enough for the help texts' 72 columns in a fixed-width font.
+        made.window = new Fl_Window(580, 380, "Help");
+        Fl_Text_Display *display = new Fl_Text_Display(8, 8, 564, 326);
+        display->textfont(FL_COURIER);
+        display->textsize(13);
         made.buffer = new Fl_Text_Buffer();
         display->buffer(made.buffer);
         display->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
-        Fl_Button *done = new Fl_Button(170, 204, 80, 28, "Done");
+        Fl_Button *done = new Fl_Button(250, 344, 80, 28, "Done");
         done->callback(hide_help, made.window);
         made.window->end();
         made.window->resizable(display);

@@ -8,10 +8,9 @@
 namespace tk {
 
 Message::Message(Panel &panel, const std::string &text) : Item(panel) {
-    box_ = new Fl_Box(0, 0, text_width(text) + 4, item_height);
-    box_->copy_label(text.c_str());
-    box_->labelfont(FL_HELVETICA_BOLD);
+    box_ = new Fl_Box(0, 0, 0, item_height);
     box_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    set_text(text);
     finish();
 }
 
@@ -31,6 +30,7 @@ void Message::set_text(const std::string &text) {
     box_->labelfont(FL_HELVETICA_BOLD);
     int width = 0, height = 0;
     box_->measure_label(width, height);
+    // Measured in the bold font it is drawn in, so the text is never clipped.
     box_->size(width + 4, height > item_height ? height : item_height);
     size(box_->w(), box_->h());
     if (parent()) parent()->redraw();
