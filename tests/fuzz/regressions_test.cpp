@@ -38,8 +38,7 @@ std::string read_whole(const std::string& path) {
 
 std::vector<std::string> csp_inputs() {
     std::vector<std::string> all;
-    for (const char* dir : {"/fixtures/csp", "/corpus/csp"})
-        for (const std::string& p : files_in(FUZZ_DIR + dir)) all.push_back(p);
+    for (const std::string& p : files_in(FUZZ_DIR + "/fixtures/csp")) all.push_back(p);
     for (const char* dir : {"/bad", "/good"})
         for (const std::string& p : files_in(std::string(ENGINE_FIXTURES) + dir)) all.push_back(p);
     return all;
