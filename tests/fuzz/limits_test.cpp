@@ -256,6 +256,15 @@ TEST(Limits, AReportPathThatCannotBeWrittenIsRefused) {
     }
 }
 
+// A report that cannot be written in full (a full device) is a failure, not a success.
+TEST(Limits, AReportLostToAFullDeviceFailsTheBatch) {
+    TempDir dir;
+    const Outcome o = run_batch(dir, "--max-cycles 5 --report /dev/full " + EXAMPLE);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "vorix-batch: could not write the report file /dev/full\n");
+    EXPECT_EQ(o.out.rfind("solved=", 0), 0u) << o.out;
+}
+
 // csp_name holds 255 characters: a longer path loads, and the report names it cut there.
 TEST(Limits, APathLongerThanCspNameIsCutInTheReport) {
     TempDir dir;
