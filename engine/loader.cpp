@@ -77,6 +77,7 @@ private:
             fail("a number beyond " + std::to_string(x) + " " + where);
         fail(std::string("the input ends or holds a non-number ") + where);
     }
+    unsigned header_number();
     bool section_code(unsigned& code);
 
     void read_variables();
@@ -97,20 +98,10 @@ private:
 };
 
 void CspReader::read() {
-    const char* header = "where the header's two unsigned numbers should be";
-    unsigned n = 0, k = 0;
-    if (negative_ahead()) fail(std::string("a negative number ") + header);
-    if (!(src_ >> n)) {
-        if (out_of_range(n)) fail("a number beyond " + str(n) + " " + header);
-        fail("the header does not start with two unsigned numbers");
-    }
+    const unsigned n = header_number();
     if (n > VORIX::MAX_VARIABLES)
         fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
-    if (negative_ahead()) fail(std::string("a negative number ") + header);
-    if (!(src_ >> k)) {
-        if (out_of_range(k)) fail("a number beyond " + str(k) + " " + header);
-        fail("the header does not start with two unsigned numbers");
-    }
+    const unsigned k = header_number();
     // N x K + N reserved numbers follow; a count that does not fit 32 bits would wrap.
     if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
         fail("N x K + N = " + std::to_string((static_cast<unsigned long long>(k) + 1) * n) +
@@ -146,6 +137,15 @@ void CspReader::read() {
 
     net_.init_constraint_table();
     net_.violated_labels = new stack<unsigned>(2 * n);
+}
+
+unsigned CspReader::header_number() {
+    const char* where = "where the header's two unsigned numbers should be";
+    if (negative_ahead()) fail(std::string("a negative number ") + where);
+    unsigned x = 0;
+    if (src_ >> x) return x;
+    if (out_of_range(x)) fail("a number beyond " + str(x) + " " + where);
+    fail("the header does not start with two unsigned numbers");
 }
 
 // False at the end of the input or at a word: the sections end there. A negative number or
@@ -364,10 +364,6 @@ void CspReader::add_node(std::unique_ptr<Constraint> node, unsigned arity) {
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
-
-}  // namespace
-
-namespace {
 
 // Why path cannot be read as a CSP file, or null when it is a regular file.
 const char* not_readable(const char* path) {
