@@ -6,7 +6,10 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
@@ -50,12 +53,32 @@ private:
 
     [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
 
+    // The stream extractor takes "-1" as an unsigned 4294967295 and stops a number that does
+    // not fit at the type's limit with failbit: both are refused here, never wrapped.
+    // A "-" before a word reads as a non-number: the stream fails and the caller says so.
+    bool negative_ahead() {
+        src_ >> std::ws;
+        if (src_.peek() != '-') return false;
+        long long value = 0;
+        return static_cast<bool>(src_ >> value) ||
+               value == std::numeric_limits<long long>::min();
+    }
+    template <class T>
+    static bool out_of_range(T x) {
+        return x == std::numeric_limits<T>::max() || (x != 0 && x == std::numeric_limits<T>::min());
+    }
     template <class T>
     T number(const char* where) {
-        T x;
-        if (!(src_ >> x)) fail(std::string("the input ends or holds a non-number ") + where);
-        return x;
+        if (std::is_unsigned<T>::value && negative_ahead())
+            fail(std::string("a negative number ") + where);
+        T x = 0;
+        if (src_ >> x) return x;
+        if (out_of_range(x))
+            fail("a number beyond " + std::to_string(x) + " " + where);
+        fail(std::string("the input ends or holds a non-number ") + where);
     }
+    unsigned header_number();
+    bool section_code(unsigned& code);
 
     void read_variables();
     void read_reserved(unsigned k);
@@ -75,10 +98,14 @@ private:
 };
 
 void CspReader::read() {
-    unsigned n = 0, k = 0;
-    if (!(src_ >> n >> k)) fail("the header does not start with two unsigned numbers");
+    const unsigned n = header_number();
     if (n > VORIX::MAX_VARIABLES)
         fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
+    const unsigned k = header_number();
+    // N x K + N reserved numbers follow; a count that does not fit 32 bits would wrap.
+    if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
+        fail("N x K + N = " + std::to_string((static_cast<unsigned long long>(k) + 1) * n) +
+             " reserved numbers; at most " + str(std::numeric_limits<unsigned>::max()));
     src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 
     net_.num_variables = n;
@@ -96,8 +123,8 @@ void CspReader::read() {
     var_seen_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
 
-    unsigned code;
-    while (src_ >> code && code != 9999) {
+    unsigned code = 0;
+    while (section_code(code) && code != 9999) {
         if (code < 9000)
             read_matrix(code);
         else if (code == 9000)
@@ -112,10 +139,30 @@ void CspReader::read() {
     net_.violated_labels = new stack<unsigned>(2 * n);
 }
 
+unsigned CspReader::header_number() {
+    const char* where = "where the header's two unsigned numbers should be";
+    if (negative_ahead()) fail(std::string("a negative number ") + where);
+    unsigned x = 0;
+    if (src_ >> x) return x;
+    if (out_of_range(x)) fail("a number beyond " + str(x) + " " + where);
+    fail("the header does not start with two unsigned numbers");
+}
+
+// False at the end of the input or at a word: the sections end there. A negative number or
+// one beyond 32 bits is a damaged file, not an end.
+bool CspReader::section_code(unsigned& code) {
+    const char* where = "where a section code should be";
+    if (negative_ahead()) fail(std::string("a negative number ") + where);
+    if (src_ >> code) return true;
+    if (out_of_range(code)) fail("a number beyond " + str(code) + " " + where);
+    return false;
+}
+
 void CspReader::read_variables() {
     for (unsigned i = 0; i < net_.num_variables; ++i) {
         Variable* v = new Variable;
         net_.variables[i] = v;
+        if (negative_ahead()) fail("variable " + str(i) + ": a negative domain size");
         if (!(src_ >> *v)) {
             if (v->domain_size > Variable::MAX_DOMAIN_SIZE)
                 fail("variable " + str(i) + ": domain size " + str(v->domain_size) +
@@ -318,12 +365,29 @@ void CspReader::add_node(std::unique_ptr<Constraint> node, unsigned arity) {
     ++net_.num_constraints;
 }
 
+// Why path cannot be read as a CSP file, or null when it is a regular file.
+const char* not_readable(const char* path) {
+    struct stat status;
+    if (::stat(path, &status) != 0) return std::strerror(errno);
+    if (S_ISREG(status.st_mode)) return nullptr;
+    if (S_ISDIR(status.st_mode)) return "it is a directory";
+    if (S_ISFIFO(status.st_mode)) return "it is a named pipe";
+    return "it is not a regular file";
+}
+
 }  // namespace
 
 int VORIX::read_file(const char* path) {
-    std::ifstream file(path);
-    if (!file) {
-        load_error = std::string(path) + ": cannot open: " + std::strerror(errno);
+    // Only a regular file: a named pipe without a writer would block the open for ever, and
+    // a directory opens but cannot be read.
+    const char* why = not_readable(path);
+    std::ifstream file;
+    if (!why) {
+        file.open(path);
+        if (!file) why = std::strerror(errno);
+    }
+    if (why) {
+        load_error = std::string(path) + ": cannot open: " + why;
         std::cerr << load_error << '\n';
         return 0;
     }

@@ -20,7 +20,7 @@ const char* const USAGE =
     "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
     "the report that vorix writes with Record on.\n"
     "Exit status: 0 every file was read, 1 the evolved-node limits stopped a run,\n"
-    "2 a usage error or a file that could not be read.\n";
+    "2 a usage error, a file that could not be read or a report that could not be written.\n";
 
 struct Options {
     int model = 0;
@@ -111,6 +111,17 @@ void print_result(const VORIX& net, int solved, double seconds) {
     std::fflush(stdout);
 }
 
+// Closes the report; one that could not be written in full (a full disk) turns the exit
+// status into 2, so that a lost report never passes for success.
+int close_report(VORIX& network, const char* path, int status) {
+    if (path) network.report.flush();
+    const bool lost = path && !network.report;
+    network.close_report_file();
+    if (!lost) return status;
+    std::fprintf(stderr, "vorix-batch: could not write the report file %s\n", path);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,11 +160,7 @@ int main(int argc, char** argv) {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         print_result(network, solved, took.count());
 
-        if (network.memory_exceeded) {
-            network.close_report_file();
-            return 1;
-        }
+        if (network.memory_exceeded) return close_report(network, opt.report, 1);
     }
-    network.close_report_file();
-    return result;
+    return close_report(network, opt.report, result);
 }

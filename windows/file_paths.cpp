@@ -17,16 +17,36 @@ bool copy_path(char* dst, const std::string& src) {
     return true;
 }
 
-static bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/'; }
+// Applies the components of path to result, an absolute path without a trailing "/": runs
+// of slashes count as one, "." is skipped, ".." goes up (never above the root).
+static void append_components(std::string& result, const char* path) {
+    const char* p = path;
+    while (*p) {
+        while (*p == '/') p++;
+        const char* end = std::strchr(p, '/');
+        if (!end) end = p + std::strlen(p);
+        const std::string component(p, end);
+        if (component == "..") {
+            const size_t cut = result.rfind('/');
+            result.erase(cut == 0 ? 1 : cut);
+        } else if (!component.empty() && component != ".") {
+            if (result != "/") result += '/';
+            result += component;
+        }
+        p = end;
+    }
+}
 
 char* doDirname(const char* name, bool* too_long) {
     if (too_long) *too_long = false;
-    std::string result;
+    std::string result = "/";
     if (!name) {
         char cwd[4096];
         if (!getcwd(cwd, sizeof cwd)) return nullptr;
-        result = cwd;
+        append_components(result, cwd);
     } else {
+        // The start directory is normalised as well: a home directory from the password
+        // file, or dirname, may hold "//", "." or a trailing "/".
         const char* p = name;
         if (p[0] == '~') {
             const char* user_end = std::strchr(p + 1, '/');
@@ -39,37 +59,13 @@ char* doDirname(const char* name, bool* too_long) {
                 pw = getpwnam(user.c_str());
             }
             if (!pw) return nullptr;
-            result = pw->pw_dir;
+            append_components(result, pw->pw_dir);
             p = user_end;
-            while (*p == '/') p++;
-        } else if (p[0] == '/') {
-            result = "/";
-            p++;
-        } else {
-            result = dirname;
+        } else if (p[0] != '/') {
+            append_components(result, dirname);
         }
-        if (result != "/") result += '/';
-
-        // Components separated by "/"; runs of slashes count as one.
-        while (*p) {
-            const char* end = std::strchr(p, '/');
-            if (!end) end = p + std::strlen(p);
-            std::string component(p, end);
-            if (component == "..") {
-                if (result != "/" && ends_with_slash(result)) result.pop_back();
-                size_t cut = result.rfind('/');
-                result = (cut == 0 || cut == std::string::npos) ? "/" : result.substr(0, cut);
-            } else if (component != ".") {
-                result += component;
-            }
-            p = end;
-            if (*p == '/') {
-                if (!ends_with_slash(result)) result += '/';
-                while (*p == '/') p++;
-            }
-        }
+        append_components(result, p);
     }
-    if (result != "/" && ends_with_slash(result)) result.pop_back();
     if (!copy_path(newPath, result)) {
         if (too_long) *too_long = true;
         return nullptr;
@@ -110,7 +106,7 @@ bool list_directory(const char* path, std::vector<std::string>& entries) {
     if (!dir) return false;
     entries.clear();
     std::string base = path;
-    if (!ends_with_slash(base)) base += '/';
+    if (base.empty() || base.back() != '/') base += '/';
     while (const struct dirent* e = readdir(dir)) {
         const char* name = e->d_name;
         if (std::strcmp(name, ".") == 0) continue;

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# A short, bounded fuzz of the CSP reader and of the file chooser's path joins: builds the
+# libFuzzer targets with clang in build-fuzz and runs each for FUZZ_SECONDS (default 60).
+# A finding stops the script with status 1; its input is left as build-fuzz/crash-* (or
+# leak-*, timeout-*): add it to tests/fuzz/fixtures/ with the fix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-60}
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIX_FUZZ=ON \
+      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+      -DVORIX_BUILD_GUI=OFF -DVORIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j2 --target csp_reader_fuzz path_fuzz
+
+# The corpora grow in build-fuzz; the seeds in the source tree are only read.
+mkdir -p build-fuzz/corpus-csp build-fuzz/corpus-paths
+cd build-fuzz
+echo "fuzz: CSP reader, ${seconds} s"
+./tests/fuzz/csp_reader_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -close_fd_mask=2 -dict=../tests/fuzz/csp.dict -print_final_stats=1 \
+    corpus-csp ../tests/fuzz/fixtures/csp ../CSPFiles \
+    ../tests/engine/fixtures/bad ../tests/engine/fixtures/good 2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'
+echo "fuzz: path joins, ${seconds} s"
+./tests/fuzz/path_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=600 \
+    -print_final_stats=1 corpus-paths ../tests/fuzz/corpus/paths ../tests/fuzz/fixtures/paths \
+    2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'
