@@ -69,13 +69,16 @@ class NumberReader {
 public:
     explicit NumberReader(std::istream& in) : in_(in) {}
     unsigned line() const { return line_; }
+    bool at_end() const { return at_end_; }
+    unsigned last_line() const { return last_line_; }
 
     // The next token as a whole number; false at the end or on a token that is not one.
     bool next(long long& v) {
         int c;
         while ((c = in_.get()) != EOF && std::isspace(c))
             if (c == '\n') ++line_;
-        if (c == EOF) return false;
+        if (c == EOF) return (at_end_ = true, false);
+        last_line_ = line_;
         std::string token(1, static_cast<char>(c));
         while ((c = in_.peek()) != EOF && !std::isspace(c)) token += static_cast<char>(in_.get());
         std::size_t used = 0;
@@ -91,7 +94,8 @@ public:
         int c;
         while ((c = in_.get()) != EOF && std::isspace(c))
             if (c == '\n') ++line_;
-        if (c == EOF) return false;
+        if (c == EOF) return (at_end_ = true, false);
+        last_line_ = line_;
         while ((c = in_.peek()) != EOF && !std::isspace(c)) in_.get();
         return true;
     }
@@ -103,7 +107,9 @@ public:
 
 private:
     std::istream& in_;
-    unsigned line_ = 1;
+    unsigned line_ = 1;       // line of the reading position
+    unsigned last_line_ = 1;  // line of the last token read
+    bool at_end_ = false;     // the input has ended
 };
 
 struct Reader {
@@ -117,8 +123,10 @@ struct Reader {
         return false;
     }
     bool number(long long& v, const char* what) {
-        if (!numbers.next(v)) return fail(std::string("expected a number: ") + what);
-        return true;
+        if (numbers.next(v)) return true;
+        if (!numbers.at_end()) return fail(std::string("expected a number: ") + what);
+        error = source + ":" + std::to_string(numbers.last_line()) + ": the file ends before " + what;
+        return false;
     }
     bool variable(unsigned& out) {
         long long v;
@@ -240,6 +248,10 @@ bool read_csp_text(std::istream& in, const std::string& source, CspProblem& p, s
     }
     // The reserved numbers may be written as floating-point numbers; only their count matters.
     for (long long i = 0; i < n * k + n; ++i)
-        if (!r.numbers.skip()) return r.fail("the reserved numbers end early");
+        if (!r.numbers.skip()) {
+            error = source + ":" + std::to_string(r.numbers.last_line()) +
+                    ": the file ends inside the reserved numbers";
+            return false;
+        }
     return r.sections();
 }
