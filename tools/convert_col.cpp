@@ -17,10 +17,10 @@ bool read_vertex(std::istringstream& fields, unsigned long n, unsigned long& v) 
     return v >= 1 && v <= n;
 }
 
-}  // namespace
+} // namespace
 
-bool convert_col(std::istream& in, const std::string& source, unsigned colours,
-                 ColConversion& out, std::string& error) {
+bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
+                 std::string& error) {
     out = ColConversion();
     unsigned long n = 0, declared_edges = 0, duplicates = 0;
     bool have_header = false;
@@ -47,8 +47,8 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours,
             if (!have_header) return fail(number, "an edge before the \"p edge N M\" line");
             unsigned long u, v;
             if (!read_vertex(fields, n, u) || !read_vertex(fields, n, v))
-                return fail(number, "expected \"e u v\" with vertices from 1 to " +
-                                        std::to_string(n));
+                return fail(number,
+                            "expected \"e u v\" with vertices from 1 to " + std::to_string(n));
             if (u == v)
                 return fail(number, "vertex " + std::to_string(u) +
                                         " is joined to itself, so no colouring exists");
@@ -68,14 +68,16 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours,
 
     out.problem.domains.assign(n, colours);
     std::vector<char> different(std::size_t(colours) * colours, 1);
-    for (unsigned c = 0; c < colours; ++c) different[c * colours + c] = 0;
+    for (unsigned c = 0; c < colours; ++c)
+        different[c * colours + c] = 0;
     for (const auto& e : edges)
-        out.problem.matrices.push_back(CspProblem::Matrix{static_cast<unsigned>(e.first - 1),
-                                                          static_cast<unsigned>(e.second - 1),
-                                                          different});
+        out.problem.matrices.push_back(CspProblem::Matrix{
+            static_cast<unsigned>(e.first - 1), static_cast<unsigned>(e.second - 1), different});
     MappedVariable vertex;
-    for (unsigned c = 1; c <= colours; ++c) vertex.values.push_back(std::to_string(c));
+    for (unsigned c = 1; c <= colours; ++c)
+        vertex.values.push_back(std::to_string(c));
     out.map.assign(n, vertex);
-    for (unsigned long v = 0; v < n; ++v) out.map[v].name = std::to_string(v + 1);
+    for (unsigned long v = 0; v < n; ++v)
+        out.map[v].name = std::to_string(v + 1);
     return true;
 }

@@ -19,5 +19,5 @@ struct ColConversion {
 
 // false with "source:line: reason" on a file outside the format, or one that no colouring
 // can satisfy (an edge from a vertex to itself).
-bool convert_col(std::istream& in, const std::string& source, unsigned colours,
-                 ColConversion& out, std::string& error);
+bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
+                 std::string& error);

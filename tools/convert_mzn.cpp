@@ -12,13 +12,15 @@ void write_forbidden(std::ostream& out, CspLabel a, CspLabel b) {
 
 void write_cardinality(std::ostream& out, const CspProblem::Cardinality& c, const char* relation) {
     out << "constraint sum([bool2int(x[i] in {";
-    for (std::size_t k = 0; k < c.vals.size(); ++k) out << (k ? ", " : "") << c.vals[k];
+    for (std::size_t k = 0; k < c.vals.size(); ++k)
+        out << (k ? ", " : "") << c.vals[k];
     out << "}) | i in [";
-    for (std::size_t k = 0; k < c.vars.size(); ++k) out << (k ? ", " : "") << c.vars[k];
+    for (std::size_t k = 0; k < c.vars.size(); ++k)
+        out << (k ? ", " : "") << c.vars[k];
     out << "]]) " << relation << ' ' << c.bound << ";\n";
 }
 
-}  // namespace
+} // namespace
 
 void write_minizinc(std::ostream& out, const CspProblem& p, const std::string& source,
                     const std::vector<unsigned>* solution) {
@@ -39,9 +41,12 @@ void write_minizinc(std::ostream& out, const CspProblem& p, const std::string& s
             for (unsigned b = 0; b < d2; ++b)
                 if (!m.allowed[a * d2 + b]) write_forbidden(out, {m.first, a}, {m.second, b});
     }
-    for (const auto& pair : p.pairs) write_forbidden(out, pair.first, pair.second);
-    for (const CspProblem::Cardinality& c : p.at_most) write_cardinality(out, c, "<=");
-    for (const CspProblem::Cardinality& c : p.at_least) write_cardinality(out, c, ">=");
+    for (const auto& pair : p.pairs)
+        write_forbidden(out, pair.first, pair.second);
+    for (const CspProblem::Cardinality& c : p.at_most)
+        write_cardinality(out, c, "<=");
+    for (const CspProblem::Cardinality& c : p.at_least)
+        write_cardinality(out, c, ">=");
     for (const std::vector<CspLabel>& labels : p.illegal) {
         out << "constraint not (";
         for (std::size_t k = 0; k < labels.size(); ++k)

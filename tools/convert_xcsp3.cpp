@@ -12,17 +12,17 @@ namespace {
 
 struct XVar {
     std::string name;
-    std::vector<long long> values;  // sorted, distinct
+    std::vector<long long> values; // sorted, distinct
 };
 
 struct ArrayDecl {
-    std::vector<std::size_t> dims;  // size of each dimension
-    std::size_t first = 0;          // index of element [0][0]...
+    std::vector<std::size_t> dims; // size of each dimension
+    std::size_t first = 0;         // index of element [0][0]...
 };
 
 struct Extension {
-    std::string what;                          // for messages
-    std::vector<std::size_t> scope;            // distinct variables
+    std::string what;               // for messages
+    std::vector<std::size_t> scope; // distinct variables
     std::vector<std::vector<long long>> tuples;
     bool supports = false;
 };
@@ -46,18 +46,19 @@ bool has(const std::vector<long long>& sorted, long long v) {
 }
 
 unsigned index_in(const std::vector<long long>& sorted, long long v) {
-    return static_cast<unsigned>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+    return static_cast<unsigned>(std::lower_bound(sorted.begin(), sorted.end(), v) -
+                                 sorted.begin());
 }
 
 class Converter {
-public:
+  public:
     explicit Converter(Xcsp3Conversion& out) : out_(out) {}
 
     void declare(pugi::xml_node variables);
     void collect(pugi::xml_node node, const std::vector<std::string>* args);
     void emit();
 
-private:
+  private:
     // Declarations
     void add_variable(const std::string& name, const std::vector<long long>& values);
     std::vector<std::size_t> expand(const std::string& list, const std::string& what) const;
@@ -76,10 +77,10 @@ private:
     void emit_count(const Count& c);
 
     Xcsp3Conversion& out_;
-    std::vector<XVar> vars_;                       // every variable, in declaration order
-    std::map<std::string, std::size_t> by_name_;   // simple variables and array elements
-    std::map<std::string, ArrayDecl> arrays_;      // arrays by id
-    std::vector<Extension> extensions_;            // arity 2 or more
+    std::vector<XVar> vars_;                     // every variable, in declaration order
+    std::map<std::string, std::size_t> by_name_; // simple variables and array elements
+    std::map<std::string, ArrayDecl> arrays_;    // arrays by id
+    std::vector<Extension> extensions_;          // arity 2 or more
     std::vector<Count> counts_;
 };
 
@@ -170,22 +171,25 @@ void Converter::expand_array(const std::string& token, const std::string& what,
             const std::vector<long long> idx = parse_integers(part, what);
             if (idx.empty() || idx.front() < 0 || static_cast<std::size_t>(idx.back()) >= dim)
                 throw Xcsp3Refusal(what + ": index " + part + " is outside array " + id);
-            ranges.push_back({static_cast<std::size_t>(idx.front()),
-                              static_cast<std::size_t>(idx.back())});
+            ranges.push_back(
+                {static_cast<std::size_t>(idx.front()), static_cast<std::size_t>(idx.back())});
         }
         at = close + 1;
     }
     if (ranges.size() != a.dims.size())
         throw Xcsp3Refusal(what + ": \"" + token + "\" does not name elements of " + id);
     std::vector<std::size_t> cur;
-    for (const auto& r : ranges) cur.push_back(r.first);
+    for (const auto& r : ranges)
+        cur.push_back(r.first);
     for (;;) {
         std::size_t flat = 0;
-        for (std::size_t d = 0; d < cur.size(); ++d) flat = flat * a.dims[d] + cur[d];
+        for (std::size_t d = 0; d < cur.size(); ++d)
+            flat = flat * a.dims[d] + cur[d];
         out.push_back(a.first + flat);
         if (out.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many variables");
         std::size_t d = cur.size();
-        while (d-- > 0 && cur[d] == ranges[d].second) cur[d] = ranges[d].first;
+        while (d-- > 0 && cur[d] == ranges[d].second)
+            cur[d] = ranges[d].first;
         if (d == static_cast<std::size_t>(-1)) break;
         ++cur[d];
     }
@@ -239,7 +243,7 @@ void Converter::add_extension(pugi::xml_node node, const std::vector<std::string
     Extension e;
     e.what = what;
     e.supports = supports;
-    std::vector<std::size_t> position;  // list position -> scope position
+    std::vector<std::size_t> position; // list position -> scope position
     for (std::size_t v : list) {
         const auto at = std::find(e.scope.begin(), e.scope.end(), v);
         position.push_back(static_cast<std::size_t>(at - e.scope.begin()));
@@ -336,7 +340,7 @@ void Converter::collect(pugi::xml_node node, const std::vector<std::string>* arg
 
 void Converter::emit_extension(const Extension& e) {
     CspProblem& p = out_.problem;
-    std::vector<std::vector<unsigned>> mapped;  // tuples as value numbers, in the final domains
+    std::vector<std::vector<unsigned>> mapped; // tuples as value numbers, in the final domains
     for (const std::vector<long long>& t : e.tuples) {
         std::vector<unsigned> u;
         for (std::size_t k = 0; k < t.size(); ++k) {
@@ -351,33 +355,39 @@ void Converter::emit_extension(const Extension& e) {
         CspProblem::Matrix m{var(0), var(1), {}};
         const unsigned d2 = p.domains[m.second];
         m.allowed.assign(std::size_t(p.domains[m.first]) * d2, 0);
-        for (const auto& u : mapped) m.allowed[u[0] * d2 + u[1]] = 1;
+        for (const auto& u : mapped)
+            m.allowed[u[0] * d2 + u[1]] = 1;
         p.matrices.push_back(std::move(m));
     } else if (e.scope.size() == 2) {
-        for (const auto& u : mapped) p.pairs.push_back({{var(0), u[0]}, {var(1), u[1]}});
+        for (const auto& u : mapped)
+            p.pairs.push_back({{var(0), u[0]}, {var(1), u[1]}});
     } else if (!e.supports) {
         for (const auto& u : mapped) {
             std::vector<CspLabel> labels;
-            for (std::size_t k = 0; k < u.size(); ++k) labels.push_back({var(k), u[k]});
+            for (std::size_t k = 0; k < u.size(); ++k)
+                labels.push_back({var(k), u[k]});
             p.illegal.push_back(std::move(labels));
         }
     } else {
         // Supports of three or more variables: every other tuple of the domains is illegal.
         double all = 1;
-        for (std::size_t k = 0; k < e.scope.size(); ++k) all *= p.domains[var(k)];
+        for (std::size_t k = 0; k < e.scope.size(); ++k)
+            all *= p.domains[var(k)];
         if (all - static_cast<double>(mapped.size()) > static_cast<double>(XCSP3_LIMIT))
             throw Xcsp3Refusal(e.what + ": the tuples its supports exclude are over a million; "
-                               "too many to write as illegal records");
+                                        "too many to write as illegal records");
         const std::set<std::vector<unsigned>> allowed(mapped.begin(), mapped.end());
         std::vector<unsigned> u(e.scope.size(), 0);
         for (;;) {
             if (!allowed.count(u)) {
                 std::vector<CspLabel> labels;
-                for (std::size_t k = 0; k < u.size(); ++k) labels.push_back({var(k), u[k]});
+                for (std::size_t k = 0; k < u.size(); ++k)
+                    labels.push_back({var(k), u[k]});
                 p.illegal.push_back(std::move(labels));
             }
             std::size_t k = u.size();
-            while (k-- > 0 && ++u[k] == p.domains[var(k)]) u[k] = 0;
+            while (k-- > 0 && ++u[k] == p.domains[var(k)])
+                u[k] = 0;
             if (k == static_cast<std::size_t>(-1)) break;
         }
     }
@@ -390,7 +400,8 @@ void Converter::emit_count(const Count& c) {
             throw Xcsp3Refusal(c.what + ": its variables " + vars_[c.vars[0]].name + " and " +
                                vars_[v].name + " have different domains, not supported");
     CspProblem::Cardinality card;
-    for (std::size_t v : c.vars) card.vars.push_back(static_cast<unsigned>(v));
+    for (std::size_t v : c.vars)
+        card.vars.push_back(static_cast<unsigned>(v));
     for (long long value : c.values)
         if (has(domain, value)) card.vals.push_back(index_in(domain, value));
     const long long m = static_cast<long long>(c.vars.size());
@@ -398,7 +409,7 @@ void Converter::emit_count(const Count& c) {
     const bool least = c.op == "gt" || c.op == "ge" || c.op == "eq";
     const long long at_most = c.op == "lt" ? c.k - 1 : c.k;
     const long long at_least = c.op == "gt" ? c.k + 1 : c.k;
-    const long long reachable = card.vals.empty() ? 0 : m;  // most variables that can count
+    const long long reachable = card.vals.empty() ? 0 : m; // most variables that can count
     if ((most && at_most < 0) || (least && at_least > reachable))
         throw Xcsp3Refusal(c.what + " can never hold, so the instance has no solution");
     bool written = false;
@@ -419,14 +430,17 @@ void Converter::emit() {
     for (const XVar& v : vars_) {
         out_.problem.domains.push_back(static_cast<unsigned>(v.values.size()));
         MappedVariable mv{v.name, {}};
-        for (long long value : v.values) mv.values.push_back(std::to_string(value));
+        for (long long value : v.values)
+            mv.values.push_back(std::to_string(value));
         out_.map.push_back(std::move(mv));
     }
-    for (const Extension& e : extensions_) emit_extension(e);
-    for (const Count& c : counts_) emit_count(c);
+    for (const Extension& e : extensions_)
+        emit_extension(e);
+    for (const Count& c : counts_)
+        emit_count(c);
 }
 
-}  // namespace
+} // namespace
 
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
                    std::string& error) {

@@ -17,9 +17,9 @@
 // becomes an at-most or at-least record (or both for eq) over variables sharing a domain.
 
 struct Xcsp3Conversion {
-    CspProblem problem;              // the converted problem
-    VariableMap map;                 // names and original values
-    std::vector<std::string> notes;  // constraints dropped because they always hold
+    CspProblem problem;             // the converted problem
+    VariableMap map;                // names and original values
+    std::vector<std::string> notes; // constraints dropped because they always hold
 };
 
 // false with "source: reason" for a file it cannot or will not convert.

@@ -7,13 +7,14 @@
 
 unsigned CspProblem::largest_domain() const {
     unsigned d = 0;
-    for (unsigned s : domains) d = std::max(d, s);
+    for (unsigned s : domains)
+        d = std::max(d, s);
     return d;
 }
 
 namespace {
 
-constexpr unsigned FIRST_CODE = 9000;  // a matrix section can be opened only below this
+constexpr unsigned FIRST_CODE = 9000; // a matrix section can be opened only below this
 
 void write_header(std::ostream& out, const CspProblem& p) {
     const std::size_t n = p.domains.size();
@@ -21,14 +22,17 @@ void write_header(std::ostream& out, const CspProblem& p) {
     out << n << ' ' << k << "\n\n";
     for (unsigned d : p.domains) {
         out << d << ' ';
-        for (unsigned a = 0; a < d; ++a) out << a << ' ';
+        for (unsigned a = 0; a < d; ++a)
+            out << a << ' ';
         out << '\n';
     }
     out << '\n';
-    for (std::size_t i = 0; i < n; ++i) out << "0\n";
+    for (std::size_t i = 0; i < n; ++i)
+        out << "0\n";
     out << '\n';
     for (std::size_t i = 0; i < n; ++i) {
-        for (unsigned a = 0; a < k; ++a) out << "0 ";
+        for (unsigned a = 0; a < k; ++a)
+            out << "0 ";
         out << '\n';
     }
     out << '\n';
@@ -39,13 +43,15 @@ void write_matrix(std::ostream& out, const CspProblem& p, const CspProblem::Matr
     if (m.first < FIRST_CODE) {
         out << m.first << ' ' << m.second << '\n';
         for (unsigned a = 0; a < d1; ++a) {
-            for (unsigned b = 0; b < d2; ++b) out << ' ' << int(m.allowed[a * d2 + b]);
+            for (unsigned b = 0; b < d2; ++b)
+                out << ' ' << int(m.allowed[a * d2 + b]);
             out << '\n';
         }
     } else if (m.second < FIRST_CODE) {
         out << m.second << ' ' << m.first << '\n';
         for (unsigned b = 0; b < d2; ++b) {
-            for (unsigned a = 0; a < d1; ++a) out << ' ' << int(m.allowed[a * d2 + b]);
+            for (unsigned a = 0; a < d1; ++a)
+                out << ' ' << int(m.allowed[a * d2 + b]);
             out << '\n';
         }
     } else {
@@ -58,15 +64,17 @@ void write_matrix(std::ostream& out, const CspProblem& p, const CspProblem::Matr
 
 void write_cardinality(std::ostream& out, unsigned code, const CspProblem::Cardinality& c) {
     out << code << ' ' << c.vars.size() << ' ' << c.vals.size() << ' ' << c.bound << '\n';
-    for (unsigned v : c.vars) out << v << ' ';
+    for (unsigned v : c.vars)
+        out << v << ' ';
     out << '\n';
-    for (unsigned a : c.vals) out << a << ' ';
+    for (unsigned a : c.vals)
+        out << a << ' ';
     out << '\n';
 }
 
 // Whitespace-separated numbers with the line they stand on.
 class NumberReader {
-public:
+  public:
     explicit NumberReader(std::istream& in) : in_(in) {}
     unsigned line() const { return line_; }
     bool at_end() const { return at_end_; }
@@ -80,7 +88,8 @@ public:
         if (c == EOF) return (at_end_ = true, false);
         last_line_ = line_;
         std::string token(1, static_cast<char>(c));
-        while ((c = in_.peek()) != EOF && !std::isspace(c)) token += static_cast<char>(in_.get());
+        while ((c = in_.peek()) != EOF && !std::isspace(c))
+            token += static_cast<char>(in_.get());
         std::size_t used = 0;
         try {
             v = std::stoll(token, &used);
@@ -96,20 +105,22 @@ public:
             if (c == '\n') ++line_;
         if (c == EOF) return (at_end_ = true, false);
         last_line_ = line_;
-        while ((c = in_.peek()) != EOF && !std::isspace(c)) in_.get();
+        while ((c = in_.peek()) != EOF && !std::isspace(c))
+            in_.get();
         return true;
     }
     void skip_line() {
         int c;
-        while ((c = in_.get()) != EOF && c != '\n') {}
+        while ((c = in_.get()) != EOF && c != '\n') {
+        }
         ++line_;
     }
 
-private:
+  private:
     std::istream& in_;
-    unsigned line_ = 1;       // line of the reading position
-    unsigned last_line_ = 1;  // line of the last token read
-    bool at_end_ = false;     // the input has ended
+    unsigned line_ = 1;      // line of the reading position
+    unsigned last_line_ = 1; // line of the last token read
+    bool at_end_ = false;    // the input has ended
 };
 
 struct Reader {
@@ -125,7 +136,8 @@ struct Reader {
     bool number(long long& v, const char* what) {
         if (numbers.next(v)) return true;
         if (!numbers.at_end()) return fail(std::string("expected a number: ") + what);
-        error = source + ":" + std::to_string(numbers.last_line()) + ": the file ends before " + what;
+        error =
+            source + ":" + std::to_string(numbers.last_line()) + ": the file ends before " + what;
         return false;
     }
     bool variable(unsigned& out) {
@@ -147,8 +159,7 @@ struct Reader {
     }
     bool cardinality(CspProblem::Cardinality& c) {
         long long m, s, t;
-        if (!number(m, "a variable count") || !number(s, "a value count") ||
-            !number(t, "a bound"))
+        if (!number(m, "a variable count") || !number(s, "a value count") || !number(t, "a bound"))
             return false;
         if (m < 1 || s < 1 || t < 0 || m > 1000000 || s > 1000000)
             return fail("a cardinality record needs variables, values and a bound of 0 or more");
@@ -211,20 +222,24 @@ struct Reader {
     }
 };
 
-}  // namespace
+} // namespace
 
 void write_csp(std::ostream& out, const CspProblem& p) {
     write_header(out, p);
-    for (const CspProblem::Matrix& m : p.matrices) write_matrix(out, p, m);
+    for (const CspProblem::Matrix& m : p.matrices)
+        write_matrix(out, p, m);
     for (const auto& pair : p.pairs)
         out << "9000 " << pair.first.var << ' ' << pair.first.val << ' ' << pair.second.var << ' '
             << pair.second.val << '\n';
     for (const std::vector<CspLabel>& labels : p.illegal) {
         out << "9050 " << labels.size() << '\n';
-        for (const CspLabel& l : labels) out << l.var << ' ' << l.val << '\n';
+        for (const CspLabel& l : labels)
+            out << l.var << ' ' << l.val << '\n';
     }
-    for (const CspProblem::Cardinality& c : p.at_most) write_cardinality(out, 9010, c);
-    for (const CspProblem::Cardinality& c : p.at_least) write_cardinality(out, 9020, c);
+    for (const CspProblem::Cardinality& c : p.at_most)
+        write_cardinality(out, 9010, c);
+    for (const CspProblem::Cardinality& c : p.at_least)
+        write_cardinality(out, 9020, c);
     out << "9999\n";
 }
 
@@ -234,8 +249,7 @@ bool read_csp_text(std::istream& in, const std::string& source, CspProblem& p, s
     long long n, k;
     if (!r.number(n, "the number of variables") || !r.number(k, "the count per variable"))
         return false;
-    if (n < 0 || k < 0 || n > 1000000 || k > 1000000)
-        return r.fail("the header needs two counts");
+    if (n < 0 || k < 0 || n > 1000000 || k > 1000000) return r.fail("the header needs two counts");
     r.numbers.skip_line();
     p.domains.resize(static_cast<std::size_t>(n));
     for (unsigned& d : p.domains) {

@@ -180,7 +180,7 @@ int map_back_labels(const Options& opt) {
     return std::cout.flush() ? 0 : 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     Options opt;

@@ -24,7 +24,7 @@ std::string number(double v, const char* format) {
     return text;
 }
 
-}  // namespace
+} // namespace
 
 double quantile(std::vector<double>& values, double p) {
     if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
@@ -43,7 +43,8 @@ std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs) {
     std::vector<std::vector<double>> cycles, seconds;
     for (const RunRecord& r : runs) {
         std::size_t k = 0;
-        while (k < out.size() && !(out[k].file == r.file && out[k].model == r.model)) ++k;
+        while (k < out.size() && !(out[k].file == r.file && out[k].model == r.model))
+            ++k;
         if (k == out.size()) {
             out.push_back(RunSummary{r.file, r.model, 0, 0, {}, {}});
             cycles.emplace_back();

@@ -10,18 +10,18 @@
 // First quartile, median and third quartile. An unsolved run counts as infinitely long, so
 // a quartile that falls among the unsolved runs is infinite.
 struct Quartiles {
-    double q1 = 0;      // 25 %
-    double median = 0;  // 50 %
-    double q3 = 0;      // 75 %
+    double q1 = 0;     // 25 %
+    double median = 0; // 50 %
+    double q3 = 0;     // 75 %
 };
 
 struct RunSummary {
-    std::string file;        // the CSP file
-    int model = 0;           // the learning model
-    std::size_t runs = 0;    // runs made
-    std::size_t solved = 0;  // runs that found a solution
-    Quartiles cycles;        // of the cycles to a solution
-    Quartiles seconds;       // of the seconds to a solution
+    std::string file;       // the CSP file
+    int model = 0;          // the learning model
+    std::size_t runs = 0;   // runs made
+    std::size_t solved = 0; // runs that found a solution
+    Quartiles cycles;       // of the cycles to a solution
+    Quartiles seconds;      // of the seconds to a solution
 };
 
 // The p-quantile (0 to 1) of values, interpolated linearly between neighbours in sorted

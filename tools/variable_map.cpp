@@ -7,7 +7,8 @@
 void write_map(std::ostream& out, const VariableMap& map) {
     for (std::size_t i = 0; i < map.size(); ++i) {
         out << i << ' ' << map[i].name;
-        for (const std::string& v : map[i].values) out << ' ' << v;
+        for (const std::string& v : map[i].values)
+            out << ' ' << v;
         out << '\n';
     }
 }
@@ -19,16 +20,17 @@ bool read_map(std::istream& in, const std::string& source, VariableMap& map, std
         std::istringstream fields(line);
         std::string index;
         MappedVariable v;
-        if (!(fields >> index)) continue;  // blank line
+        if (!(fields >> index)) continue; // blank line
         if (index != std::to_string(map.size()) || !(fields >> v.name)) {
             error = source + ":" + std::to_string(number) + ": expected variable " +
                     std::to_string(map.size()) + " and its name";
             return false;
         }
-        for (std::string value; fields >> value;) v.values.push_back(value);
+        for (std::string value; fields >> value;)
+            v.values.push_back(value);
         if (v.values.empty()) {
-            error = source + ":" + std::to_string(number) + ": variable " + v.name +
-                    " has no values";
+            error =
+                source + ":" + std::to_string(number) + ": variable " + v.name + " has no values";
             return false;
         }
         map.push_back(std::move(v));

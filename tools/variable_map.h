@@ -9,8 +9,8 @@
 // of their numbers 0, 1, ...
 
 struct MappedVariable {
-    std::string name;                 // the original name ("x[3]", or the vertex number)
-    std::vector<std::string> values;  // original value of each value number
+    std::string name;                // the original name ("x[3]", or the vertex number)
+    std::vector<std::string> values; // original value of each value number
 };
 
 using VariableMap = std::vector<MappedVariable>;

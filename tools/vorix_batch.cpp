@@ -36,19 +36,19 @@ const char* const USAGE =
 
 struct Options {
     // The classic single run
-    std::vector<int> models{0};        // models to run, in this order
+    std::vector<int> models{0}; // models to run, in this order
     unsigned long max_cycles = 100000;
     long seed = 1;
     const char* report = nullptr;
     std::vector<const char*> files;
 
     // Experiments
-    unsigned long runs = 1;            // runs per file and model
-    const char* csv = nullptr;         // one row per run
-    const char* plot = nullptr;        // SVG of the run-time distributions
-    bool summary = false;              // quartiles per file and model
-    bool quiet = false;                // no line per run
-    bool experiment = false;           // any of the above given: lines name file, model, seed
+    unsigned long runs = 1;     // runs per file and model
+    const char* csv = nullptr;  // one row per run
+    const char* plot = nullptr; // SVG of the run-time distributions
+    bool summary = false;       // quartiles per file and model
+    bool quiet = false;         // no line per run
+    bool experiment = false;    // any of the above given: lines name file, model, seed
 };
 
 int usage_error(const std::string& what) {
@@ -101,7 +101,8 @@ int parse_options(int argc, char** argv, Options& opt) {
             continue;
         }
         if (arg == "--") {
-            for (++i; i < argc; ++i) opt.files.push_back(argv[i]);
+            for (++i; i < argc; ++i)
+                opt.files.push_back(argv[i]);
             break;
         }
         if (arg == "--summary" || arg == "--quiet") {
@@ -117,8 +118,8 @@ int parse_options(int argc, char** argv, Options& opt) {
             if (opt.models.size() > 1) opt.experiment = true;
         } else if (arg == "--max-cycles") {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
-                return usage_error(std::string("--max-cycles needs a number up to 4294967295, not ") +
-                                   value);
+                return usage_error(
+                    std::string("--max-cycles needs a number up to 4294967295, not ") + value);
         } else if (arg == "--seed") {
             if (!parse_long(value, opt.seed))
                 return usage_error(std::string("--seed needs a whole number, not ") + value);
@@ -155,7 +156,7 @@ void print_result(const VORIX& net, const RunRecord& r, bool experiment) {
 
 // "runs done of total" on one terminal line, only when someone watches stderr.
 class Progress {
-public:
+  public:
     Progress(unsigned long total, bool on) : total_(total), on_(on && isatty(STDERR_FILENO)) {}
     void step() {
         ++done_;
@@ -165,9 +166,9 @@ public:
         if (on_ && done_) std::fputc('\n', stderr);
     }
 
-private:
-    unsigned long done_ = 0, total_;  // runs made, runs planned
-    bool on_;                         // stderr is a terminal and this is an experiment
+  private:
+    unsigned long done_ = 0, total_; // runs made, runs planned
+    bool on_;                        // stderr is a terminal and this is an experiment
 };
 
 // The output files of an experiment, opened before the first run so a bad path costs nothing.
@@ -179,7 +180,7 @@ bool open_output(const char* path, std::ofstream& out) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     Options opt;
@@ -204,15 +205,15 @@ int main(int argc, char** argv) {
     std::vector<RunRecord> runs;
     Progress progress(opt.files.size() * opt.models.size() * opt.runs, opt.experiment);
     for (const char* path : opt.files) {
-        if (!network.read_file(path)) {  // the engine has said why on stderr
+        if (!network.read_file(path)) { // the engine has said why on stderr
             result = 2;
             continue;
         }
         std::snprintf(network.csp_name, sizeof network.csp_name, "%s", path);
         for (int model : opt.models)
             for (unsigned long k = 0; k < opt.runs; ++k) {
-                RunRecord r = run_once(network, model, opt.seed + static_cast<long>(k),
-                                       opt.max_cycles);
+                RunRecord r =
+                    run_once(network, model, opt.seed + static_cast<long>(k), opt.max_cycles);
                 r.file = path;
                 if (!opt.quiet) print_result(network, r, opt.experiment);
                 progress.step();
@@ -230,7 +231,8 @@ int main(int argc, char** argv) {
     network.close_report_file();
 
     if (opt.summary)
-        for (const RunSummary& s : summarise(runs)) std::printf("%s\n", summary_line(s).c_str());
+        for (const RunSummary& s : summarise(runs))
+            std::printf("%s\n", summary_line(s).c_str());
     if (opt.csv) write_csv(csv, runs);
     if (opt.plot) plot << plot_svg(runs);
     if ((opt.csv && !csv.flush()) || (opt.plot && !plot.flush())) {

@@ -25,12 +25,13 @@ std::string without_spaces(const std::string& text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> split_words(const std::string& text) {
     std::istringstream in(text);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     return words;
 }
 
@@ -45,7 +46,8 @@ std::vector<long long> parse_integers(const std::string& text, const std::string
             const long long hi = parse_integer(word.substr(dots + 2), what);
             if (hi >= lo && static_cast<unsigned long long>(hi - lo) >= XCSP3_LIMIT)
                 throw Xcsp3Refusal(what + ": the range " + word + " is too large");
-            for (long long v = lo; v <= hi; ++v) values.push_back(v);
+            for (long long v = lo; v <= hi; ++v)
+                values.push_back(v);
         }
         if (values.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many values");
     }
@@ -58,7 +60,8 @@ std::vector<std::vector<long long>> parse_tuples(const std::string& text, std::s
     const std::string compact = without_spaces(text);
     if (arity == 1 && compact.find('(') == std::string::npos) {
         if (compact == "*") return {{STAR}};
-        for (long long v : parse_integers(text, what)) tuples.push_back({v});
+        for (long long v : parse_integers(text, what))
+            tuples.push_back({v});
         return tuples;
     }
     std::size_t at = 0;
@@ -98,7 +101,8 @@ std::string substitute(const std::string& text, const std::vector<std::string>& 
     std::size_t highest_used = 0;
     bool any_used = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%' || i + 1 >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+        if (text[i] != '%' || i + 1 >= text.size() ||
+            !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
             if (text.compare(i, 4, "%...") == 0) {
                 for (std::size_t a = any_used ? highest_used + 1 : 0; a < args.size(); ++a)
                     out += args[a] + ' ';
@@ -109,7 +113,8 @@ std::string substitute(const std::string& text, const std::vector<std::string>& 
             continue;
         }
         std::size_t end = i + 1;
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
         const std::size_t n = std::stoul(text.substr(i + 1, std::min<std::size_t>(end - i - 1, 9)));
         if (n >= args.size())
             throw Xcsp3Refusal("group: %" + std::to_string(n) + " has no argument in <args>");

@@ -5,7 +5,9 @@
 
 namespace {
 
-Outcome batch(const std::string& args) { return run_command(std::string(VORIX_BATCH) + " " + args); }
+Outcome batch(const std::string& args) {
+    return run_command(std::string(VORIX_BATCH) + " " + args);
+}
 
 // A run line without its file/model/seed prefix and without the time, which varies.
 std::string without_time(std::string line) {
@@ -39,13 +41,15 @@ TEST(BatchExperiment, RunKOfAnExperimentIsTheSingleRunWithSeedSPlusK) {
 
 TEST(BatchExperiment, CsvSummaryAndPlotDescribeTheSameRuns) {
     const std::string csv = scratch("runs.csv"), svg = scratch("runs.svg");
-    const Outcome o = batch("--runs 5 --model all --quiet --summary --max-cycles 50 --csv " + csv +
-                            " --plot " + svg + " " + sample("queens8.csp") + " " +
-                            sample("example.csp"));
+    const Outcome o =
+        batch("--runs 5 --model all --quiet --summary --max-cycles 50 --csv " + csv + " --plot " +
+              svg + " " + sample("queens8.csp") + " " + sample("example.csp"));
     ASSERT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> summary = lines_of(o.out);
     ASSERT_EQ(summary.size(), 6u) << "--quiet leaves only the summary";
-    EXPECT_EQ(summary[0].rfind("summary file=" + sample("queens8.csp") + " model=stable runs=5 solved=", 0), 0u);
+    EXPECT_EQ(summary[0].rfind(
+                  "summary file=" + sample("queens8.csp") + " model=stable runs=5 solved=", 0),
+              0u);
     // The example has no solution: every quartile is infinite.
     EXPECT_NE(summary[3].find("model=stable runs=5 solved=0.00 cycles_q1=inf cycles_median=inf "
                               "cycles_q3=inf seconds_q1=inf"),
@@ -62,15 +66,17 @@ TEST(BatchExperiment, CsvSummaryAndPlotDescribeTheSameRuns) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file(svg.c_str()));
     std::size_t curves = 0;
-    for (pugi::xml_node n : doc.child("svg").children("path")) curves += n ? 1 : 0;
+    for (pugi::xml_node n : doc.child("svg").children("path"))
+        curves += n ? 1 : 0;
     EXPECT_EQ(curves, 6u);
     std::remove(csv.c_str());
     std::remove(svg.c_str());
 }
 
 TEST(BatchExperiment, BadExperimentOptionsAreUsageErrors) {
-    for (const char* args : {"--runs 0 x.csp", "--runs many x.csp", "--model every x.csp",
-                             "--csv /nonexistent-dir/a.csv " VORIX_SOURCE_DIR "/CSPFiles/queens8.csp"}) {
+    for (const char* args :
+         {"--runs 0 x.csp", "--runs many x.csp", "--model every x.csp",
+          "--csv /nonexistent-dir/a.csv " VORIX_SOURCE_DIR "/CSPFiles/queens8.csp"}) {
         const Outcome o = batch(args);
         EXPECT_EQ(o.status, 2) << args;
         EXPECT_FALSE(o.err.empty()) << args;
@@ -78,4 +84,4 @@ TEST(BatchExperiment, BadExperimentOptionsAreUsageErrors) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ void expect_proper_colouring(const std::string& col_text, const std::string& map
                              unsigned colours) {
     std::map<std::string, int> colour;
     std::istringstream lines(mapped_back);
-    for (std::string vertex; lines >> vertex;) lines >> colour[vertex];
+    for (std::string vertex; lines >> vertex;)
+        lines >> colour[vertex];
     std::istringstream in(col_text);
     for (std::string line; std::getline(in, line);) {
         std::istringstream f(line);
@@ -57,7 +58,7 @@ TEST(ColConversion, VerticesBecomeVariablesAndEdgesMatricesWithZeroDiagonals) {
     VORIX net;
     ASSERT_TRUE(load_problem(net, c.problem)) << net.load_error;
     EXPECT_EQ(net.num_variables, 4u);
-    EXPECT_EQ(net.num_constraints, 4u * 3);  // one binary node per forbidden pair
+    EXPECT_EQ(net.num_constraints, 4u * 3); // one binary node per forbidden pair
     const std::vector<unsigned> labels = solve(net);
     ASSERT_FALSE(labels.empty());
     std::string text;
@@ -72,7 +73,8 @@ struct BadCol {
 
 TEST(ColConversion, FilesOutsideTheFormatOrWithoutAnyColouringAreRefusedWithTheLine) {
     const BadCol cases[] = {
-        {"p edge 3 2\ne 1 2\ne 2 2\n", "x.col:3: vertex 2 is joined to itself, so no colouring exists"},
+        {"p edge 3 2\ne 1 2\ne 2 2\n",
+         "x.col:3: vertex 2 is joined to itself, so no colouring exists"},
         {"c no header yet\ne 1 2\n", "x.col:2: an edge before the \"p edge N M\" line"},
         {"p edge 4 1\ne 0 2\n", "x.col:2: expected \"e u v\" with vertices from 1 to 4"},
         {"p edge 4 1\ne 1 5\n", "x.col:2: expected \"e u v\" with vertices from 1 to 4"},
@@ -101,8 +103,9 @@ TEST(ColConversion, ConvertSolveAndMapBackFromTheCommandLine) {
     const Outcome solved = run_command(std::string(VORIX_BATCH) + " --model sideways " + csp);
     ASSERT_EQ(solved.out.rfind("solved=1 ", 0), 0u) << solved.out;
     const std::string labels = solved.out.substr(solved.out.find("labels=") + 7);
-    const Outcome back = run_command(std::string(CSPCONV) + " --map-back " + csp + ".map --labels \"" +
-                                     labels.substr(0, labels.size() - 1) + "\"");
+    const Outcome back =
+        run_command(std::string(CSPCONV) + " --map-back " + csp + ".map --labels \"" +
+                    labels.substr(0, labels.size() - 1) + "\"");
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(lines_of(back.out).size(), 4u);
     expect_proper_colouring(read_whole(fixture("triangle_with_tail.col")), back.out, 3);
@@ -115,4 +118,4 @@ TEST(ColConversion, ConvertSolveAndMapBackFromTheCommandLine) {
     std::remove((csp + ".map").c_str());
 }
 
-}  // namespace
+} // namespace

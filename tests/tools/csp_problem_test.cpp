@@ -38,7 +38,8 @@ TEST(CspProblem, WrittenFilesReadBackTheSameAndLoadInTheEngine) {
     EXPECT_EQ(p.at_least[0].vars, std::vector<unsigned>({0, 2}));
 
     const std::string text = written(p);
-    EXPECT_EQ(text.substr(0, 31), "3 2\n\n2 0 1 \n2 0 1 \n2 0 1 \n\n0\n0\n") << "laid out as mkprob lays it";
+    EXPECT_EQ(text.substr(0, 31), "3 2\n\n2 0 1 \n2 0 1 \n2 0 1 \n\n0\n0\n")
+        << "laid out as mkprob lays it";
     EXPECT_EQ(written(read_text(text)), text);
     VORIX net;
     ASSERT_TRUE(load_problem(net, p)) << net.load_error;
@@ -71,8 +72,10 @@ TEST(CspProblem, FilesOutsideTheFormatAreRefusedWithTheLine) {
         {"2 1\n2 0 1\n", "t.csp:2: the file ends before a domain size"},
         {"1 1\n0\n", "t.csp:2: a domain size must be 1 to 65536"},
         {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 2\n1 1\n1 1\n", "t.csp:5: variable 2 is not declared"},
-        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1 1\n1\n", "t.csp:7: the file ends before a matrix entry"},
-        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9000 0 2 1 0\n", "t.csp:5: value 2 is outside the domain of variable 0"},
+        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1 1\n1\n",
+         "t.csp:7: the file ends before a matrix entry"},
+        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9000 0 2 1 0\n",
+         "t.csp:5: value 2 is outside the domain of variable 0"},
         {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9010 2 1 1\n0 5\n1\n", "t.csp:6: variable 5 is not declared"},
         {"2 1\n2 0 1\n2 0 1\n0 0 0\n", "t.csp:4: the file ends inside the reserved numbers"},
     };
@@ -153,4 +156,4 @@ TEST(VariableMap, SolutionsReadBackByNameAndBadLabelsAreRefused) {
     EXPECT_EQ(error, "m.map:1: expected variable 0 and its name");
 }
 
-}  // namespace
+} // namespace

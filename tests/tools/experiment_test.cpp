@@ -49,7 +49,7 @@ TEST(ExperimentStats, QuantilesInterpolateAndUnsolvedRunsAreInfinite) {
 
 TEST(ExperimentStats, SummariesPerFileAndModelInOrderOfAppearance) {
     const std::vector<RunRecord> runs = {
-        record("a.csp", 0, 1, 1, 10), record("a.csp", 0, 2, 1, 30), record("a.csp", 0, 3, 0, 500),
+        record("a.csp", 0, 1, 1, 10), record("a.csp", 0, 2, 1, 30),  record("a.csp", 0, 3, 0, 500),
         record("a.csp", 0, 4, 1, 20), record("a.csp", 1, 1, 0, 500), record("b.csp", 0, 1, 1, 7)};
     const std::vector<RunSummary> s = summarise(runs);
     ASSERT_EQ(s.size(), 3u);
@@ -78,17 +78,17 @@ TEST(ExperimentCsv, HeaderThenOneRowPerRunWithQuotedNames) {
     runs[1].limit_hit = 1;
     std::ostringstream out;
     write_csv(out, runs);
-    EXPECT_EQ(out.str(),
-              "file,model,seed,solved,cycles,flips,local_minima,energy,violated,seconds,"
-              "evolved_limit\n"
-              "a.csp,evolutionary,7,1,12,30,4,0,0,0.250000,0\n"
-              "\"odd, \"\"name\"\".csp\",sideways,8,0,100,0,0,3,2,1.000000,1\n");
+    EXPECT_EQ(out.str(), "file,model,seed,solved,cycles,flips,local_minima,energy,violated,seconds,"
+                         "evolved_limit\n"
+                         "a.csp,evolutionary,7,1,12,30,4,0,0,0.250000,0\n"
+                         "\"odd, \"\"name\"\".csp\",sideways,8,0,100,0,0,3,2,1.000000,1\n");
 }
 
 TEST(ExperimentPlot, OneStepCurvePerModelWithAxesAndLegend) {
     std::vector<RunRecord> runs;
     for (long seed = 1; seed <= 4; ++seed) {
-        runs.push_back(record("dir/q<8>.csp", 0, seed, seed != 4, static_cast<unsigned>(seed * 10)));
+        runs.push_back(
+            record("dir/q<8>.csp", 0, seed, seed != 4, static_cast<unsigned>(seed * 10)));
         runs.push_back(record("dir/q<8>.csp", 1, seed, 1, 5));
     }
     const std::string svg = plot_svg(runs);
@@ -109,15 +109,17 @@ TEST(ExperimentPlot, OneStepCurvePerModelWithAxesAndLegend) {
     };
     EXPECT_TRUE(has_text("cycles (logarithmic scale)"));
     EXPECT_TRUE(has_text("share of runs solved"));
-    EXPECT_TRUE(has_text("q<8>.csp"));  // escaped in the file, whole once parsed
+    EXPECT_TRUE(has_text("q<8>.csp")); // escaped in the file, whole once parsed
     EXPECT_TRUE(has_text("stable"));
     EXPECT_TRUE(has_text("3/4 solved, median 25.0"));
     EXPECT_TRUE(has_text("4/4 solved, median 5.0"));
     ASSERT_EQ(paths.size(), 2u);
-    // Stable: three steps to 75 % (y = 50 + 360 * 0.25 = 140), then flat to the right edge.
-    EXPECT_NE(paths[0].find("V140.0 H570.0"), std::string::npos) << paths[0];
+    EXPECT_TRUE(has_text("at 40 cycles"));
+    // Two decades; the unsolved run stopped at 40 cycles (x = 70 + 500 * log10(40) / 2), and
+    // every curve ends there. Stable: three steps to 75 % (y = 50 + 360 * 0.25 = 140).
+    EXPECT_EQ(paths[0].substr(paths[0].size() - 13), "V140.0 H470.5") << paths[0];
     // Sideways: one step of all four runs at 5 cycles, straight to 100 % (y = 50).
-    EXPECT_NE(paths[1].find("V50.0 H570.0"), std::string::npos) << paths[1];
+    EXPECT_EQ(paths[1].substr(paths[1].size() - 12), "V50.0 H470.5") << paths[1];
 }
 
 // A run k of an experiment is the run a fresh program makes with the seed S + k, under every
@@ -136,7 +138,8 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
             ASSERT_EQ(reused.read_file(sample(name).c_str()), 1);
             for (int model = 0; model < 3; ++model)
                 for (long seed = 5; seed < 9; ++seed)
-                    reused_runs.push_back({run_once(reused, model, seed, 300), labels_text(reused)});
+                    reused_runs.push_back(
+                        {run_once(reused, model, seed, 300), labels_text(reused)});
         }
         std::size_t k = 0;
         for (int model = 0; model < 3; ++model)
@@ -147,7 +150,8 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
                 ASSERT_EQ(fresh.read_file(sample(name).c_str()), 1);
                 const RunRecord first = run_once(fresh, model, seed, 300);
                 const RunRecord& again = reused_runs[k].run;
-                EXPECT_EQ(again.cycles, first.cycles) << name << " model " << model << " seed " << seed;
+                EXPECT_EQ(again.cycles, first.cycles)
+                    << name << " model " << model << " seed " << seed;
                 EXPECT_EQ(again.flips, first.flips);
                 EXPECT_EQ(again.local_minima, first.local_minima);
                 EXPECT_EQ(again.energy, first.energy);
@@ -157,4 +161,4 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
     }
 }
 
-}  // namespace
+} // namespace

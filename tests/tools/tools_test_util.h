@@ -22,8 +22,12 @@ inline std::string read_whole(const std::string& path) {
     return all.str();
 }
 
-inline std::string fixture(const char* name) { return std::string(TEST_FIXTURES) + "/" + name; }
-inline std::string sample(const char* name) { return std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name; }
+inline std::string fixture(const char* name) {
+    return std::string(TEST_FIXTURES) + "/" + name;
+}
+inline std::string sample(const char* name) {
+    return std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name;
+}
 
 // A scratch path of this test process (ctest runs tests as parallel processes).
 inline std::string scratch(const std::string& name) {
@@ -49,7 +53,8 @@ inline Outcome run_command(const std::string& cmd) {
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -67,7 +72,8 @@ inline std::vector<unsigned> solve(VORIX& net, int model = 1) {
     for (long seed = 1; seed <= 20; ++seed) {
         if (!run_once(net, model, seed, 20000).solved) continue;
         std::vector<unsigned> labels;
-        for (unsigned i = 0; i < net.num_variables; ++i) labels.push_back(net.variables[i]->value);
+        for (unsigned i = 0; i < net.num_variables; ++i)
+            labels.push_back(net.variables[i]->value);
         return labels;
     }
     return {};
@@ -75,6 +81,7 @@ inline std::vector<unsigned> solve(VORIX& net, int model = 1) {
 
 inline std::string labels_string(const std::vector<unsigned>& labels) {
     std::string s;
-    for (unsigned v : labels) s += (s.empty() ? "" : " ") + std::to_string(v);
+    for (unsigned v : labels)
+        s += (s.empty() ? "" : " ") + std::to_string(v);
     return s;
 }

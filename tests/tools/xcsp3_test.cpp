@@ -19,20 +19,24 @@ bool satisfies_mixed_fixture(Assignment a) {
     const std::set<std::vector<int>> latin = {{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {1, 1, 1}};
     if (!x_q0.count({a["x"], a["q[0]"]}) || a["x"] == 2) return false;
     for (int i = 0; i < 3; ++i)
-        if (a["q[" + std::to_string(i) + "]"] == a["q[" + std::to_string(i + 1) + "]"]) return false;
+        if (a["q[" + std::to_string(i) + "]"] == a["q[" + std::to_string(i + 1) + "]"])
+            return false;
     if (!latin.count({a["m[0][0]"], a["m[0][1]"], a["m[1][0]"]})) return false;
     if (a["m[1][1]"] == 1 && a["m[0][0]"] == 1) return false;
     if (a["m[1][1]"] == 3 && a["q[3]"] == 0) return false;
     int small_q = 0, ones = 0;
-    for (int i = 0; i < 4; ++i) small_q += a["q[" + std::to_string(i) + "]"] <= 1;
-    for (const char* m : {"m[0][0]", "m[0][1]", "m[1][0]", "m[1][1]"}) ones += a[m] == 1;
+    for (int i = 0; i < 4; ++i)
+        small_q += a["q[" + std::to_string(i) + "]"] <= 1;
+    for (const char* m : {"m[0][0]", "m[0][1]", "m[1][0]", "m[1][1]"})
+        ones += a[m] == 1;
     return small_q <= 2 && ones >= 1 && a["q[0]"] != 3 && a["q[1]"] != 3;
 }
 
 Assignment assignment_of(const std::string& mapped_back) {
     Assignment a;
     std::istringstream in(mapped_back);
-    for (std::string name; in >> name;) in >> a[name];
+    for (std::string name; in >> name;)
+        in >> a[name];
     return a;
 }
 
@@ -80,7 +84,7 @@ TEST(Xcsp3Conversion, EngineSolutionsMappedBackSatisfyTheOriginalConstraints) {
         EXPECT_TRUE(satisfies_mixed_fixture(assignment_of(text))) << text;
     }
     // And the check is strict: an assignment that breaks one count is caught.
-    Assignment bad = {{"x", -1}, {"q[0]", 0}, {"q[1]", 1}, {"q[2]", 0}, {"q[3]", 2},
+    Assignment bad = {{"x", -1},      {"q[0]", 0},    {"q[1]", 1},    {"q[2]", 0},   {"q[3]", 2},
                       {"m[0][0]", 1}, {"m[0][1]", 2}, {"m[1][0]", 3}, {"m[1][1]", 2}};
     EXPECT_FALSE(satisfies_mixed_fixture(bad));
     bad["q[2]"] = 3;
@@ -103,9 +107,11 @@ TEST(Xcsp3Conversion, EverythingElseIsRefusedByName) {
     const std::string big = "<array id='b' size='[4]'>0..99</array>";
     const Refusal cases[] = {
         {instance(xy, "<intension id='c1'>eq(x,y)</intension>"),
-         "t.xml: the constraint <intension id=\"c1\"> is not supported (extension, count, group and block are)"},
+         "t.xml: the constraint <intension id=\"c1\"> is not supported (extension, count, group "
+         "and block are)"},
         {instance(xy, "<allDifferent>x y</allDifferent>"),
-         "t.xml: the constraint <allDifferent> is not supported (extension, count, group and block are)"},
+         "t.xml: the constraint <allDifferent> is not supported (extension, count, group and block "
+         "are)"},
         {instance(xy, "", "COP"), "t.xml: instances of type \"COP\" are not supported (CSP is)"},
         {instance("<var id='s' type='symbolic'>a b</var>", ""),
          "t.xml: variable s of type symbolic is not supported (integer variables are)"},
@@ -115,11 +121,14 @@ TEST(Xcsp3Conversion, EverythingElseIsRefusedByName) {
          "t.xml: <extension>: the tuples its supports exclude are over a million; too many to "
          "write as illegal records"},
         {instance(xy + "<var id='z'>0..3</var>",
-                  "<count id='c'><list>x z</list><values>1</values><condition>(le,1)</condition></count>"),
+                  "<count id='c'><list>x "
+                  "z</list><values>1</values><condition>(le,1)</condition></count>"),
          "t.xml: <count id=\"c\">: its variables x and z have different domains, not supported"},
-        {instance(xy, "<count><list>x y</list><values>1</values><condition>(ne,1)</condition></count>"),
+        {instance(xy,
+                  "<count><list>x y</list><values>1</values><condition>(ne,1)</condition></count>"),
          "t.xml: <count>: the operator ne is not supported (lt, le, ge, gt and eq are)"},
-        {instance(xy, "<count><list>x y</list><values>1</values><condition>(ge,3)</condition></count>"),
+        {instance(xy,
+                  "<count><list>x y</list><values>1</values><condition>(ge,3)</condition></count>"),
          "t.xml: <count> can never hold, so the instance has no solution"},
         {instance(xy, "<extension><list>x</list><supports>7</supports></extension>"),
          "t.xml: <extension> leaves variable x no value, so the instance has no solution"},
@@ -129,7 +138,8 @@ TEST(Xcsp3Conversion, EverythingElseIsRefusedByName) {
          "t.xml: <extension>: a tuple of 3 values for 2 variables"},
         {instance(xy, "<extension><list>x y</list></extension>"),
          "t.xml: <extension> needs exactly one of <supports> and <conflicts>"},
-        {"<instance type='CSP'><variables>", "t.xml: not well-formed XML at byte 31: Start-end tags mismatch"},
+        {"<instance type='CSP'><variables>",
+         "t.xml: not well-formed XML at byte 31: Start-end tags mismatch"},
     };
     for (const Refusal& r : cases) {
         Xcsp3Conversion c;
@@ -145,7 +155,8 @@ TEST(Xcsp3Conversion, RepeatedVariablesAndAlwaysTrueCountsNeedNoRecords) {
     ASSERT_TRUE(convert_xcsp3(
         instance("<var id='x'>0..2</var><var id='y' as='x'/>",
                  "<extension><list>x x y</list><conflicts>(0,1,0)(1,1,2)</conflicts></extension>"
-                 "<count id='k'><list>x y</list><values>5</values><condition>(lt,1)</condition></count>"),
+                 "<count id='k'><list>x "
+                 "y</list><values>5</values><condition>(lt,1)</condition></count>"),
         "t.xml", c, error))
         << error;
     // (0,1,0) gives x two values and can never apply; (1,1,2) is x=1, y=2.
@@ -157,4 +168,4 @@ TEST(Xcsp3Conversion, RepeatedVariablesAndAlwaysTrueCountsNeedNoRecords) {
     EXPECT_EQ(c.notes[0], "<count id=\"k\"> always holds and was left out");
 }
 
-}  // namespace
+} // namespace
