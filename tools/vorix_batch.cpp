@@ -1,33 +1,54 @@
-// vorix-batch: runs the network on CSP files without windows and prints one line per file.
-#include <chrono>
+// vorix-batch: runs the network on CSP files without windows and prints one line per run;
+// with --runs, --model all, --csv, --summary or --plot it runs experiments over many seeds.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/globals.h"
-#include "engine/variable.h"
 #include "engine/vorix.h"
+#include "tools/experiment.h"
+#include "tools/experiment_csv.h"
+#include "tools/experiment_plot.h"
+#include "tools/experiment_stats.h"
 
 namespace {
 
 const char* const USAGE =
-    "usage: vorix-batch [--model stable|sideways|evolutionary] [--max-cycles N] [--seed S]\n"
-    "                   [--report FILE] CSPFILE...\n"
+    "usage: vorix-batch [--model stable|sideways|evolutionary|all] [--max-cycles N] [--seed S]\n"
+    "                   [--report FILE] [--runs R] [--csv FILE] [--summary] [--plot FILE.svg]\n"
+    "                   [--quiet] CSPFILE...\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
     "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
     "the report that vorix writes with Record on.\n"
+    "Experiments: --runs R runs each file R times with the seeds S to S+R-1 (S from --seed,\n"
+    "default 1); --model all runs the three models on the same seeds; each run's line then\n"
+    "starts with file=, model= and seed=. --csv FILE writes one row per run, --summary\n"
+    "prints per file and model the solved share and the quartiles of cycles and seconds,\n"
+    "--plot FILE.svg draws the run-time distributions, --quiet leaves out the run lines.\n"
     "Exit status: 0 every file was read, 1 the evolved-node limits stopped a run,\n"
     "2 a usage error, a file that could not be read or a report that could not be written.\n";
 
 struct Options {
-    int model = 0;
+    // The classic single run
+    std::vector<int> models{0}; // models to run, in this order
     unsigned long max_cycles = 100000;
     long seed = 1;
     const char* report = nullptr;
     std::vector<const char*> files;
+
+    // Experiments
+    unsigned long runs = 1;     // runs per file and model
+    const char* csv = nullptr;  // one row per run
+    const char* plot = nullptr; // SVG of the run-time distributions
+    bool summary = false;       // quartiles per file and model
+    bool quiet = false;         // no line per run
+    bool experiment = false;    // any of the above given: lines name file, model, seed
 };
 
 int usage_error(const std::string& what) {
@@ -54,6 +75,19 @@ bool parse_long(const char* text, long& out) {
     return true;
 }
 
+bool parse_model(const char* value, std::vector<int>& models) {
+    if (!std::strcmp(value, "all")) {
+        models = {0, 1, 2};
+        return true;
+    }
+    for (int m = 0; m < 3; ++m)
+        if (!std::strcmp(value, MODEL_NAMES[m])) {
+            models = {m};
+            return true;
+        }
+    return false;
+}
+
 // Returns -1 when the options are good, else the exit status.
 int parse_options(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
@@ -67,29 +101,41 @@ int parse_options(int argc, char** argv, Options& opt) {
             continue;
         }
         if (arg == "--") {
-            for (++i; i < argc; ++i) opt.files.push_back(argv[i]);
+            for (++i; i < argc; ++i)
+                opt.files.push_back(argv[i]);
             break;
+        }
+        if (arg == "--summary" || arg == "--quiet") {
+            (arg == "--summary" ? opt.summary : opt.quiet) = true;
+            opt.experiment = true;
+            continue;
         }
         if (i + 1 >= argc) return usage_error(arg + " needs a value");
         const char* value = argv[++i];
         if (arg == "--model") {
-            if (!std::strcmp(value, "stable"))
-                opt.model = 0;
-            else if (!std::strcmp(value, "sideways"))
-                opt.model = 1;
-            else if (!std::strcmp(value, "evolutionary"))
-                opt.model = 2;
-            else
+            if (!parse_model(value, opt.models))
                 return usage_error(std::string("unknown model ") + value);
+            if (opt.models.size() > 1) opt.experiment = true;
         } else if (arg == "--max-cycles") {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
-                return usage_error(std::string("--max-cycles needs a number up to 4294967295, not ") +
-                                   value);
+                return usage_error(
+                    std::string("--max-cycles needs a number up to 4294967295, not ") + value);
         } else if (arg == "--seed") {
             if (!parse_long(value, opt.seed))
                 return usage_error(std::string("--seed needs a whole number, not ") + value);
         } else if (arg == "--report") {
             opt.report = value;
+        } else if (arg == "--runs") {
+            if (!parse_unsigned(value, 1000000ul, opt.runs) || opt.runs == 0)
+                return usage_error(std::string("--runs needs a number from 1 to 1000000, not ") +
+                                   value);
+            opt.experiment = true;
+        } else if (arg == "--csv") {
+            opt.csv = value;
+            opt.experiment = true;
+        } else if (arg == "--plot") {
+            opt.plot = value;
+            opt.experiment = true;
         } else {
             return usage_error("unknown option " + arg);
         }
@@ -98,16 +144,13 @@ int parse_options(int argc, char** argv, Options& opt) {
     return -1;
 }
 
-void print_result(const VORIX& net, int solved, double seconds) {
-    std::string labels;
-    for (unsigned i = 0; i < net.num_variables; ++i) {
-        if (i) labels += ' ';
-        labels += std::to_string(net.variables[i]->value);
-    }
+void print_result(const VORIX& net, const RunRecord& r, bool experiment) {
+    if (experiment)
+        std::printf("file=%s model=%s seed=%ld ", r.file.c_str(), MODEL_NAMES[r.model], r.seed);
     std::printf("solved=%d cycles=%u flips=%u local_minima=%u energy=%d violated=%d "
                 "seconds=%.4f labels=%s\n",
-                solved, net.cycles, net.flips, net.local_minima, net.network_energy(),
-                net.network_violated(), seconds, labels.c_str());
+                r.solved, r.cycles, r.flips, r.local_minima, r.energy, r.violated, r.seconds,
+                labels_text(net).c_str());
     std::fflush(stdout);
 }
 
@@ -122,12 +165,41 @@ int close_report(VORIX& network, const char* path, int status) {
     return 2;
 }
 
-}  // namespace
+// "runs done of total" on one terminal line, only when someone watches stderr.
+class Progress {
+  public:
+    Progress(unsigned long total, bool on) : total_(total), on_(on && isatty(STDERR_FILENO)) {}
+    void step() {
+        ++done_;
+        if (on_) std::fprintf(stderr, "\rvorix-batch: %lu of %lu runs", done_, total_);
+    }
+    ~Progress() {
+        if (on_ && done_) std::fputc('\n', stderr);
+    }
+
+  private:
+    unsigned long done_ = 0, total_; // runs made, runs planned
+    bool on_;                        // stderr is a terminal and this is an experiment
+};
+
+// The output files of an experiment, opened before the first run so a bad path costs nothing.
+bool open_output(const char* path, std::ofstream& out) {
+    if (!path) return true;
+    out.open(path);
+    if (out) return true;
+    std::fprintf(stderr, "vorix-batch: cannot open %s: %s\n", path, std::strerror(errno));
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     Options opt;
     const int status = parse_options(argc, argv, opt);
     if (status >= 0) return status;
+
+    std::ofstream csv, plot;
+    if (!open_output(opt.csv, csv) || !open_output(opt.plot, plot)) return 2;
 
     VORIX network;
     Network = &network;
@@ -141,26 +213,39 @@ int main(int argc, char** argv) {
     }
 
     int result = 0;
+    std::vector<RunRecord> runs;
+    Progress progress(opt.files.size() * opt.models.size() * opt.runs, opt.experiment);
     for (const char* path : opt.files) {
-        srand48(opt.seed);
-        if (!network.read_file(path)) {  // the engine has said why on stderr
+        if (!network.read_file(path)) { // the engine has said why on stderr
             result = 2;
             continue;
         }
         std::snprintf(network.csp_name, sizeof network.csp_name, "%s", path);
-        network.model = opt.model;
-        network.initiate();
-
-        int solved = 0;
-        const auto start = std::chrono::steady_clock::now();
-        while (network.cycles < opt.max_cycles) {
-            solved = network.iteration();
-            if (solved || network.memory_exceeded) break;
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        print_result(network, solved, took.count());
-
-        if (network.memory_exceeded) return close_report(network, opt.report, 1);
+        for (int model : opt.models)
+            for (unsigned long k = 0; k < opt.runs; ++k) {
+                RunRecord r =
+                    run_once(network, model, opt.seed + static_cast<long>(k), opt.max_cycles);
+                r.file = path;
+                if (!opt.quiet) print_result(network, r, opt.experiment);
+                progress.step();
+                if (r.limit_hit) {
+                    // A single run stops the program; an experiment goes on with the next run.
+                    if (!opt.experiment) return close_report(network, opt.report, 1);
+                    if (result == 0) result = 1;
+                }
+                if (opt.experiment) runs.push_back(r);
+            }
     }
-    return close_report(network, opt.report, result);
+    result = close_report(network, opt.report, result);
+
+    if (opt.summary)
+        for (const RunSummary& s : summarise(runs))
+            std::printf("%s\n", summary_line(s).c_str());
+    if (opt.csv) write_csv(csv, runs);
+    if (opt.plot) plot << plot_svg(runs);
+    if ((opt.csv && !csv.flush()) || (opt.plot && !plot.flush())) {
+        std::fprintf(stderr, "vorix-batch: could not write the experiment's files\n");
+        return 2;
+    }
+    return result;
 }

@@ -1,0 +1,83 @@
+#include "tools/convert_col.h"
+
+#include <istream>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+// A vertex number as written in the file, checked against the vertex count.
+bool read_vertex(std::istringstream& fields, unsigned long n, unsigned long& v) {
+    std::string token;
+    if (!(fields >> token) || token.find_first_not_of("0123456789") != std::string::npos ||
+        token.size() > 9)
+        return false;
+    v = std::stoul(token);
+    return v >= 1 && v <= n;
+}
+
+} // namespace
+
+bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
+                 std::string& error) {
+    out = ColConversion();
+    unsigned long n = 0, declared_edges = 0, duplicates = 0;
+    bool have_header = false;
+    std::set<std::pair<unsigned long, unsigned long>> edges;
+    std::string line;
+    auto fail = [&](unsigned number, const std::string& reason) {
+        error = source + ":" + std::to_string(number) + ": " + reason;
+        return false;
+    };
+    unsigned number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream fields(line);
+        std::string kind;
+        if (!(fields >> kind) || kind == "c") continue;
+        if (kind == "p") {
+            std::string format;
+            if (have_header) return fail(number, "a second \"p\" line");
+            if (!(fields >> format >> n >> declared_edges) || (format != "edge" && format != "col"))
+                return fail(number, "expected \"p edge N M\"");
+            if (n == 0 || n > 1000000) return fail(number, "the vertex count must be 1 to 1000000");
+            have_header = true;
+        } else if (kind == "e") {
+            if (!have_header) return fail(number, "an edge before the \"p edge N M\" line");
+            unsigned long u, v;
+            if (!read_vertex(fields, n, u) || !read_vertex(fields, n, v))
+                return fail(number,
+                            "expected \"e u v\" with vertices from 1 to " + std::to_string(n));
+            if (u == v)
+                return fail(number, "vertex " + std::to_string(u) +
+                                        " is joined to itself, so no colouring exists");
+            if (!edges.insert({std::min(u, v), std::max(u, v)}).second) ++duplicates;
+        } else {
+            return fail(number, "a line of unknown kind \"" + kind + "\"");
+        }
+    }
+    if (!have_header) return fail(number, "no \"p edge N M\" line");
+
+    if (duplicates)
+        out.notes.push_back(std::to_string(duplicates) +
+                            " duplicate edges merged (u v and v u are the same edge)");
+    if (edges.size() + duplicates != declared_edges)
+        out.notes.push_back("the \"p\" line declares " + std::to_string(declared_edges) +
+                            " edges, the file holds " + std::to_string(edges.size() + duplicates));
+
+    out.problem.domains.assign(n, colours);
+    std::vector<char> different(std::size_t(colours) * colours, 1);
+    for (unsigned c = 0; c < colours; ++c)
+        different[c * colours + c] = 0;
+    for (const auto& e : edges)
+        out.problem.matrices.push_back(CspProblem::Matrix{
+            static_cast<unsigned>(e.first - 1), static_cast<unsigned>(e.second - 1), different});
+    MappedVariable vertex;
+    for (unsigned c = 1; c <= colours; ++c)
+        vertex.values.push_back(std::to_string(c));
+    out.map.assign(n, vertex);
+    for (unsigned long v = 0; v < n; ++v)
+        out.map[v].name = std::to_string(v + 1);
+    return true;
+}

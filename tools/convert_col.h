@@ -1,0 +1,23 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tools/csp_problem.h"
+#include "tools/variable_map.h"
+
+// DIMACS graph colouring (.col) to a CSP: one variable per vertex with one value per colour,
+// and per edge a matrix that forbids both ends the same colour (zeros on the diagonal).
+// Lines: "c" comments, "p edge N M" (or "p col N M"), "e u v" with vertices from 1.
+// The map names the vertices by their numbers and the colours 1 to k.
+
+struct ColConversion {
+    CspProblem problem;             // the colouring problem
+    VariableMap map;                // vertex numbers and colours
+    std::vector<std::string> notes; // things the user should know (merged duplicate edges)
+};
+
+// false with "source:line: reason" on a file outside the format, or one that no colouring
+// can satisfy (an edge from a vertex to itself).
+bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
+                 std::string& error);

@@ -1,0 +1,43 @@
+#include "tools/experiment.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/variable.h"
+#include "engine/vorix.h"
+
+const char* const MODEL_NAMES[3] = {"stable", "sideways", "evolutionary"};
+
+RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles) {
+    RunRecord r;
+    r.model = model;
+    r.seed = seed;
+    srand48(seed);
+    network.model = model;
+    network.initiate();
+
+    const auto start = std::chrono::steady_clock::now();
+    while (network.cycles < max_cycles) {
+        r.solved = network.iteration();
+        if (r.solved || network.memory_exceeded) break;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+    r.limit_hit = network.memory_exceeded;
+    r.cycles = network.cycles;
+    r.flips = network.flips;
+    r.local_minima = network.local_minima;
+    r.energy = network.network_energy();
+    r.violated = network.network_violated();
+    r.seconds = took.count();
+    return r;
+}
+
+std::string labels_text(const VORIX& network) {
+    std::string labels;
+    for (unsigned i = 0; i < network.num_variables; ++i) {
+        if (i) labels += ' ';
+        labels += std::to_string(network.variables[i]->value);
+    }
+    return labels;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class VORIX;
+
+// One run of the network on a loaded problem, and what the experiment tools keep of it.
+
+// Names of the learning models, indexed by VORIX::model.
+extern const char* const MODEL_NAMES[3];
+
+struct RunRecord {
+    // Which run
+    std::string file; // the CSP file as named on the command line
+    int model = 0;    // 0 stable, 1 sideways, 2 evolutionary
+    long seed = 0;    // srand48 seed of the run
+
+    // Outcome
+    int solved = 0;            // 1 when a cycle found a solution
+    int limit_hit = 0;         // 1 when the evolved-node limits stopped the run
+    unsigned cycles = 0;       // cycles run
+    unsigned flips = 0;        // label changes
+    unsigned local_minima = 0; // local minima met (a run of them counts once)
+    int energy = 0;            // energy after the last cycle
+    int violated = 0;          // violated nodes after the last cycle
+    double seconds = 0;        // wall time of the cycles (initiate not included)
+};
+
+// Runs the loaded network from seed under model until a solution, max_cycles cycles or the
+// evolved-node limits. The run is the one a fresh program would make: srand48(seed), then
+// initiate, which puts every label, weight and counter back and drops the evolved nodes.
+RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles);
+
+// The labels that are on, "1 0 3 2".
+std::string labels_text(const VORIX& network);

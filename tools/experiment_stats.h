@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/experiment.h"
+
+// Statistics of many runs: the run-time distribution summed up per file and model.
+
+// First quartile, median and third quartile. An unsolved run counts as infinitely long, so
+// a quartile that falls among the unsolved runs is infinite.
+struct Quartiles {
+    double q1 = 0;     // 25 %
+    double median = 0; // 50 %
+    double q3 = 0;     // 75 %
+};
+
+struct RunSummary {
+    std::string file;       // the CSP file
+    int model = 0;          // the learning model
+    std::size_t runs = 0;   // runs made
+    std::size_t solved = 0; // runs that found a solution
+    Quartiles cycles;       // of the cycles to a solution
+    Quartiles seconds;      // of the seconds to a solution
+};
+
+// The p-quantile (0 to 1) of values, interpolated linearly between neighbours in sorted
+// order; infinite where the interpolation touches an infinite value. values is sorted here.
+double quantile(std::vector<double>& values, double p);
+
+// One summary per file and model, in the order they first appear in runs.
+std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs);
+
+// "summary file=F model=M runs=50 solved=0.96 cycles_q1=... seconds_q3=...", without newline.
+std::string summary_line(const RunSummary& s);

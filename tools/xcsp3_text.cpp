@@ -1,0 +1,127 @@
+#include "tools/xcsp3_text.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+long long parse_integer(const std::string& token, const std::string& what) {
+    std::size_t used = 0;
+    long long v = 0;
+    try {
+        v = std::stoll(token, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (token.empty() || used != token.size())
+        throw Xcsp3Refusal(what + ": \"" + token + "\" is not an integer");
+    return v;
+}
+
+std::string without_spaces(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+} // namespace
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+std::vector<long long> parse_integers(const std::string& text, const std::string& what) {
+    std::vector<long long> values;
+    for (const std::string& word : split_words(text)) {
+        const std::size_t dots = word.find("..");
+        if (dots == std::string::npos) {
+            values.push_back(parse_integer(word, what));
+        } else {
+            const long long lo = parse_integer(word.substr(0, dots), what);
+            const long long hi = parse_integer(word.substr(dots + 2), what);
+            if (hi >= lo && static_cast<unsigned long long>(hi - lo) >= XCSP3_LIMIT)
+                throw Xcsp3Refusal(what + ": the range " + word + " is too large");
+            for (long long v = lo; v <= hi; ++v)
+                values.push_back(v);
+        }
+        if (values.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many values");
+    }
+    return values;
+}
+
+std::vector<std::vector<long long>> parse_tuples(const std::string& text, std::size_t arity,
+                                                 const std::string& what) {
+    std::vector<std::vector<long long>> tuples;
+    const std::string compact = without_spaces(text);
+    if (arity == 1 && compact.find('(') == std::string::npos) {
+        if (compact == "*") return {{STAR}};
+        for (long long v : parse_integers(text, what))
+            tuples.push_back({v});
+        return tuples;
+    }
+    std::size_t at = 0;
+    while (at < compact.size()) {
+        const std::size_t close = compact.find(')', at);
+        if (compact[at] != '(' || close == std::string::npos)
+            throw Xcsp3Refusal(what + ": tuples must be written as (a,b,...)");
+        std::vector<long long> tuple;
+        std::istringstream cells(compact.substr(at + 1, close - at - 1));
+        for (std::string cell; std::getline(cells, cell, ',');)
+            tuple.push_back(cell == "*" ? STAR : parse_integer(cell, what));
+        if (tuple.size() != arity)
+            throw Xcsp3Refusal(what + ": a tuple of " + std::to_string(tuple.size()) +
+                               " values for " + std::to_string(arity) + " variables");
+        tuples.push_back(std::move(tuple));
+        if (tuples.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many tuples");
+        at = close + 1;
+    }
+    return tuples;
+}
+
+void parse_condition(const std::string& text, std::string& op, long long& k,
+                     const std::string& what) {
+    const std::string c = without_spaces(text);
+    const std::size_t comma = c.find(',');
+    if (c.size() < 5 || c.front() != '(' || c.back() != ')' || comma == std::string::npos)
+        throw Xcsp3Refusal(what + ": the condition \"" + text + "\" is not (operator,value)");
+    op = c.substr(1, comma - 1);
+    if (op != "lt" && op != "le" && op != "ge" && op != "gt" && op != "eq")
+        throw Xcsp3Refusal(what + ": the operator " + op +
+                           " is not supported (lt, le, ge, gt and eq are)");
+    k = parse_integer(c.substr(comma + 1, c.size() - comma - 2), what + " (the condition's value)");
+}
+
+std::string substitute(const std::string& text, const std::vector<std::string>& args) {
+    std::string out;
+    std::size_t highest_used = 0;
+    bool any_used = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%' || i + 1 >= text.size() ||
+            !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+            if (text.compare(i, 4, "%...") == 0) {
+                for (std::size_t a = any_used ? highest_used + 1 : 0; a < args.size(); ++a)
+                    out += args[a] + ' ';
+                i += 3;
+                continue;
+            }
+            out += text[i];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        const std::size_t n = std::stoul(text.substr(i + 1, std::min<std::size_t>(end - i - 1, 9)));
+        if (n >= args.size())
+            throw Xcsp3Refusal("group: %" + std::to_string(n) + " has no argument in <args>");
+        out += args[n];
+        highest_used = any_used ? std::max(highest_used, n) : n;
+        any_used = true;
+        i = end - 1;
+    }
+    return out;
+}

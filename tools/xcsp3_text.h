@@ -1,0 +1,36 @@
+#pragma once
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The small languages inside XCSP3 elements: integer domains ("0..9 12 15"), tuple lists
+// ("(0,1)(1,*)"), conditions ("(le,3)") and the %i parameters of a group. Every function
+// throws Xcsp3Refusal with a message for text it does not accept.
+
+struct Xcsp3Refusal : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A tuple position written "*": any value of the variable's domain.
+constexpr long long STAR = LLONG_MIN;
+
+// Most values, tuples or variables any one element may expand to.
+constexpr std::size_t XCSP3_LIMIT = 1000000;
+
+std::vector<std::string> split_words(const std::string& text);
+
+// Integers and ranges "a..b", in the order written (what names the text in messages).
+std::vector<long long> parse_integers(const std::string& text, const std::string& what);
+
+// Tuples of the given arity; for arity 1 also the plain form "1 3 5..7" or "*".
+std::vector<std::vector<long long>> parse_tuples(const std::string& text, std::size_t arity,
+                                                 const std::string& what);
+
+// "(op,k)" with op one of lt le ge gt eq and k an integer.
+void parse_condition(const std::string& text, std::string& op, long long& k,
+                     const std::string& what);
+
+// %0, %1, ... replaced by the arguments of a group's <args>, %... by the ones after the
+// highest %i used.
+std::string substitute(const std::string& text, const std::vector<std::string>& args);
