@@ -14,7 +14,8 @@ constexpr unsigned END_MARK = 0xFFFFFFFFu;
 // it violated), names the labels of a violation and explains itself in a sentence.
 class Constraint {
 public:
-    // Class-wide settings: the label nodes of the loaded problem
+    // Class-wide settings: the label nodes of the loaded problem. They are shared by every
+    // node, so a process holds one loaded network at a time.
     static unsigned NumV;       // number of variables
     static Variable** VarAr;    // label nodes, indexed by variable number
     static void init_static(unsigned num_vars, Variable** vars);
