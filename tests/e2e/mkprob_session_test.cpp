@@ -92,6 +92,9 @@ TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
 
     Window window = x_.wait_for("Random CSP Generator");
     ASSERT_NE(window, 0u) << "no generator window";
+    // A person types once the fields show (white boxes).
+    Rect box = x_.geometry(window);
+    ASSERT_TRUE(x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500));
     x_.raise(window);
     fill_field(window, generator::variables_x, generator::size_y, "12");
     fill_field(window, generator::values_x, generator::size_y, "4");

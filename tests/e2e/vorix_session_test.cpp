@@ -40,6 +40,7 @@ namespace chooser {
 const int filename_x = 230, filename_y = 50; // the Filename field
 const int ok_x = 30, ok_y = 283;
 const int list_x = 120, first_row_y = 80, row_pitch = 18, rows_shown = 10;
+const Rect list{60, 70, 200, 180}; // inside the list's white box
 } // namespace chooser
 
 // The sample: solved within a second at Speed 100, its constraint grid shown, and not solved
@@ -47,6 +48,7 @@ const int list_x = 120, first_row_y = 80, row_pitch = 18, rows_shown = 10;
 const std::string sample = "colouring40x4.csp";
 
 const Rgb red{255, 0, 0};
+const Rgb white{255, 255, 255};
 const Rgb black{0, 0, 0};
 
 // The row of `name` in the chooser's list of `directory`: "../" first, then directories,
@@ -136,6 +138,9 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     Window bar = x_.wait_for("VORIX:Control Bar");
     ASSERT_NE(bar, 0u);
     ASSERT_NE(x_.wait_for("VORIX:Progress Window"), 0u);
+    // Drawn (the control bar and the progress window are shown first): the panel's white
+    // check boxes.
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
     keep_screenshot(x_, "vorix-01-start.png");
 
     // File > Open..., then a double click on the sample in the list (it starts in CSPFiles).
@@ -143,6 +148,9 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
                                   main_window::open_entry, main_window::file_entries));
     Window open = x_.wait_for("VORIX:Open File");
     ASSERT_NE(open, 0u) << "no file chooser";
+    // A person clicks on the list once it shows: a click before the first drawing, while the
+    // window is still being mapped, may be lost.
+    ASSERT_TRUE(x_.wait_for_pixels(open, chooser::list, white, 1000));
     int row = list_row(csp_dir, sample);
     ASSERT_GT(row, 0);
     ASSERT_LT(row, chooser::rows_shown);
@@ -189,6 +197,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     x_.click(main, main_window::record_x, main_window::show_row_y);
     Window name_it = x_.wait_for("VORIX:Set Report Filename");
     ASSERT_NE(name_it, 0u) << "Record did not ask for a file name";
+    ASSERT_TRUE(x_.wait_for_pixels(name_it, chooser::list, white, 1000));
     x_.raise(name_it);
     x_.click(name_it, chooser::filename_x, chooser::filename_y);
     x_.type("session.rep");

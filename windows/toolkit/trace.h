@@ -2,7 +2,7 @@
 // programs from outside: when the environment variable VORIX_TRACE names a file, one line is
 // appended to it for every notice shown, every frame title set and every footer text set:
 //
-//   notice: VORIX | Problem Solved           (the message lines, joined by " | ")
+//   notice: VORIX | Problem Solved           (its lines joined by " | ", once it is drawn)
 //   answer: OK                               (the button that answered the notice)
 //   title: VORIX V1.0 - queens8.csp, dir: /tmp/w/CSPFiles
 //   footer-left: VORIX V1.0 | Total Input:0   State:ON   Firings:3

@@ -250,6 +250,11 @@ int XDriver::count_pixels(Window window, Rect area, Rgb colour) const {
     return n;
 }
 
+bool XDriver::wait_for_pixels(Window window, Rect area, Rgb colour, int least,
+                              double seconds) const {
+    return wait_until([&] { return count_pixels(window, area, colour) >= least; }, seconds);
+}
+
 std::vector<Rect> XDriver::blobs(Window window, Rect area, Rgb colour) const {
     std::vector<unsigned long> rgb = read_rgb(display_, window, area);
     XSync(display_, False);

@@ -55,6 +55,10 @@ class XDriver {
 
     // Pixels of a rectangle relative to a window:
     int count_pixels(Window window, Rect area, Rgb colour) const;
+    // Waits until at least `least` pixels of a colour show in the area: the program has
+    // drawn what a person would look at before acting.
+    bool wait_for_pixels(Window window, Rect area, Rgb colour, int least = 1,
+                         double seconds = 20) const;
     // Bounding boxes of the 4-connected blobs of a colour, left to right, top to bottom.
     std::vector<Rect> blobs(Window window, Rect area, Rgb colour) const;
     // A PNG of the window as it shows on the screen (for artefacts; returns success).
