@@ -3,6 +3,7 @@
 #include "windows/toolkit/display.h"
 #include "windows/toolkit/panel.h"
 #include "windows/toolkit/text_window.h"
+#include "windows/toolkit/trace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -48,6 +49,7 @@ void Frame::window_callback(Fl_Widget *w, void *) {
 
 void Frame::set_title(const std::string &title) {
     copy_label(title.c_str());
+    trace("title", title);
 }
 
 std::string Frame::title() const {
@@ -139,11 +141,13 @@ void Frame::show_footer(bool on) {
 
 void Frame::set_footer_left(const std::string &text) {
     footer_left_->copy_label(text.c_str());
+    trace("footer-left", this->title() + " | " + text);
     redraw();
 }
 
 void Frame::set_footer_right(const std::string &text) {
     footer_right_->copy_label(text.c_str());
+    trace("footer-right", this->title() + " | " + text);
     redraw();
 }
 

@@ -1,6 +1,7 @@
 #include "windows/toolkit/notice.h"
 
 #include "windows/toolkit/display.h"
+#include "windows/toolkit/trace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -96,6 +97,14 @@ void window_closed(Fl_Widget *, void *data) {
     if (Fl::event() == FL_CLOSE) answer->button = answer->buttons;
 }
 
+// The notice's lines, joined by " | ", into the trace.
+void trace_notice(const Notice &notice) {
+    std::string joined;
+    for (const std::string &line : notice.lines)
+        joined += (joined.empty() ? "" : " | ") + line;
+    trace("notice", joined);
+}
+
 int show_notice(const Notice &notice) {
     open_display();
     Answer answer;
@@ -135,6 +144,10 @@ int show_notice(const Notice &notice) {
     window->callback(window_closed, &answer);
     window->set_modal();
     window->show();
+    // Drawn before it is reported: a test reading the trace acts on what is on the screen.
+    window->wait_for_expose();
+    Fl::flush();
+    trace_notice(notice);
     while (answer.button == 0 && window->shown())
         Fl::wait(0.5);
     if (answer.button == 0) answer.button = answer.buttons;
@@ -146,11 +159,16 @@ int show_notice(const Notice &notice) {
 
 int notice_prompt(const Notice &notice) {
     last_lines() = notice.lines;
+    int answer;
     if (responder()) {
-        int answer = responder()(notice);
-        return answer == 2 && !notice.second_button.empty() ? 2 : 1;
+        trace_notice(notice);
+        answer = responder()(notice);
+        answer = answer == 2 && !notice.second_button.empty() ? 2 : 1;
+    } else {
+        answer = show_notice(notice);
     }
-    return show_notice(notice);
+    trace("answer", answer == 2 ? notice.second_button : notice.first_button);
+    return answer;
 }
 
 void set_notice_responder(NoticeResponder answer) {

@@ -17,6 +17,7 @@
 //   text_window.h  TextWindow: read-only file view, line scrolling
 //   bitmap.h       one-bit images from XBM bits
 //   main_loop.h    run_main_loop, destroy_safe
+//   trace.h        VORIX_TRACE: notices, titles and footers logged for end-to-end tests
 //
 // A window is built top to bottom; items and canvases add themselves to their panel or frame
 // (FLTK owns them, do not delete them), and the frame is fitted last:
@@ -55,3 +56,4 @@
 #include "windows/toolkit/text_field.h"
 #include "windows/toolkit/text_window.h"
 #include "windows/toolkit/timer.h"
+#include "windows/toolkit/trace.h"
