@@ -26,23 +26,6 @@ ProgressStrip* progress = nullptr;
 
 namespace {
 
-// Item numbers, in the order the handler reads them
-enum ItemIndex {
-    VARIABLES,
-    VALUES,
-    BINARY_DENSITY,
-    BINARY_TIGHTNESS,
-    ILLEGAL_DENSITY,
-    ILLEGAL_TIGHTNESS,
-    ATMOST_COUNT,
-    ATMOST_ARITY,
-    ATMOST_TIGHTNESS,
-    ATLEAST_COUNT,
-    ATLEAST_ARITY,
-    ATLEAST_TIGHTNESS,
-    INCLUDE,
-    FILENAME,
-};
 
 // Include boxes, in order
 enum IncludeBox { INCLUDE_BINARY, INCLUDE_ILLEGAL, INCLUDE_ATMOST, INCLUDE_ATLEAST };

@@ -9,6 +9,24 @@ class Item;
 } // namespace tk
 class ProgressStrip;
 
+// Numbers of the parameter items, in the order the handler reads them
+enum ItemIndex {
+    VARIABLES,
+    VALUES,
+    BINARY_DENSITY,
+    BINARY_TIGHTNESS,
+    ILLEGAL_DENSITY,
+    ILLEGAL_TIGHTNESS,
+    ATMOST_COUNT,
+    ATMOST_ARITY,
+    ATMOST_TIGHTNESS,
+    ATLEAST_COUNT,
+    ATLEAST_ARITY,
+    ATLEAST_TIGHTNESS,
+    INCLUDE,
+    FILENAME,
+};
+
 // Window and items
 extern tk::Frame* frame;          // the base frame
 extern tk::Panel* panel;          // its panel

@@ -22,23 +22,6 @@
 
 namespace {
 
-enum {
-    VARIABLES,
-    VALUES,
-    BINARY_DENSITY,
-    BINARY_TIGHTNESS,
-    ILLEGAL_DENSITY,
-    ILLEGAL_TIGHTNESS,
-    ATMOST_COUNT,
-    ATMOST_ARITY,
-    ATMOST_TIGHTNESS,
-    ATLEAST_COUNT,
-    ATLEAST_ARITY,
-    ATLEAST_TIGHTNESS,
-    INCLUDE,
-    FILENAME
-};
-
 tk::NumericField* numeric(int item) {
     return static_cast<tk::NumericField*>(panelitem[item]);
 }
