@@ -41,9 +41,9 @@ bool exists(const std::string& path) {
 }
 
 // Names in the working directory (the test's own empty directory).
-std::vector<std::string> directory_names() {
+std::vector<std::string> directory_names(const char* path = ".") {
     std::vector<std::string> names;
-    if (DIR* dir = ::opendir(".")) {
+    if (DIR* dir = ::opendir(path)) {
         while (dirent* entry = ::readdir(dir)) {
             std::string name = entry->d_name;
             if (name != "." && name != "..") names.push_back(name);
@@ -83,8 +83,10 @@ class GeneratorWindow : public ::testing::Test {
     }
     void TearDown() override {
         tk::set_notice_responder({});
-        for (const std::string& name : directory_names())
-            ::unlink(name.c_str());
+        // Only ever empty our own scratch directory (a skipped test never entered it).
+        if (!working_directory) return;
+        for (const std::string& name : directory_names(working_directory))
+            ::unlink((std::string(working_directory) + "/" + name).c_str());
     }
 
     // The start values of the window.
