@@ -267,8 +267,10 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     keep_screenshot(x_, "vorix-05-graph.png");
 
     // ADJUST held over a label that is on (a red node), and over the first constraint node.
+    // Raising the main window exposes its canvas; the pixels are there once it has repainted.
     x_.raise(main);
-    std::vector<Rect> on = x_.blobs(canvas, label_area, red);
+    std::vector<Rect> on;
+    wait_until([&] { return !(on = x_.blobs(canvas, label_area, red)).empty(); }, 10);
     ASSERT_FALSE(on.empty()) << "no red label node to point at";
     std::string label_line = inspect(canvas, on[0].x + 3, on[0].y + 3);
     EXPECT_TRUE(std::regex_match(label_line,
@@ -276,7 +278,8 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
         << "footer: \"" << label_line << "\"";
     const Rect constraint_area{0, main_window::constraint_area, canvas_box.w,
                                main_window::constraint_area_bottom - main_window::constraint_area};
-    std::vector<Rect> nodes = x_.blobs(canvas, constraint_area, black);
+    std::vector<Rect> nodes;
+    wait_until([&] { return !(nodes = x_.blobs(canvas, constraint_area, black)).empty(); }, 10);
     ASSERT_FALSE(nodes.empty()) << "no constraint node to point at";
     std::string node_line = inspect(canvas, nodes[0].x + 2, nodes[0].y + 2);
     EXPECT_TRUE(std::regex_match(
