@@ -167,7 +167,9 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     Rect canvas_box = x_.geometry(canvas);
     const Rect label_area{0, main_window::label_area_top, canvas_box.w,
                           canvas_box.h - main_window::label_area_top};
-    EXPECT_GT(x_.count_pixels(canvas, label_area, red), 0) << "no label node is on (red)";
+    // The chooser's place on the canvas is exposed as it goes: wait for the repaint.
+    EXPECT_TRUE(wait_until([&] { return x_.count_pixels(canvas, label_area, red) > 0; }, 10))
+        << "no label node is on (red)";
 
     // Speed 100: the slider's bar pressed and dragged past its right end.
     x_.raise(bar);
