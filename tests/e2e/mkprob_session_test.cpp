@@ -49,17 +49,8 @@ class MkprobSession : public ::testing::Test {
         if (!x_.ok()) GTEST_SKIP() << "no X display with XTEST";
     }
 
-    // On failure, what the program showed tells where it went astray.
     void TearDown() override {
-        if (!HasFailure()) return;
-        std::string shown;
-        for (const std::string& line : app_.trace())
-            shown += "  " + line + "\n";
-        ADD_FAILURE() << "the program's trace:\n" << shown;
-        keep_screenshot(
-            x_, "failure-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    ".png");
+        if (HasFailure()) report_failure(app_, x_);
     }
 
     // Replaces a numeric field's text: click into it, go to its end, erase, type.

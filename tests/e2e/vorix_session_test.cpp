@@ -85,17 +85,8 @@ class VorixSession : public ::testing::Test {
         if (!x_.ok()) GTEST_SKIP() << "no X display with XTEST";
     }
 
-    // On failure, what the program showed tells where it went astray.
     void TearDown() override {
-        if (!HasFailure()) return;
-        std::string shown;
-        for (const std::string& line : app_.trace())
-            shown += "  " + line + "\n";
-        ADD_FAILURE() << "the program's trace:\n" << shown;
-        keep_screenshot(
-            x_, "failure-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                    ".png");
+        if (HasFailure()) report_failure(app_, x_);
     }
 
     // Waits for "Problem Solved" after trace line `from`, keeps a picture and answers OK.

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "tests/e2e/support/steps.h"
 
 #include <filesystem>
@@ -34,6 +36,17 @@ void keep_screenshot(const XDriver& x, const std::string& name) {
     std::error_code ignored;
     std::filesystem::create_directories(E2E_ARTIFACTS, ignored);
     x.screenshot(x.root(), std::string(E2E_ARTIFACTS) + "/" + name);
+}
+
+void report_failure(const AppProcess& app, const XDriver& x) {
+    std::string shown;
+    for (const std::string& line : app.trace())
+        shown += "  " + line + "\n";
+    ADD_FAILURE() << "the program's trace:\n" << shown;
+    keep_screenshot(
+        x, "failure-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               ".png");
 }
 
 } // namespace e2e

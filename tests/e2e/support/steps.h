@@ -2,6 +2,7 @@
 // answering a notice, keeping a screenshot. Places inside the windows are given by the caller.
 #pragma once
 
+#include "tests/e2e/support/app_process.h"
 #include "tests/e2e/support/x_driver.h"
 
 #include <string>
@@ -21,5 +22,9 @@ bool answer_notice(XDriver& x, int button, int buttons, int width = 80);
 
 // A PNG of the whole screen into the artefact folder (failures only cost the picture).
 void keep_screenshot(const XDriver& x, const std::string& name);
+
+// After a failed test: what the program showed (its trace) as one more failure, and a
+// screenshot named after the test, so that it tells where the session went astray.
+void report_failure(const AppProcess& app, const XDriver& x);
 
 } // namespace e2e
