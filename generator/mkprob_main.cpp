@@ -3,8 +3,10 @@
 
 #include "generator/generator.h"
 #include "windows/toolkit/toolkit.h"
+#include "vorix_version.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (version_asked(argc, argv, "mkprob")) return 0;
     // Spot help finds mkprob.info in the working directory.
     setenv("HELPPATH", ".", 1);
     createGeneratorWindow();

@@ -4,8 +4,10 @@
 #include "windows/startup.h"
 #include "windows/toolkit/frame.h"
 #include "windows/toolkit/main_loop.h"
+#include "vorix_version.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (version_asked(argc, argv, "vorix")) return 0;
     start_vorix();
     tk::run_main_loop(*frame);
     return 0;
