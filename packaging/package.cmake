@@ -6,8 +6,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "VORIX maintainers <maintainers@users.noreply.c-seed-47258de6.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "connectionist solver for constraint satisfaction problems")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-VORIX solves constraint satisfaction problems (CSPs) with a connectionist
+set(CPACK_PACKAGE_DESCRIPTION "VORIX solves constraint satisfaction problems (CSPs) with a connectionist
 network and shows it at work: label nodes switch on by winner-takes-all,
 constraint nodes turn red when violated, and the network learns in local
 minima under the Stable, Sideways or Evolutionary model.
