@@ -3,8 +3,14 @@
 
 #include "generator/generator.h"
 #include "windows/toolkit/toolkit.h"
+#include "vorix_version.h"
 
-int main() {
+#include <FL/Fl_Window.H>
+
+int main(int argc, char** argv) {
+    if (version_asked(argc, argv, "mkprob")) return 0;
+    // The window class by which desktops match the windows to mkprob.desktop and its icon.
+    Fl_Window::default_xclass("mkprob");
     // Spot help finds mkprob.info in the working directory.
     setenv("HELPPATH", ".", 1);
     createGeneratorWindow();

@@ -14,6 +14,7 @@
 #include "tools/convert_xcsp3.h"
 #include "tools/csp_problem.h"
 #include "tools/variable_map.h"
+#include "vorix_version.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const char* const USAGE =
     "       cspconv --from xcsp3 IN.xml -o OUT.csp\n"
     "       cspconv --to mzn IN.csp [-o OUT.mzn] [--solution \"LABELS\"]\n"
     "       cspconv --map-back OUT.csp.map --labels \"LABELS\"\n"
+    "       cspconv --help | --version\n"
     "Converting to a CSP file also writes OUT.csp.map: per variable its index, its original\n"
     "name and its original values, so that --map-back can print a solution's labels\n"
     "(\"1 0 3 2\", as vorix-batch prints them) as original names and values.\n"
@@ -54,6 +56,7 @@ int parse_options(int argc, char** argv, Options& opt) {
             std::fputs(USAGE, stdout);
             return 0;
         }
+        if (arg == "--version") return print_version("cspconv");
         if (arg.empty() || arg[0] != '-') {
             if (!opt.input.empty()) return usage_error("more than one input file");
             opt.input = arg;

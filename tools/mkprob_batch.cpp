@@ -13,6 +13,7 @@
 
 #include "generator/generation_job.h"
 #include "generator/parameters.h"
+#include "vorix_version.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ const char usage_text[] =
     "  --seed S            seed every generator with S (0 to 4294967295): a repeatable run\n"
     "  -o FILE             output file (default CSPFiles/temp.csp when CSPFiles exists,\n"
     "                      else temp.csp)\n"
-    "  -h, --help          show this text\n";
+    "  -h, --help          show this text\n"
+    "  --version           show the version\n";
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -103,6 +105,8 @@ Command parse(int argc, char** argv) {
         std::string option = args.option();
         if (option == "-h" || option == "--help") {
             command.help = true;
+        } else if (option == "--version") {
+            std::exit(print_version("mkprob-batch"));
         } else if (option == "--vars") {
             p.variables = args.count(option, "number of variables");
         } else if (option == "--values") {

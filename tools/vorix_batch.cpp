@@ -16,6 +16,7 @@
 #include "tools/experiment_csv.h"
 #include "tools/experiment_plot.h"
 #include "tools/experiment_stats.h"
+#include "vorix_version.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const char* const USAGE =
     "usage: vorix-batch [--model stable|sideways|evolutionary|all] [--max-cycles N] [--seed S]\n"
     "                   [--report FILE] [--runs R] [--csv FILE] [--summary] [--plot FILE.svg]\n"
     "                   [--quiet] CSPFILE...\n"
+    "       vorix-batch --help | --version\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
     "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
     "the report that vorix writes with Record on.\n"
@@ -96,6 +98,7 @@ int parse_options(int argc, char** argv, Options& opt) {
             std::fputs(USAGE, stdout);
             return 0;
         }
+        if (arg == "--version") return print_version("vorix-batch");
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
             opt.files.push_back(argv[i]);
             continue;

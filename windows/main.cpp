@@ -4,8 +4,14 @@
 #include "windows/startup.h"
 #include "windows/toolkit/frame.h"
 #include "windows/toolkit/main_loop.h"
+#include "vorix_version.h"
 
-int main() {
+#include <FL/Fl_Window.H>
+
+int main(int argc, char** argv) {
+    if (version_asked(argc, argv, "vorix")) return 0;
+    // The window class by which desktops match the windows to vorix.desktop and its icon.
+    Fl_Window::default_xclass("vorix");
     start_vorix();
     tk::run_main_loop(*frame);
     return 0;
