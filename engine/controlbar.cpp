@@ -166,6 +166,7 @@ void restart_network() {
     if (!loaded()) return;
     stop_timer();
     Network->initiate();
+    MaxValue = 45;
     EnergyValues->reset();
     append_energy();
     repaint_canvas();

@@ -4,4 +4,3 @@ VORIX* Network = nullptr;
 EnergyRing* EnergyValues = nullptr;
 int RECORD_SESSION = 0;
 int MaxValue = 45;
-void (*report_footer_hook)(const char* text) = nullptr;

@@ -83,6 +83,7 @@ void open_csp_file(const char* path, const char* name) {
     }
     std::snprintf(Network->csp_name, sizeof Network->csp_name, "%s", path);
     Network->initiate();
+    MaxValue = 45;
     repaint_canvas();
     EnergyValues->reset();
     EnergyValues->append(Network->network_energy());
@@ -96,6 +97,7 @@ void open_csp_file(const char* path, const char* name) {
 void switch_record_off() {
     pitemrecord->set_value(0, false);
     RECORD_SESSION = 0;
+    Network->record_session = 0;
 }
 
 void open_report(const char* path) {

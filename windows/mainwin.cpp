@@ -150,7 +150,7 @@ void menu_notify_proc(const char* entry) {
 }
 
 void model_selected(int value) {
-    Network->model = value;
+    Network->model = static_cast<Model>(value);
 }
 
 void option_selected() {
@@ -188,6 +188,7 @@ void record_selected() {
     const int on = pitemrecord->value(0) ? 1 : 0;
     if (on == RECORD_SESSION) return;
     RECORD_SESSION = on;
+    Network->record_session = on;
     if (on)
         show_file_chooser("VORIX:Set Report Filename");
     else

@@ -63,9 +63,9 @@ void start_vorix() {
     canvas_size_hook = paint_window_size;
     left_footer_hook = show_left_footer;
     show_expl_message_hook = show_expl_message;
-    report_footer_hook = show_right_footer;
+    Network->report_footer_hook = show_right_footer;
 
-    srand48(1);
+    Network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
     controlbarframe->position(frame->w() + 10, 0);
     xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);

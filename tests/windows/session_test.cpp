@@ -32,7 +32,7 @@ TEST_F(Session, StartState) {
     EXPECT_FALSE(pitemrecord->value(0));
     EXPECT_EQ(RECORD_SESSION, 0);
     EXPECT_EQ(pitemmodel->value(), 0);
-    EXPECT_EQ(Network->model, 0);
+    EXPECT_EQ(Network->model, Model::Stable);
     EXPECT_EQ(frame->title(), "VORIX V1.0");
     EXPECT_EQ(frame->w(), 850);
     EXPECT_EQ(frame->h(), 750);
@@ -56,10 +56,10 @@ TEST_F(Session, StartState) {
 TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
     pitemmodel->set_value(2);
     pitemmodel->button(2)->do_callback();
-    EXPECT_EQ(Network->model, 2);
+    EXPECT_EQ(Network->model, Model::Evolutionary);
     pitemmodel->set_value(0);
     pitemmodel->button(0)->do_callback();
-    EXPECT_EQ(Network->model, 0);
+    EXPECT_EQ(Network->model, Model::Stable);
 
     pitemshow->set_value(0, false);
     option_selected();
