@@ -16,7 +16,7 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
-#include "engine/line_counter.h"
+#include "engine/csp_scanner.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -47,15 +47,14 @@ std::string str(unsigned long n) { return std::to_string(n); }
 // appears once, and that each value names a label.
 class CspReader {
 public:
-    CspReader(VORIX& net, std::istream& in) : net_(net), counter_(in.rdbuf()), src_(&counter_) {}
+    CspReader(VORIX& net, std::istream& in) : net_(net), scanner_(in.rdbuf()) {}
 
-    unsigned long line() const { return counter_.line(); }
+    unsigned long line() const { return scanner_.line(); }
     void read();
 
 private:
     VORIX& net_;
-    LineCountingBuf counter_;      // knows the line for the messages
-    std::istream src_;             // the input, read through counter_
+    CspScanner scanner_;           // the numbers of the input, and the line they are on
     unsigned largest_domain_ = 0;  // the largest domain size of the problem
     unsigned long flag_bytes_ = 0; // per-variable flags of the cardinality nodes so far
     std::vector<unsigned> vars_;   // variable numbers of the record being read
@@ -67,29 +66,33 @@ private:
 
     [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
 
-    // The stream extractor takes "-1" as an unsigned 4294967295 and stops a number that does
-    // not fit at the type's limit with failbit: both are refused here, never wrapped.
-    // A "-" before a word reads as a non-number: the stream fails and the caller says so.
-    bool negative_ahead() {
-        src_ >> std::ws;
-        if (src_.peek() != '-') return false;
-        long long value = 0;
-        return static_cast<bool>(src_ >> value) ||
-               value == std::numeric_limits<long long>::min();
+    [[noreturn]] void fail_glued(const char* where) {
+        fail("\"" + scanner_.text() + "\": a number glued to other text " + where);
     }
+    // A number that does not fit T is refused, never wrapped: a negative one where T is
+    // unsigned, one beyond T's limits (named in the message) otherwise.
     template <class T>
-    static bool out_of_range(T x) {
-        return x == std::numeric_limits<T>::max() || (x != 0 && x == std::numeric_limits<T>::min());
+    static T in_range(const CspScanner::Integer& x, const char* where) {
+        using limits = std::numeric_limits<T>;
+        if (x.negative && std::is_unsigned<T>::value) fail(std::string("a negative number ") + where);
+        const unsigned long long most =
+            x.negative ? 0ull - static_cast<unsigned long long>(limits::min())
+                       : static_cast<unsigned long long>(limits::max());
+        if (x.too_large || x.magnitude > most)
+            fail("a number beyond " + std::to_string(x.negative ? limits::min() : limits::max()) +
+                 " " + where);
+        return x.negative ? static_cast<T>(0ll - static_cast<long long>(x.magnitude))
+                          : static_cast<T>(x.magnitude);
     }
+    // The next number, as a T; anything else fails the load, saying what and where.
     template <class T>
     T number(const char* where) {
-        if (std::is_unsigned<T>::value && negative_ahead())
-            fail(std::string("a negative number ") + where);
-        T x = 0;
-        if (src_ >> x) return x;
-        if (out_of_range(x))
-            fail("a number beyond " + std::to_string(x) + " " + where);
-        fail(std::string("the input ends or holds a non-number ") + where);
+        CspScanner::Integer x;
+        const CspScanner::Token token = scanner_.integer(x);
+        if (token == CspScanner::Token::Glued) fail_glued(where);
+        if (token != CspScanner::Token::Number)
+            fail(std::string("the input ends or holds a non-number ") + where);
+        return in_range<T>(x, where);
     }
     unsigned header_number();
     bool section_code(unsigned& code);
@@ -120,7 +123,7 @@ void CspReader::read() {
     if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
         fail("N x K + N = " + std::to_string((static_cast<unsigned long long>(k) + 1) * n) +
              " reserved numbers; at most " + str(std::numeric_limits<unsigned>::max()));
-    src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    scanner_.skip_line();
 
     net_.num_variables = n;
     net_.loaded = 1;
@@ -155,35 +158,43 @@ void CspReader::read() {
 
 unsigned CspReader::header_number() {
     const char* where = "where the header's two unsigned numbers should be";
-    if (negative_ahead()) fail(std::string("a negative number ") + where);
-    unsigned x = 0;
-    if (src_ >> x) return x;
-    if (out_of_range(x)) fail("a number beyond " + str(x) + " " + where);
-    fail("the header does not start with two unsigned numbers");
+    CspScanner::Integer x;
+    const CspScanner::Token token = scanner_.integer(x);
+    if (token == CspScanner::Token::Glued) fail_glued(where);
+    if (token != CspScanner::Token::Number)
+        fail("the header does not start with two unsigned numbers");
+    return in_range<unsigned>(x, where);
 }
 
-// False at the end of the input or at a word: the sections end there. A negative number or
-// one beyond 32 bits is a damaged file, not an end.
+// False at the end of the input or at a word: the sections end there. A negative number, one
+// beyond 32 bits or one glued to other text is a damaged file, not an end.
 bool CspReader::section_code(unsigned& code) {
     const char* where = "where a section code should be";
-    if (negative_ahead()) fail(std::string("a negative number ") + where);
-    if (src_ >> code) return true;
-    if (out_of_range(code)) fail("a number beyond " + str(code) + " " + where);
-    return false;
+    CspScanner::Integer x;
+    const CspScanner::Token token = scanner_.integer(x);
+    if (token == CspScanner::Token::Glued) fail_glued(where);
+    if (token != CspScanner::Token::Number) return false;
+    code = in_range<unsigned>(x, where);
+    return true;
 }
 
 void CspReader::read_variables() {
     for (unsigned i = 0; i < net_.num_variables; ++i) {
         Variable* v = new Variable;
         net_.variables[i] = v;
-        if (negative_ahead()) fail("variable " + str(i) + ": a negative domain size");
-        if (!(src_ >> *v)) {
-            if (v->domain_size > Variable::MAX_DOMAIN_SIZE)
-                fail("variable " + str(i) + ": domain size " + str(v->domain_size) +
-                     " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
-            fail("the input ends or holds a non-number inside the record of variable " + str(i));
-        }
-        if (v->domain_size == 0) fail("variable " + str(i) + ": domain size 0");
+        const std::string where = "inside the record of variable " + str(i);
+        CspScanner::Integer d;
+        const CspScanner::Token token = scanner_.integer(d);
+        if (token == CspScanner::Token::Glued) fail_glued(where.c_str());
+        if (token != CspScanner::Token::Number || (!d.negative && (d.too_large || d.magnitude > ~0u)))
+            fail("the input ends or holds a non-number " + where);
+        if (d.negative) fail("variable " + str(i) + ": a negative domain size");
+        if (d.magnitude > Variable::MAX_DOMAIN_SIZE)
+            fail("variable " + str(i) + ": domain size " + std::to_string(d.magnitude) +
+                 " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
+        if (d.magnitude == 0) fail("variable " + str(i) + ": domain size 0");
+        v->allocate_labels(static_cast<unsigned>(d.magnitude));
+        for (unsigned a = 0; a < v->domain_size; ++a) number<int>(where.c_str());  // ignored
         if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
     }
 }
@@ -191,9 +202,12 @@ void CspReader::read_variables() {
 // N x K + N numbers, the product in 32 bits as the format counts them.
 void CspReader::read_reserved(unsigned k) {
     const unsigned count = net_.num_variables * k + net_.num_variables;
-    double ignored;
-    for (unsigned i = 0; i < count; ++i)
-        if (!(src_ >> ignored)) fail("the input ends or holds a non-number among the reserved numbers");
+    for (unsigned i = 0; i < count; ++i) {
+        const CspScanner::Token token = scanner_.real();
+        if (token == CspScanner::Token::Glued) fail_glued("among the reserved numbers");
+        if (token != CspScanner::Token::Number)
+            fail("the input ends or holds a non-number among the reserved numbers");
+    }
 }
 
 void CspReader::check_variable(unsigned v, const std::string& what) const {

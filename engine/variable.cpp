@@ -47,6 +47,16 @@ unsigned Variable::activate(int sideways, Rand48& random) {
     return result;
 }
 
+void Variable::allocate_labels(unsigned d) {
+    delete[] input;
+    delete[] firings;
+    input = nullptr;
+    firings = nullptr;
+    domain_size = d;
+    input = new int[d]();
+    firings = new unsigned[d]();
+}
+
 void Variable::clear_input() {
     for (unsigned i = 0; i < domain_size; ++i) input[i] = 0;
 }
@@ -62,10 +72,7 @@ std::istream& operator>>(std::istream& in, Variable& v) {
         in.setstate(std::ios::failbit);
         return in;
     }
-    delete[] v.input;
-    delete[] v.firings;
-    v.input = new int[d]();
-    v.firings = new unsigned[d]();
+    v.allocate_labels(d);
     int ignored;
     for (unsigned i = 0; i < d && in >> ignored; ++i) {
     }
