@@ -35,6 +35,12 @@ NodePtr make_node(NodeArena& arena, Args&&... args) {
     return NodePtr(new (arena.allocate(sizeof(Kind))) Kind(std::forward<Args>(args)...));
 }
 
+// What a node costs besides its object: per variable it is on, a table entry and a watch
+// entry (or a cardinality entry).
+constexpr unsigned long long PER_ATTACHMENT = sizeof(Constraint*) + sizeof(unsigned);
+// A separate allocation's overhead.
+constexpr unsigned long long PER_ALLOCATION = 16;
+
 // Why a file was refused; the loader adds the source and the line.
 struct LoadFailure {
     std::string reason;
@@ -47,7 +53,8 @@ std::string str(unsigned long n) { return std::to_string(n); }
 // appears once, and that each value names a label.
 class CspReader {
 public:
-    CspReader(VORIX& net, std::istream& in) : net_(net), scanner_(in.rdbuf()) {}
+    CspReader(VORIX& net, std::istream& in)
+        : net_(net), scanner_(in.rdbuf()), memory_limit_(net.loader_memory_limit()) {}
 
     unsigned long line() const { return scanner_.line(); }
     void read();
@@ -63,6 +70,9 @@ private:
     std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
     unsigned stamp_ = 0;              // the stamp of the record being checked
     std::istringstream feed_;      // hands a checked record to a node's read_constraint
+    std::vector<unsigned> row_ones_;  // per variable: how many entries of its connected row are 1
+    unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
+    unsigned long long memory_limit_; // refuse past this
 
     [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
 
@@ -108,6 +118,14 @@ private:
     void check_value(unsigned v, unsigned a, const std::string& what) const;
     void check_distinct_vars(const std::string& what);
     void check_distinct_vals(const std::string& what);
+    void charge(unsigned long long bytes);
+    void mark_connected(unsigned u, unsigned w) {
+        int& flag = net_.connected[u][w];
+        if (!flag) {
+            flag = 1;
+            ++row_ones_[u];
+        }
+    }
     void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
     void add_node(NodePtr node, unsigned arity);
     void feed(Constraint& node, const std::vector<unsigned>& first,
@@ -134,8 +152,10 @@ void CspReader::read() {
     read_reserved(k);
 
     // Allocated only now that the records have shown the problem is real.
+    charge(static_cast<unsigned long long>(n) * n * sizeof(int));
     net_.connected = new int*[n]();
     for (unsigned i = 0; i < n; ++i) net_.connected[i] = new int[n]();
+    row_ones_.assign(n, 0);
     var_seen_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
 
@@ -193,6 +213,8 @@ void CspReader::read_variables() {
             fail("variable " + str(i) + ": domain size " + std::to_string(d.magnitude) +
                  " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
         if (d.magnitude == 0) fail("variable " + str(i) + ": domain size 0");
+        charge(sizeof(Variable) + 3 * PER_ALLOCATION +
+               d.magnitude * (sizeof(int) + sizeof(unsigned) + 3 * sizeof(unsigned)));
         v->allocate_labels(static_cast<unsigned>(d.magnitude));
         for (unsigned a = 0; a < v->domain_size; ++a) number<int>(where.c_str());  // ignored
         if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
@@ -239,10 +261,21 @@ void CspReader::check_distinct_vals(const std::string& what) {
     }
 }
 
+// Refuses a problem that would need more memory than the limit, before it gets it.
+void CspReader::charge(unsigned long long bytes) {
+    memory_ += bytes;
+    if (memory_ > memory_limit_)
+        fail("the problem needs more than " + std::to_string(memory_limit_ >> 20) +
+             " MiB, the memory limit (" + std::to_string(net_.num_constraints) +
+             " constraint nodes read so far need about " + std::to_string(memory_ >> 20) +
+             " MiB)");
+}
+
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
+    charge(sizeof(BinaryC) + 2 * PER_ATTACHMENT);
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
-    net_.connected[i][j] = 1;
-    net_.connected[j][i] = 1;
+    mark_connected(i, j);
+    mark_connected(j, i);
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
@@ -311,6 +344,9 @@ void CspReader::read_cardinality(unsigned code) {
     if (at_least && t > m)
         fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
     flag_bytes_ += net_.num_variables;
+    charge(sizeof(AtLeastC) + 4 * PER_ALLOCATION + net_.num_variables +
+           2ull * (static_cast<unsigned long long>(m) + largest_domain_) * sizeof(unsigned) +
+           m * PER_ATTACHMENT);
     if (flag_bytes_ > VORIX::MAX_CARDINALITY_FLAGS)
         fail(what + ": the cardinality nodes would need more than " +
              str(VORIX::MAX_CARDINALITY_FLAGS) + " bytes of variable flags");
@@ -356,6 +392,8 @@ void CspReader::read_illegal() {
     if (k > net_.num_variables)
         fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
              " variables");
+    charge(sizeof(IllegalC) + 3 * PER_ALLOCATION +
+           k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
     vars_.resize(k);
     vals_.resize(k);
     for (unsigned p = 0; p < k; ++p) {
@@ -375,18 +413,18 @@ void CspReader::read_illegal() {
 }
 
 // Marks every pair of the node's variables (each with itself too) in connected, then
-// puts the node at the front of the list.
+// puts the node at the front of the list. A row already full of ones is passed over, so
+// many large records over the same variables cost their size, not its square, each.
 void CspReader::add_node(NodePtr node, unsigned arity) {
     vars_.clear();
     for (unsigned v = node->get_first_var(); v != END_MARK && vars_.size() < arity;
          v = node->get_next_var())
         vars_.push_back(v);
-    int** connected = net_.connected;
-    for (unsigned u : vars_)
-        for (unsigned w : vars_) {
-            connected[u][w] = 1;
-            connected[w][u] = 1;
-        }
+    const unsigned n = net_.num_variables;
+    for (unsigned u : vars_) {
+        if (row_ones_[u] == n) continue;
+        for (unsigned w : vars_) mark_connected(u, w);
+    }
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }

@@ -196,6 +196,23 @@ TEST(Loader, RealReservedNumbersAndAWordEndingTheSections) {
     EXPECT_EQ(net.num_constraints, 1u);
 }
 
+// A problem that needs more than the memory limit is refused while it is read, saying so.
+TEST(Loader, MemoryLimitRefusesBeforeTheMemoryIsTaken) {
+    const std::string text = problems::queens(30);  // about 12,000 binary nodes
+    VORIX net;
+    net.max_memory = 1 << 20;
+    std::istringstream in(text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.read_csp(in, "queens30"), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(net.load_error.find("the problem needs more than 1 MiB, the memory limit ("),
+              std::string::npos) << net.load_error;
+    EXPECT_EQ(net.loaded, 0);
+    net.max_memory = 8 << 20;
+    load(net, text);
+    EXPECT_GT(net.num_constraints, 10000u);
+}
+
 TEST(Loader, SectionsAreVisitedInReverseFileOrder) {
     VORIX net;
     ASSERT_EQ(net.read_file(fixture("good/sections_binary_atmost_illegal.csp").c_str()), 1);
