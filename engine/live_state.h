@@ -65,7 +65,7 @@ private:
     std::vector<Constraint*> moved_;             // list nodes whose state moved this cycle
     bool remember_all_ = true;                   // every prev_state is stale (after initiate)
     bool moved_overflow_ = false;                // moved_ was full: walk the list instead
-    static constexpr std::size_t MOVED_ROOM = 65536;
+    static constexpr std::size_t MOVED_ROOM = 8192;
 
     void add(unsigned v, unsigned value, unsigned amount) {
         input_[label_base_[v] + value] += amount;

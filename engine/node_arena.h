@@ -34,7 +34,7 @@ public:
     static constexpr std::size_t ALIGN = alignof(void*);
 
 private:
-    static constexpr std::size_t BLOCK = 1 << 20;
+    static constexpr std::size_t BLOCK = 1 << 18;
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // the blocks handed out so far
     unsigned char* next_ = nullptr;  // the first free byte of the newest block
     std::size_t left_ = 0;           // free bytes after next_
