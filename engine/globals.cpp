@@ -1,7 +1,6 @@
 #include "engine/globals.h"
 
 VORIX* Network = nullptr;
-EnergyRing* EnergyValues = nullptr;
 int RECORD_SESSION = 0;
 int MaxValue = 45;
 void (*report_footer_hook)(const char* text) = nullptr;
