@@ -85,6 +85,24 @@ TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
     EXPECT_EQ(pixel(42, y(3)), app->xycolors[0]);
 }
 
+// The scale follows the samples, not the drawing: a hidden chart widens too, and shows the
+// wider scale when it comes back.
+TEST_F(ProgressChart, HiddenChartWidensWithTheSamplesAndShowsTheNewScale) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    app->xychartframe->hide();
+    while (app->network->network_energy() <= 50)
+        app->step_network();
+    EXPECT_EQ(app->MaxValue, app->network->network_energy());
+    app->xychartframe->show();
+    ASSERT_TRUE(tk::testing::show_and_wait(app->xychartframe));
+    tk::testing::raise(app->xychartframe);
+    tk::testing::pump(0.1);
+    const unsigned n = app->energy.count;
+    EXPECT_EQ(app->MaxValue, app->network->network_energy()); // drawing left it alone
+    EXPECT_EQ(pixel(40 + 4 * (n - 1) - 1, 42), app->xycolors[RED]);
+    EXPECT_EQ(pixel(42, y(3)), app->xycolors[0]);
+}
+
 TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     for (int i = 0; i < 98; ++i)
