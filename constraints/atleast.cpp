@@ -6,7 +6,7 @@
 #include "constraints/text_builder.h"
 #include "engine/variable.h"
 
-unsigned AtLeastC::largest_domain_size() {
+unsigned AtLeastC::largest_domain_size(LabelTable VarAr, unsigned NumV) {
     int largest = 0;
     for (unsigned v = 0; v < NumV; v++) {
         int d = static_cast<int>(VarAr[v]->domain_size);
@@ -17,8 +17,9 @@ unsigned AtLeastC::largest_domain_size() {
 
 // At least `least` of n variables hold a value of S exactly when at most n - least hold a
 // value outside S: the at-most part counts the complement.
-AtLeastC::AtLeastC(unsigned num_vars, unsigned num_set_vals, unsigned least)
-    : AtMostC(num_vars, largest_domain_size() - num_set_vals, num_vars - least),
+AtLeastC::AtLeastC(LabelTable VarAr, unsigned NumV, unsigned num_vars, unsigned num_set_vals,
+                   unsigned least)
+    : AtMostC(NumV, num_vars, largest_domain_size(VarAr, NumV) - num_set_vals, num_vars - least),
       set_vals(new unsigned[num_set_vals > 0 ? num_set_vals : 1]()),
       num_set_vals(num_set_vals),
       least(least) {}

@@ -10,8 +10,9 @@ public:
     unsigned num_set_vals;    // number of values in S
     unsigned least;           // at least this many variables must hold a value of S
 
-    // Needs Constraint::init_static first (reads the domain sizes of every label node).
-    AtLeastC(unsigned num_vars, unsigned num_set_vals, unsigned least);
+    // Reads the domain sizes of the NumV label nodes of VarAr.
+    AtLeastC(LabelTable VarAr, unsigned NumV, unsigned num_vars, unsigned num_set_vals,
+             unsigned least);
     ~AtLeastC() override;
     AtLeastC(const AtLeastC&) = delete;
     AtLeastC& operator=(const AtLeastC&) = delete;
@@ -24,5 +25,5 @@ public:
 
 private:
     // Largest domain size over all label nodes of the problem (0 when there are none).
-    static unsigned largest_domain_size();
+    static unsigned largest_domain_size(LabelTable VarAr, unsigned NumV);
 };

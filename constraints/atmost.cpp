@@ -7,13 +7,14 @@
 #include "constraints/wrap.h"
 #include "engine/variable.h"
 
-AtMostC::AtMostC(unsigned num_vars, unsigned num_vals, unsigned bound)
+AtMostC::AtMostC(unsigned NumV, unsigned num_vars, unsigned num_vals, unsigned bound)
     : vars(new unsigned[num_vars > 0 ? num_vars : 1]()),
       vals(new unsigned[num_vals > 0 ? num_vals : 1]()),
       num_vars(num_vars),
       num_vals(num_vals),
       bound(bound),
-      var_on(new signed char[NumV > 0 ? NumV : 1]()) {}
+      var_on(new signed char[NumV > 0 ? NumV : 1]()),
+      NumV(NumV) {}
 
 AtMostC::~AtMostC() {
     delete[] vars;
@@ -21,7 +22,7 @@ AtMostC::~AtMostC() {
     delete[] var_on;
 }
 
-int AtMostC::holds_counted_value(unsigned var) const {
+int AtMostC::holds_counted_value(LabelTable VarAr, unsigned var) const {
     const Variable* v = VarAr[var];
     for (unsigned i = 0; i < num_vals; i++)
         if (v->on(vals[i])) return 1;
@@ -30,11 +31,11 @@ int AtMostC::holds_counted_value(unsigned var) const {
 
 void AtMostC::set_state_from_count() { state = count >= bound ? count - bound + 1 : 0; }
 
-void AtMostC::init_state() {
+void AtMostC::init_state(LabelTable VarAr) {
     count = 0;
     firings = 0;
     for (unsigned i = 0; i < num_vars; i++) {
-        int flag = holds_counted_value(vars[i]);
+        int flag = holds_counted_value(VarAr, vars[i]);
         count += static_cast<unsigned>(flag);
         var_on[vars[i]] = static_cast<signed char>(flag);
     }
@@ -44,8 +45,8 @@ void AtMostC::init_state() {
 }
 
 // Corrects the count by the one flag that changed; nothing is recounted.
-void AtMostC::update_state(unsigned var) {
-    int flag = holds_counted_value(var);
+void AtMostC::update_state(LabelTable VarAr, unsigned var) {
+    int flag = holds_counted_value(VarAr, var);
     count = count - static_cast<unsigned>(var_on[var]) + static_cast<unsigned>(flag);
     set_state_from_count();
     var_on[var] = static_cast<signed char>(flag);
@@ -54,7 +55,7 @@ void AtMostC::update_state(unsigned var) {
 // d is how far the count would exceed the bound if var held a counted value while the
 // others stay. Values beyond var's domain (an at-least complement over mixed domain sizes)
 // name no label and are skipped.
-void AtMostC::update_var_input(unsigned var) {
+void AtMostC::update_var_input(LabelTable VarAr, unsigned var) {
     int d = static_cast<int>(state - static_cast<unsigned>(var_on[var]));
     if (d <= 0) return;
     Variable* v = VarAr[var];
@@ -115,7 +116,7 @@ unsigned AtMostC::get_next_val(unsigned) {
 }
 
 // Every variable holding a counted value is named, not only the surplus ones.
-unsigned AtMostC::get_violated_labels(stack<unsigned>& labels) {
+unsigned AtMostC::get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) {
     unsigned pushed = 0;
     for (unsigned i = 0; i < num_vars; i++) {
         const Variable* v = VarAr[vars[i]];

@@ -9,7 +9,7 @@
 BinaryC::BinaryC(unsigned var1, unsigned val1, unsigned var2, unsigned val2)
     : var1(var1), var2(var2), val1(val1), val2(val2) {}
 
-void BinaryC::init_state() {
+void BinaryC::init_state(LabelTable VarAr) {
     firings = 0;
     weight = -1;
     on1 = static_cast<unsigned>(VarAr[var1]->on(val1));
@@ -18,7 +18,7 @@ void BinaryC::init_state() {
     if (state > 1) firings++;
 }
 
-void BinaryC::update_state(unsigned var) {
+void BinaryC::update_state(LabelTable VarAr, unsigned var) {
     if (var == var1)
         on1 = static_cast<unsigned>(VarAr[var1]->on(val1));
     else if (var == var2)
@@ -27,7 +27,7 @@ void BinaryC::update_state(unsigned var) {
 }
 
 // The flags are 0 or 1, so the amount is the weight itself.
-void BinaryC::update_var_input(unsigned var) {
+void BinaryC::update_var_input(LabelTable VarAr, unsigned var) {
     if (var == var1) {
         if (on2) VarAr[var]->update_input(val1, weight);
     } else if (var == var2) {
@@ -59,7 +59,7 @@ unsigned BinaryC::get_first_val(unsigned var) { return var == var1 ? val1 : val2
 
 unsigned BinaryC::get_next_val(unsigned) { return END_MARK; }
 
-unsigned BinaryC::get_violated_labels(stack<unsigned>& labels) {
+unsigned BinaryC::get_violated_labels(LabelTable, stack<unsigned>& labels) {
     if (state != 2) return 0;
     labels.push(var1);
     labels.push(val1);

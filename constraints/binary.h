@@ -15,16 +15,16 @@ public:
     // Note the argument order, label by label.
     BinaryC(unsigned var1, unsigned val1, unsigned var2, unsigned val2);
 
-    void init_state() override;
-    void update_state(unsigned var) override;
-    void update_var_input(unsigned var) override;
+    void init_state(LabelTable VarAr) override;
+    void update_state(LabelTable VarAr, unsigned var) override;
+    void update_var_input(LabelTable VarAr, unsigned var) override;
     int error(int code, int, int, ...) override;
     void explain_violation(char* text, std::size_t capacity) override;
     unsigned get_first_var() override;
     unsigned get_next_var() override;
     unsigned get_first_val(unsigned var) override;
     unsigned get_next_val(unsigned var) override;
-    unsigned get_violated_labels(stack<unsigned>& labels) override;
+    unsigned get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) override;
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "Binary"; }

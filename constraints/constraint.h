@@ -9,17 +9,15 @@ class Variable;
 // Returned by every iteration operation of a constraint node when nothing is left.
 constexpr unsigned END_MARK = 0xFFFFFFFFu;
 
+// The label nodes of one network, indexed by variable number: a node reads its labels here.
+// Each network passes its own, so several networks can live in one process.
+using LabelTable = Variable* const*;
+
 // A constraint node: watches a few labels, keeps a state (0 slack, 1 tight, k >= 2 violated
 // by k - 1), sends weight-scaled negative input to the labels that would violate it (or keep
 // it violated), names the labels of a violation and explains itself in a sentence.
 class Constraint {
 public:
-    // Class-wide settings: the label nodes of the loaded problem. They are shared by every
-    // node, so a process holds one loaded network at a time.
-    static unsigned NumV;       // number of variables
-    static Variable** VarAr;    // label nodes, indexed by variable number
-    static void init_static(unsigned num_vars, Variable** vars);
-
     // Fields shared by every kind
     Constraint* next = nullptr;  // link of the network's intrusive list
     unsigned state = 0;          // 0 slack, 1 tight, k >= 2 violated by degree k - 1
@@ -28,12 +26,17 @@ public:
     unsigned firings = 0;        // cycles that ended with the node violated
     int show_connections = 0;    // 1: the network view draws lines to the node's labels
 
+    // The network's own bookkeeping; the two fit where the fields above leave padding
+    static constexpr unsigned NOT_LISTED = 0xFFFFFFFFu;
+    unsigned ordinal = 0;        // position in the network's list, counted from its first node
+    unsigned violated_at = NOT_LISTED;  // position in the network's set of violated nodes
+
     virtual ~Constraint() = default;
 
-    // Network operations
-    virtual void init_state() = 0;                     // weight -1, state from the labels on now
-    virtual void update_state(unsigned var) = 0;       // var, one of the node's, changed value
-    virtual void update_var_input(unsigned var) = 0;   // adds the node's input to var's labels
+    // Network operations, on the labels of VarAr
+    virtual void init_state(LabelTable VarAr) = 0;     // weight -1, state from the labels on now
+    virtual void update_state(LabelTable VarAr, unsigned var) = 0;  // var changed value
+    virtual void update_var_input(LabelTable VarAr, unsigned var) = 0;  // adds to var's inputs
 
     // Reports a problem with the node on stderr. Returns 1 for an error (the caller must give
     // up what it was doing), 0 for a warning. The two fixed ints are accepted and not read; the
@@ -51,7 +54,7 @@ public:
     virtual unsigned get_next_val(unsigned var) = 0;     // END_MARK when all were given
 
     // Pushes the labels of the violation (variable, then value) and returns how many labels.
-    virtual unsigned get_violated_labels(stack<unsigned>& labels) = 0;
+    virtual unsigned get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) = 0;
 
     // File and text forms
     virtual std::istream& read_constraint(std::istream& in) = 0;

@@ -36,7 +36,7 @@ void BaseIllegalC::set_state_from_count() {
     state = count >= arity - 1 ? count - (arity - 2) : 0;
 }
 
-void BaseIllegalC::init_state() {
+void BaseIllegalC::init_state(LabelTable VarAr) {
     weight = -1;
     count = 0;
     firings = 0;
@@ -49,7 +49,7 @@ void BaseIllegalC::init_state() {
     if (state > 1) firings++;
 }
 
-void BaseIllegalC::update_state(unsigned var) {
+void BaseIllegalC::update_state(LabelTable VarAr, unsigned var) {
     unsigned p = position_of(var);
     if (p == arity) return;
     int flag = VarAr[var]->on(vals[p]);
@@ -59,7 +59,7 @@ void BaseIllegalC::update_state(unsigned var) {
 }
 
 // The one label of var is pushed down when all the other labels of the tuple are on.
-void BaseIllegalC::update_var_input(unsigned var) {
+void BaseIllegalC::update_var_input(LabelTable VarAr, unsigned var) {
     unsigned p = position_of(var);
     if (p == arity) return;
     int d = static_cast<int>(state - static_cast<unsigned>(label_on[p]));
@@ -100,7 +100,7 @@ unsigned BaseIllegalC::get_first_val(unsigned var) {
 
 unsigned BaseIllegalC::get_next_val(unsigned) { return END_MARK; }
 
-unsigned BaseIllegalC::get_violated_labels(stack<unsigned>& labels) {
+unsigned BaseIllegalC::get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) {
     unsigned pushed = 0;
     for (unsigned i = 0; i < arity; i++) {
         if (VarAr[vars[i]]->on(vals[i])) {
@@ -139,23 +139,38 @@ void IllegalC::explain_violation(char* text, std::size_t capacity) {
 
 // Evolved illegal compound labels and their pool
 
-unsigned char* EvIllegalC::new_ilg_buf = nullptr;
-EvIllegalC* EvIllegalC::new_ilg_p = nullptr;
-
 namespace {
 
 constexpr std::size_t kSlot = sizeof(EvIllegalC);
 
-unsigned char* spare_slot() { return EvIllegalC::new_ilg_buf; }
+}  // namespace
 
-void ensure_pool() {
-    if (EvIllegalC::new_ilg_buf) return;
-    EvIllegalC::new_ilg_buf =
-        static_cast<unsigned char*>(::operator new((EvIllegalC::POOL_SIZE + 1) * kSlot));
-    EvIllegalC::new_ilg_p = reinterpret_cast<EvIllegalC*>(spare_slot());
+EvolvedPool::~EvolvedPool() { ::operator delete(new_ilg_buf); }
+
+unsigned char* EvolvedPool::spare_slot() const { return new_ilg_buf; }
+
+unsigned EvolvedPool::used() const {
+    if (!new_ilg_buf) return 0;
+    return static_cast<unsigned>(
+        (reinterpret_cast<unsigned char*>(new_ilg_p) - spare_slot()) / kSlot);
 }
 
-}  // namespace
+bool EvolvedPool::full() const { return used() >= POOL_SIZE; }
+
+// One pointer step per node; a full pool refuses rather than running past the block.
+void* EvolvedPool::allocate() {
+    if (!new_ilg_buf) {
+        new_ilg_buf = static_cast<unsigned char*>(::operator new((POOL_SIZE + 1) * kSlot));
+        new_ilg_p = reinterpret_cast<EvIllegalC*>(spare_slot());
+    }
+    if (full()) throw std::bad_alloc();
+    new_ilg_p = reinterpret_cast<EvIllegalC*>(reinterpret_cast<unsigned char*>(new_ilg_p) + kSlot);
+    return new_ilg_p;
+}
+
+void EvolvedPool::release_all() {
+    if (new_ilg_buf) new_ilg_p = reinterpret_cast<EvIllegalC*>(spare_slot());
+}
 
 // The labels come off the stack in reverse order of their pushing: value, then variable.
 EvIllegalC::EvIllegalC(stack<unsigned>& labels) : BaseIllegalC(labels.size() / 2) {
@@ -172,23 +187,13 @@ void EvIllegalC::explain_violation(char* text, std::size_t capacity) {
     if (capacity > 0) text[0] = '\0';
 }
 
-unsigned EvIllegalC::pool_used() {
-    if (!new_ilg_buf) return 0;
-    return static_cast<unsigned>(
-        (reinterpret_cast<unsigned char*>(new_ilg_p) - spare_slot()) / kSlot);
+void* EvIllegalC::operator new(std::size_t size, EvolvedPool& pool) {
+    if (size != kSlot) throw std::bad_alloc();
+    return pool.allocate();
 }
 
-bool EvIllegalC::pool_full() { return pool_used() >= POOL_SIZE; }
+// A constructor that throws leaves its slot taken until the pool is emptied.
+void EvIllegalC::operator delete(void*, EvolvedPool&) {}
 
-// One pointer step per node; a full pool refuses rather than running past the block.
-void* EvIllegalC::operator new(std::size_t size) {
-    ensure_pool();
-    if (size != kSlot || pool_full()) throw std::bad_alloc();
-    new_ilg_p = reinterpret_cast<EvIllegalC*>(reinterpret_cast<unsigned char*>(new_ilg_p) + kSlot);
-    return new_ilg_p;
-}
-
-// Releasing any evolved node empties the whole pool.
-void EvIllegalC::operator delete(void*) {
-    if (new_ilg_buf) new_ilg_p = reinterpret_cast<EvIllegalC*>(spare_slot());
-}
+// The storage belongs to the pool, which the network empties as a whole.
+void EvIllegalC::operator delete(void*) {}

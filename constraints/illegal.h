@@ -16,15 +16,15 @@ public:
     BaseIllegalC(const BaseIllegalC&) = delete;
     BaseIllegalC& operator=(const BaseIllegalC&) = delete;
 
-    void init_state() override;
-    void update_state(unsigned var) override;
-    void update_var_input(unsigned var) override;
+    void init_state(LabelTable VarAr) override;
+    void update_state(LabelTable VarAr, unsigned var) override;
+    void update_var_input(LabelTable VarAr, unsigned var) override;
     int error(int code, int, int, ...) override;
     unsigned get_first_var() override;
     unsigned get_next_var() override;
     unsigned get_first_val(unsigned var) override;
     unsigned get_next_val(unsigned var) override;
-    unsigned get_violated_labels(stack<unsigned>& labels) override;
+    unsigned get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) override;
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
 
@@ -44,18 +44,37 @@ public:
     const char* isA() const override { return "Illegal"; }
 };
 
-// An illegal compound label made by evolutionary learning from a violated node's labels.
-// Its storage comes from a bump pool of POOL_SIZE nodes; deleting any one empties the pool,
-// so evolved nodes are only ever released all together. The pool is never overrun: callers
-// check pool_full() before each `new EvIllegalC(...)`, and operator new throws std::bad_alloc
-// if it is called when the pool is full anyway.
-class EvIllegalC : public BaseIllegalC {
+class EvIllegalC;
+
+// The storage of one network's evolved nodes: a bump pool of POOL_SIZE slots, emptied only as
+// a whole. The block has one spare slot in front of the node slots, so that "one node before
+// the first" still lies inside it. Callers check full() before each new node.
+class EvolvedPool {
 public:
     static constexpr unsigned POOL_SIZE = 50000;
-    // Pool of evolved nodes. The block has one spare slot in front of the POOL_SIZE node slots,
-    // so that "one node before the first" still lies inside it.
-    static unsigned char* new_ilg_buf;  // the pool block, allocated on first use, never released
-    static EvIllegalC* new_ilg_p;       // the node handed out last; the spare slot if empty
+    unsigned char* new_ilg_buf = nullptr;  // the block, allocated on first use
+    EvIllegalC* new_ilg_p = nullptr;       // the node handed out last; the spare slot if empty
+
+    EvolvedPool() = default;
+    ~EvolvedPool();
+    EvolvedPool(const EvolvedPool&) = delete;
+    EvolvedPool& operator=(const EvolvedPool&) = delete;
+
+    void* allocate();          // the next slot; std::bad_alloc when the pool is full
+    void release_all();        // every slot free again (the nodes must be destroyed first)
+    bool full() const;         // true when allocate has no room
+    unsigned used() const;     // slots handed out since the pool was last emptied
+
+private:
+    unsigned char* spare_slot() const;
+};
+
+// An illegal compound label made by evolutionary learning from a violated node's labels.
+// Made only in a network's pool: `new (pool) EvIllegalC(labels)`. Deleting one runs its
+// destructor and leaves the slot to the pool.
+class EvIllegalC : public BaseIllegalC {
+public:
+    static constexpr unsigned POOL_SIZE = EvolvedPool::POOL_SIZE;
 
     // Pops every label off the stack (value, then variable); the stack is empty afterwards.
     explicit EvIllegalC(stack<unsigned>& labels);
@@ -63,8 +82,7 @@ public:
     void explain_violation(char* text, std::size_t capacity) override;  // writes ""
     const char* isA() const override { return "Evol. Illegal"; }
 
-    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, EvolvedPool& pool);
+    static void operator delete(void* p, EvolvedPool& pool);
     static void operator delete(void* p);
-    static bool pool_full();           // true when the next operator new has no room
-    static unsigned pool_used();       // nodes handed out since the pool was last emptied
 };

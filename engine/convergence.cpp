@@ -1,9 +1,9 @@
-#include <cstdlib>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "constraints/constraint.h"
 #include "constraints/illegal.h"
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -16,34 +16,35 @@ int VORIX::initiate() {
 
     for (unsigned i = 0; i < num_variables; ++i) con_count[i] = con_base[i];
     while (Constraint* c = evolved.get()) delete c;
+    evolved_pool.release_all();
 
-    for (unsigned i = 0; i < num_variables; ++i) variables[i]->init_state();
+    for (unsigned i = 0; i < num_variables; ++i) variables[i]->init_state(random);
     Islist_iter<Constraint> it(constraints);
-    while (Constraint* c = it()) c->init_state();
+    while (Constraint* c = it()) c->init_state(variables);
+    live.reset(*this);
+    free_positions_.reserve(num_variables + 1);  // the cycles allocate nothing
 
     cycles = 0;
     weights_changed = 0;
-    if (RECORD_SESSION) {
+    if (record_session) {
         report << "\n-----\nVORIX convergence procedure on " << csp_name << "\n-----\n\n";
         write_report_file();
     }
-    MaxValue = 45;
     return 1;
 }
 
-// One cycle. The cost is the sum of the visited tables: one update_var_input per
-// attachment, plus one update_state per attachment of a variable that flipped.
+// One cycle. The inputs were kept up to date by every flip and weight change, so a variable's
+// turn reads them and activates: the cost is the labels plus the nodes that watch the labels
+// that flipped, never the whole tables.
 int VORIX::iteration() {
     if (!loaded) return 0;
     ++cycles;
     const unsigned previous_flags = cycle_flags;
     gen_random_node_order();
-
-    Islist_iter<Constraint> remember(constraints);
-    while (Constraint* c = remember()) c->prev_state = c->state;
+    live.start_cycle(*this);
 
     const unsigned n = num_variables;
-    const int sideways = model == 1 ? 1 : 0;
+    const int sideways = model == Model::Sideways ? 1 : 0;
     const unsigned* order = node_order;
     Variable* const* vars = variables;
     unsigned flags = 0;
@@ -51,85 +52,90 @@ int VORIX::iteration() {
     for (unsigned k = 0; k < n; ++k) {
         const unsigned v = order[k];
         Variable* var = vars[v];
-        Constraint* const* table = con_table[v];
-        const int used = con_count[v];
-
-        var->clear_input();
-        for (int j = 0; j < used; ++j) table[j]->update_var_input(v);
-        const unsigned r = var->activate(sideways);
+        // The variable's inputs as its nodes would add them up now, kept for the inspection.
+        std::memcpy(var->input, live.inputs_of(v), var->domain_size * sizeof(int));
+        const unsigned r = var->activate(sideways, random);
         if (r > 1) {
             ++flipped;
-            for (int j = 0; j < used; ++j) table[j]->update_state(v);
+            live.flip(*this, v, var->old_value, var->value);
         }
         flags |= r;
     }
     flips += flipped;
     cycle_flags = flags;
 
-    int violated = 0;
-    Islist_iter<Constraint> fire(constraints);
-    while (Constraint* c = fire())
-        if (c->state >= 2) {
-            ++c->firings;
-            ++violated;
-        }
+    for (Constraint* c : live.violated()) ++c->firings;
+    const int violated = network_violated();
 
     if (flags == 0 || violated == 0) {
-        if (RECORD_SESSION) write_report_file();
+        if (record_session) write_report_file();
         return 1;
     }
 
     weights_changed = 0;
     if (flags == 1) {
-        weights_changed = model == 2 ? ev_learn_weights() : learn_weights();
+        weights_changed = model == Model::Evolutionary ? ev_learn_weights() : learn_weights();
         if (previous_flags != 1) ++local_minima;
     }
-    if (RECORD_SESSION) write_report_file();
+    if (record_session) write_report_file();
     return 0;
 }
 
-// The k-th variable goes to the r-th still free position, r drawn modulo the number of
-// free positions: each permutation comes from exactly one sequence of draws.
-void VORIX::gen_random_node_order() const {
+// The k-th variable goes to the r-th still free position, r drawn modulo the number of free
+// positions: each permutation comes from exactly one sequence of draws. The free positions
+// are counted in a Fenwick tree, so finding the r-th costs log n steps.
+void VORIX::gen_random_node_order() {
     const unsigned n = num_variables;
+    std::vector<unsigned>& tree = free_positions_;  // tree[i]: free positions in (i - lowbit(i), i]
+    tree.assign(n + 1, 0);
+    for (unsigned i = 1; i <= n; ++i) {
+        tree[i] += 1;
+        const unsigned parent = i + (i & (0u - i));
+        if (parent <= n) tree[parent] += tree[i];
+    }
+    unsigned top = 1;
+    while (top * 2 <= n) top *= 2;
+
     unsigned* order = node_order;
-    for (unsigned i = 0; i < n; ++i) order[i] = n;
     for (unsigned k = 0; k < n; ++k) {
-        long r = lrand48() % static_cast<long>(n - k);
-        unsigned pos = 0;
-        for (;; ++pos)
-            if (order[pos] == n && r-- == 0) break;
-        order[pos] = k;
+        unsigned r = static_cast<unsigned>(random.next() % static_cast<long>(n - k));
+        // The largest prefix with at most r free positions ends just before the r-th one.
+        unsigned at = 0;
+        for (unsigned step = top; step > 0; step /= 2)
+            if (at + step <= n && tree[at + step] <= r) {
+                at += step;
+                r -= tree[at];
+            }
+        order[at] = k;  // position at, counted from 0, is tree index at + 1
+        for (unsigned i = at + 1; i <= n; i += i & (0u - i)) --tree[i];
     }
 }
 
 int VORIX::learn_weights() {
-    int changed = 0;
-    Islist_iter<Constraint> it(constraints);
-    while (Constraint* c = it())
-        if (c->state >= 2) {
-            --c->weight;
-            ++changed;
-        }
-    return changed;
+    for (Constraint* c : live.violated()) {
+        live.lower_weight(*c);
+        --c->weight;
+    }
+    return static_cast<int>(live.violated().size());
 }
 
-// Each violated node of the file hands over its labels to a new evolved node. When a
-// table has taken EVOLVED_SLOTS evolved entries or the pool is full, learning stops for
-// the rest of the run: the caller sees memory_exceeded and ends or pauses the run.
+// Each violated node of the file, in list order, hands over its labels to a new evolved
+// node. When a table has taken EVOLVED_SLOTS evolved entries or the pool is full, learning
+// stops for the rest of the run: the caller sees memory_exceeded and ends or pauses the run.
 int VORIX::ev_learn_weights() {
     int made = 0;
     if (memory_exceeded) return made;
-    Islist_iter<Constraint> it(constraints);
-    while (Constraint* c = it()) {
-        if (c->state < 2) continue;
-        if (EvIllegalC::pool_full()) {
+    learners_.assign(live.violated().begin(), live.violated().end());
+    std::sort(learners_.begin(), learners_.end(),
+              [](const Constraint* a, const Constraint* b) { return a->ordinal < b->ordinal; });
+    for (Constraint* c : learners_) {
+        if (evolved_pool.full()) {
             report_memory_exceeded();
             break;
         }
-        c->get_violated_labels(*violated_labels);
-        Constraint* e = new EvIllegalC(*violated_labels);
-        e->init_state();
+        c->get_violated_labels(variables, *violated_labels);
+        auto* e = new (evolved_pool) EvIllegalC(*violated_labels);
+        e->init_state(variables);
         evolved.insert(e);
 
         // Attach to every variable first so the node is never half listed; a table
@@ -139,6 +145,7 @@ int VORIX::ev_learn_weights() {
             con_table[v][con_count[v]++] = e;
             if (con_count[v] - con_base[v] >= EVOLVED_SLOTS) table_full = 1;
         }
+        live.add_evolved(*e);
         ++made;
         if (table_full) {
             report_memory_exceeded();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -20,6 +21,19 @@
 #include "engine/vorix.h"
 
 namespace {
+
+// The nodes of a file live in the network's arena: a node not yet in the list is destroyed
+// without giving its storage back, which the arena releases with the problem.
+struct DestroyNode {
+    void operator()(Constraint* c) const { c->~Constraint(); }
+};
+using NodePtr = std::unique_ptr<Constraint, DestroyNode>;
+
+template <class Kind, class... Args>
+NodePtr make_node(NodeArena& arena, Args&&... args) {
+    static_assert(alignof(Kind) <= NodeArena::ALIGN, "nodes fit the arena's alignment");
+    return NodePtr(new (arena.allocate(sizeof(Kind))) Kind(std::forward<Args>(args)...));
+}
 
 // Why a file was refused; the loader adds the source and the line.
 struct LoadFailure {
@@ -92,7 +106,7 @@ private:
     void check_distinct_vars(const std::string& what);
     void check_distinct_vals(const std::string& what);
     void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
-    void add_node(std::unique_ptr<Constraint> node, unsigned arity);
+    void add_node(NodePtr node, unsigned arity);
     void feed(Constraint& node, const std::vector<unsigned>& first,
               const std::vector<unsigned>& second, bool interleave);
 };
@@ -113,7 +127,6 @@ void CspReader::read() {
     net_.num_constraints = 0;
     net_.variables = new Variable*[n]();
     net_.node_order = new unsigned[n];
-    Constraint::init_static(n, net_.variables);
     read_variables();
     read_reserved(k);
 
@@ -137,6 +150,7 @@ void CspReader::read() {
 
     net_.init_constraint_table();
     net_.violated_labels = new stack<unsigned>(2 * n);
+    net_.live.build(net_);
 }
 
 unsigned CspReader::header_number() {
@@ -212,7 +226,7 @@ void CspReader::check_distinct_vals(const std::string& what) {
 }
 
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
-    std::unique_ptr<Constraint> node(new BinaryC(i, a, j, b));
+    NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
     net_.connected[i][j] = 1;
     net_.connected[j][i] = 1;
     net_.constraints.insert(node.release());
@@ -304,11 +318,9 @@ void CspReader::read_cardinality(unsigned code) {
         check_distinct_vals(what);
     }
 
-    std::unique_ptr<Constraint> node;
-    if (at_least)
-        node.reset(new AtLeastC(m, s, t));
-    else
-        node.reset(new AtMostC(m, s, t));
+    const unsigned n = net_.num_variables;
+    NodePtr node = at_least ? make_node<AtLeastC>(net_.node_arena, net_.variables, n, m, s, t)
+                            : make_node<AtMostC>(net_.node_arena, n, m, s, t);
     // An at-most node reports an undeclared variable itself and sets failbit.
     feed(*node, vars_, vals_, false);
     if (feed_.fail()) {
@@ -342,7 +354,7 @@ void CspReader::read_illegal() {
     }
     check_distinct_vars(what);
 
-    std::unique_ptr<Constraint> node(new IllegalC(k));
+    NodePtr node = make_node<IllegalC>(net_.node_arena, k);
     feed(*node, vars_, vals_, true);
     if (feed_.fail()) fail(what + ": the node refused its record");
     add_node(std::move(node), k);
@@ -350,7 +362,7 @@ void CspReader::read_illegal() {
 
 // Marks every pair of the node's variables (each with itself too) in connected, then
 // puts the node at the front of the list.
-void CspReader::add_node(std::unique_ptr<Constraint> node, unsigned arity) {
+void CspReader::add_node(NodePtr node, unsigned arity) {
     vars_.clear();
     for (unsigned v = node->get_first_var(); v != END_MARK && vars_.size() < arity;
          v = node->get_next_var())

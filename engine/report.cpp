@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 

@@ -1,6 +1,5 @@
 #include "engine/variable.h"
 
-#include <cstdlib>
 #include <iomanip>
 #include <istream>
 #include <ostream>
@@ -10,14 +9,14 @@ Variable::~Variable() {
     delete[] firings;
 }
 
-void Variable::init_state() {
-    value = static_cast<unsigned>(lrand48() % static_cast<long>(domain_size));
+void Variable::init_state(Rand48& random) {
+    value = static_cast<unsigned>(random.next() % static_cast<long>(domain_size));
     clear_input();
     for (unsigned i = 0; i < domain_size; ++i) firings[i] = 0;
 }
 
 // Runs for every variable in every cycle: two scans of the inputs, no allocation.
-unsigned Variable::activate(int sideways) {
+unsigned Variable::activate(int sideways, Rand48& random) {
     old_value = value;
     const unsigned d = domain_size;
     const int* in = input;
@@ -40,7 +39,7 @@ unsigned Variable::activate(int sideways) {
     }
 
     // The r-th tied label, counted from 0 in ascending order.
-    long r = lrand48() % static_cast<long>(ties);
+    long r = random.next() % static_cast<long>(ties);
     for (unsigned i = 0; i < d; ++i) {
         if (in[i] == best && r-- == 0) {
             value = i;

@@ -1,9 +1,11 @@
 #pragma once
 #include <iosfwd>
 
+#include "engine/rand48.h"
+
 // The cluster of label nodes of one CSP variable: one label per value, exactly one on.
 // Constraint nodes add (negative) input to the labels; `activate` switches on the label
-// with the highest input, ties broken by the one lrand48 generator of the program.
+// with the highest input, ties broken by the network's random source.
 class Variable {
 public:
     // Largest domain size a variable record may give; larger records are refused unread.
@@ -22,9 +24,9 @@ public:
     virtual ~Variable();
 
     // Random initial label, inputs and firings cleared; old_value is kept.
-    virtual void init_state();
+    virtual void init_state(Rand48& random);
     // Winner-take-all step. Result bit 1: best input negative; bit 2: the label changed.
-    virtual unsigned activate(int sideways);
+    virtual unsigned activate(int sideways, Rand48& random);
 
     // Adds amount to a label's input (wrapping in 32 bits); label < domain_size.
     void update_input(unsigned label, int amount) {

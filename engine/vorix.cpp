@@ -13,11 +13,15 @@ VORIX::~VORIX() {
 // be released the same way as a complete problem.
 void VORIX::clear_csp() {
     while (Constraint* c = evolved.get()) delete c;
+    evolved_pool.release_all();
     delete[] con_base;
     con_base = nullptr;
     delete violated_labels;
     violated_labels = nullptr;
-    while (Constraint* c = constraints.get()) delete c;
+    // The nodes of the file live in the arena: destroyed one by one, released as a whole.
+    while (Constraint* c = constraints.get()) c->~Constraint();
+    node_arena.release();
+    live.clear();
 
     if (variables)
         for (unsigned i = 0; i < num_variables; ++i) delete variables[i];
@@ -67,25 +71,16 @@ void VORIX::init_constraint_table() {
 
 // Weighted violation: a node in state s >= 2 counts s - 1 times its (negative) weight.
 // The sum wraps in 32 bits.
-static unsigned weighted_violation(Islist<Constraint>& list) {
+static unsigned weighted_violation(const std::vector<Constraint*>& violated) {
     unsigned e = 0;
-    Islist_iter<Constraint> it(list);
-    while (Constraint* c = it())
-        if (c->state >= 2) e -= (c->state - 1) * static_cast<unsigned>(c->weight);
+    for (const Constraint* c : violated) e -= (c->state - 1) * static_cast<unsigned>(c->weight);
     return e;
 }
 
 int VORIX::network_energy() const {
-    auto& self = const_cast<VORIX&>(*this);
-    unsigned e = weighted_violation(self.constraints);
-    if (model == 2) e += weighted_violation(self.evolved);
+    unsigned e = weighted_violation(live.violated());
+    if (model == Model::Evolutionary) e += weighted_violation(live.violated_evolved());
     return static_cast<int>(e);
 }
 
-int VORIX::network_violated() const {
-    int violated = 0;
-    Islist_iter<Constraint> it(const_cast<Islist<Constraint>&>(constraints));
-    while (Constraint* c = it())
-        if (c->state >= 2) ++violated;
-    return violated;
-}
+int VORIX::network_violated() const { return static_cast<int>(live.violated().size()); }

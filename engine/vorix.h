@@ -1,9 +1,15 @@
 #pragma once
 #include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "constraints/illegal.h"
 #include "engine/islist.h"
+#include "engine/live_state.h"
+#include "engine/node_arena.h"
+#include "engine/rand48.h"
 #include "engine/stack.h"
 
 class Variable;
@@ -15,8 +21,12 @@ typedef struct _XDisplay Display;
 struct _XGC;
 typedef struct _XGC* GC;
 
+// The learning models. The numbers are the ones the report and the model choice use.
+enum class Model { Stable = 0, Sideways = 1, Evolutionary = 2 };
+
 // The whole network: label nodes, constraint nodes, the per-variable tables that tie them
-// together, the convergence counters and the report stream. One instance per program.
+// together, the convergence counters, the random source and the report stream. Everything a
+// run needs is here, so several networks can live in one process, each on its own thread.
 class VORIX {
 public:
     // Problem and convergence state (declaration order is part of the design)
@@ -33,7 +43,7 @@ public:
     Islist<Constraint> constraints; // nodes read from the file, owned, newest first
     Islist<Constraint> evolved;     // nodes made by evolutionary learning, owned
     int** connected = nullptr;      // n x n flags: 1 where two variables share a node
-    int model = 0;                  // 0 "Stable", 1 "Sideways", 2 "Evolutionary"
+    Model model = Model::Stable;    // the learning model of the next cycle
     int weights_changed = 0;        // nodes changed or made by the last cycle's learning
     stack<unsigned>* violated_labels = nullptr; // scratch for get_violated_labels, 2 x n
     unsigned cycle_flags = 0;       // OR of the activation results of the last cycle
@@ -45,6 +55,16 @@ public:
     // Beyond the classic fields: how failures reach the caller instead of ending the program
     std::string load_error;         // why the last read failed: "path:line: reason"
     int memory_exceeded = 0;        // 1 once the evolved-node limits stopped learning; initiate clears it
+
+    // State of the network's own that programs once shared process-wide
+    Rand48 random;                  // every draw of initiate and the cycles; seeded with 1
+    EvolvedPool evolved_pool;       // storage of the evolved nodes
+    int record_session = 0;         // 1 while Record is on: a report record per cycle
+    std::function<void(const char*)> report_footer_hook;  // shows the report file's name
+
+    // Kept up to date as labels flip and weights change: the cycle reads it
+    LiveState live;
+    NodeArena node_arena;           // storage of the nodes read from the file
 
     // Spare slots each variable's table keeps for evolved nodes.
     static constexpr int EVOLVED_SLOTS = 10000;
@@ -70,7 +90,7 @@ public:
     int iteration();                     // 1 when the cycle found a solution
     int learn_weights();                 // nodes whose weight was lowered
     int ev_learn_weights();              // evolved nodes made
-    void gen_random_node_order() const;
+    void gen_random_node_order();
 
     // Measures
     int network_energy() const;
@@ -98,5 +118,8 @@ public:
                                GC gc);
 
 private:
+    std::vector<unsigned> free_positions_;  // scratch of gen_random_node_order
+    std::vector<Constraint*> learners_;     // scratch of ev_learn_weights
+
     void report_memory_exceeded();       // the message, and learning stops for the run
 };

@@ -12,8 +12,8 @@ RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycle
     RunRecord r;
     r.model = model;
     r.seed = seed;
-    srand48(seed);
-    network.model = model;
+    network.random.seed(seed);
+    network.model = static_cast<Model>(model);
     network.initiate();
 
     const auto start = std::chrono::steady_clock::now();

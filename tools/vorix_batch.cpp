@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
                          std::strerror(errno));
             return 2;
         }
-        RECORD_SESSION = 1;
+        network.record_session = 1;
     }
 
     int result = 0;

@@ -136,7 +136,7 @@ void VorixApp::menu_notify_proc(const char* entry) {
 }
 
 void VorixApp::model_selected(int value) {
-    network->model = value;
+    network->model = static_cast<Model>(value);
 }
 
 void VorixApp::option_selected() {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "display/canvas_hooks.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/toolkit/toolkit.h"
 
@@ -24,13 +23,6 @@ void paint_window_size(unsigned long window, int* width, int* height) {
         return;
     }
     server_window_size(fl_display, window, width, height);
-}
-
-// The engine's report footer reaches the application that made it.
-VorixApp* footer_owner = nullptr;
-
-void show_report_footer(const char* text) {
-    if (footer_owner && footer_owner->frame) footer_owner->frame->set_footer_right(text);
 }
 
 } // namespace
@@ -50,7 +42,7 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
     createExplWindow();
     set_hooks();
 
-    srand48(1);
+    network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
     controlbarframe->position(frame->w() + 10, 0);
     xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
@@ -70,8 +62,9 @@ void VorixApp::set_hooks() {
         if (frame) frame->set_footer_left(text);
     };
     show_expl_message_hook = [this](const char* text) { show_expl_message(text); };
-    footer_owner = this;
-    report_footer_hook = show_report_footer;
+    network->report_footer_hook = [this](const char* text) {
+        if (frame) frame->set_footer_right(text);
+    };
 }
 
 void VorixApp::release() {
@@ -83,10 +76,6 @@ void VorixApp::release() {
     canvas_size_hook = nullptr;
     left_footer_hook = nullptr;
     show_expl_message_hook = nullptr;
-    if (footer_owner == this) {
-        footer_owner = nullptr;
-        report_footer_hook = nullptr;
-    }
 
     Display* display = fl_display;
     for (GC* gc : {&maingc, &xygc, &graphgc}) {
@@ -106,9 +95,9 @@ void VorixApp::release() {
 }
 
 bool VorixApp::recording() const {
-    return RECORD_SESSION != 0;
+    return network && network->record_session != 0;
 }
 
 void VorixApp::set_recording(bool on) {
-    RECORD_SESSION = on ? 1 : 0;
+    network->record_session = on ? 1 : 0;
 }

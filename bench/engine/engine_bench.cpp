@@ -28,8 +28,8 @@ long table_entries(const VORIX& net) {
 // Runs cycles; a solved or stopped network is restarted so every measured cycle works.
 void run_cycles(benchmark::State& state, const std::string& text, int model) {
     auto net = load(text);
-    net->model = model;
-    srand48(1);
+    net->model = static_cast<Model>(model);
+    net->random.seed(1);
     net->initiate();
     long visited = 0;
     for (auto _ : state) {

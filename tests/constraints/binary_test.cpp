@@ -27,7 +27,7 @@ TEST_P(BinaryCases, StateInputsAndViolatedLabels) {
     LabelNodes nodes({2, 2, 3});
     nodes.set(c.values);
     BinaryC node(0, 1, 2, 0);
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.weight, -1);
     EXPECT_EQ(node.state, c.state);
     EXPECT_EQ(node.firings, c.firings);
@@ -35,7 +35,7 @@ TEST_P(BinaryCases, StateInputsAndViolatedLabels) {
     EXPECT_EQ(nodes.input_from(node, 2), c.input2);
     EXPECT_EQ(nodes.input_from(node, 1), std::vector<int>({0, 0}));
     stack<unsigned> labels(6);
-    EXPECT_EQ(node.get_violated_labels(labels), c.violated.size());
+    EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), c.violated.size());
     EXPECT_EQ(drain(labels), c.violated);
 }
 
@@ -50,15 +50,15 @@ TEST(Binary, UpdateStateRereadsOnlyTheChangedVariable) {
     LabelNodes nodes({2, 2, 3});
     nodes.set({1, 0, 0});
     BinaryC node(0, 1, 2, 0);
-    node.init_state();
+    node.init_state(nodes.table());
     ASSERT_EQ(node.state, 2u);
     nodes[0].value = 0;
     nodes[2].value = 2;
-    node.update_state(0);
+    node.update_state(nodes.table(), 0);
     EXPECT_EQ(node.state, 1u);
-    node.update_state(2);
+    node.update_state(nodes.table(), 2);
     EXPECT_EQ(node.state, 0u);
-    node.update_state(1);  // not a variable of the node: state is recomputed, flags kept
+    node.update_state(nodes.table(), 1);  // not a variable of the node: state is recomputed, flags kept
     EXPECT_EQ(node.state, 0u);
 }
 
@@ -66,7 +66,7 @@ TEST(Binary, LearnedWeightScalesEveryInput) {
     LabelNodes nodes({2, 2, 3});
     nodes.set({1, 0, 0});
     BinaryC node(0, 1, 2, 0);
-    node.init_state();
+    node.init_state(nodes.table());
     node.weight -= 3;
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, -4}));
     EXPECT_EQ(nodes.input_from(node, 2), std::vector<int>({-4, 0, 0}));

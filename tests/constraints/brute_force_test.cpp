@@ -32,7 +32,7 @@ struct BruteCase {
     const char* name;
     std::vector<unsigned> domains;
     std::string record;  // what read_constraint reads (after the constructor's numbers)
-    std::function<std::unique_ptr<Constraint>()> make;
+    std::function<std::unique_ptr<Constraint>(const LabelNodes&)> make;
     Model model;
     std::function<bool(const Assignment&)> allowed;  // the constraint's plain meaning
 };
@@ -84,8 +84,8 @@ void for_each_assignment(const std::vector<unsigned>& domains,
     }
 }
 
-std::unique_ptr<Constraint> build(const BruteCase& c) {
-    std::unique_ptr<Constraint> node = c.make();
+std::unique_ptr<Constraint> build(const BruteCase& c, const LabelNodes& nodes) {
+    std::unique_ptr<Constraint> node = c.make(nodes);
     std::istringstream in(c.record);
     in >> *node;
     EXPECT_FALSE(in.fail()) << c.name;
@@ -97,12 +97,12 @@ class BruteForce : public testing::TestWithParam<BruteCase> {};
 TEST_P(BruteForce, StateInputsAndViolatedLabelsMatchThePlainModel) {
     const BruteCase& c = GetParam();
     LabelNodes nodes(c.domains);
-    std::unique_ptr<Constraint> node = build(c);
+    std::unique_ptr<Constraint> node = build(c, nodes);
     const Model& m = c.model;
     for_each_assignment(c.domains, [&](const Assignment& x) {
         SCOPED_TRACE(testing::PrintToString(x));
         nodes.set(x);
-        node->init_state();
+        node->init_state(nodes.table());
         unsigned state = model_state(m, x);
         ASSERT_EQ(node->state, state);
         EXPECT_EQ(node->state >= 2, !c.allowed(x));
@@ -117,7 +117,7 @@ TEST_P(BruteForce, StateInputsAndViolatedLabelsMatchThePlainModel) {
         if (state >= 2) {
             stack<unsigned> labels(2 * nodes.size());
             auto expected = model_violated(m, x);
-            EXPECT_EQ(node->get_violated_labels(labels), expected.size());
+            EXPECT_EQ(node->get_violated_labels(nodes.table(), labels), expected.size());
             EXPECT_EQ(drain(labels), expected);
         }
     });
@@ -128,26 +128,26 @@ TEST_P(BruteForce, StateInputsAndViolatedLabelsMatchThePlainModel) {
 TEST_P(BruteForce, UpdateStateAgreesWithInitStateFromScratch) {
     const BruteCase& c = GetParam();
     LabelNodes nodes(c.domains);
-    std::unique_ptr<Constraint> running = build(c);
-    std::unique_ptr<Constraint> fresh = build(c);
+    std::unique_ptr<Constraint> running = build(c, nodes);
+    std::unique_ptr<Constraint> fresh = build(c, nodes);
     for_each_assignment(c.domains, [&](const Assignment& x) {
         nodes.set(x);
-        running->init_state();
+        running->init_state(nodes.table());
         for (unsigned v : c.model.vars) {
             for (unsigned a = 0; a < c.domains[v]; a++) {
                 if (a == x[v]) continue;
                 nodes[v].value = a;
-                running->update_state(v);
-                fresh->init_state();
+                running->update_state(nodes.table(), v);
+                fresh->init_state(nodes.table());
                 ASSERT_EQ(running->state, fresh->state)
                     << testing::PrintToString(x) << " with variable " << v << " = " << a;
                 for (unsigned w : c.model.vars)
                     EXPECT_EQ(nodes.input_from(*running, w), nodes.input_from(*fresh, w));
                 nodes[v].value = x[v];
-                running->update_state(v);
+                running->update_state(nodes.table(), v);
             }
         }
-        fresh->init_state();
+        fresh->init_state(nodes.table());
         EXPECT_EQ(running->state, fresh->state);
     });
 }
@@ -167,47 +167,47 @@ unsigned in_set(const Assignment& x, const std::vector<unsigned>& vars, std::set
 
 const BruteCase kCases[] = {
     {"Binary", {2, 3, 3}, "",
-     [] { return std::make_unique<BinaryC>(0, 1, 2, 0); },
+     [](const LabelNodes&) { return std::make_unique<BinaryC>(0, 1, 2, 0); },
      {{0, 2}, {{1}, {0}}, 1},
      [](const Assignment& x) { return !(x[0] == 1 && x[2] == 0); }},
     {"AtMostOneOfThree", {3, 3, 3}, "0 1 2  1 2",
-     [] { return std::make_unique<AtMostC>(3, 2, 1); },
+     [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); },
      {{0, 1, 2}, {{1, 2}, {1, 2}, {1, 2}}, 1},
      [](const Assignment& x) { return in_set(x, {0, 1, 2}, {1, 2}) <= 1; }},
     {"AtMostTwoOfFour", {2, 2, 2, 2}, "3 0 1 2  0",
-     [] { return std::make_unique<AtMostC>(4, 1, 2); },
+     [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 4, 1, 2); },
      {{3, 0, 1, 2}, {{0}, {0}, {0}, {0}}, 2},
      [](const Assignment& x) { return in_set(x, {0, 1, 2, 3}, {0}) <= 2; }},
     {"AtMostZero", {2, 2, 3}, "2 0  0",
-     [] { return std::make_unique<AtMostC>(2, 1, 0); },
+     [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 2, 1, 0); },
      {{2, 0}, {{0}, {0}}, 0},
      [](const Assignment& x) { return in_set(x, {0, 2}, {0}) == 0; }},
     {"AtMostValueBeyondSomeDomains", {2, 3, 3}, "0 1 2  2 0",
-     [] { return std::make_unique<AtMostC>(3, 2, 1); },
+     [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); },
      {{0, 1, 2}, {{0, 2}, {0, 2}, {0, 2}}, 1},
      [](const Assignment& x) { return in_set(x, {0, 1, 2}, {0, 2}) <= 1; }},
     {"AtLeastTwoOfThree", {3, 3, 3}, "0 1 2  0",
-     [] { return std::make_unique<AtLeastC>(3, 1, 2); },
+     [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 3, 1, 2); },
      {{0, 1, 2}, {{1, 2}, {1, 2}, {1, 2}}, 1},
      [](const Assignment& x) { return in_set(x, {0, 1, 2}, {0}) >= 2; }},
     {"AtLeastZero", {2, 2, 2}, "1 2  1",
-     [] { return std::make_unique<AtLeastC>(2, 1, 0); },
+     [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 2, 1, 0); },
      {{1, 2}, {{0}, {0}}, 2},
      [](const Assignment&) { return true; }},
     {"AtLeastMixedDomains", {2, 3, 2, 3}, "0 1 2 3  1",
-     [] { return std::make_unique<AtLeastC>(4, 1, 2); },
+     [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 4, 1, 2); },
      {{0, 1, 2, 3}, {all_but({1}, 3), all_but({1}, 3), all_but({1}, 3), all_but({1}, 3)}, 2},
      [](const Assignment& x) { return in_set(x, {0, 1, 2, 3}, {1}) >= 2; }},
     {"IllegalArityThree", {2, 2, 3, 3}, "0 1  1 0  3 2",
-     [] { return std::make_unique<IllegalC>(3); },
+     [](const LabelNodes&) { return std::make_unique<IllegalC>(3); },
      {{0, 1, 3}, {{1}, {0}, {2}}, 2},
      [](const Assignment& x) { return !(x[0] == 1 && x[1] == 0 && x[3] == 2); }},
     {"IllegalArityOne", {2, 3}, "1 1",
-     [] { return std::make_unique<IllegalC>(1); },
+     [](const LabelNodes&) { return std::make_unique<IllegalC>(1); },
      {{1}, {{1}}, 0},
      [](const Assignment& x) { return x[1] != 1; }},
     {"IllegalArityFourUnordered", {2, 2, 2, 2}, "2 0  0 1  3 1  1 0",
-     [] { return std::make_unique<IllegalC>(4); },
+     [](const LabelNodes&) { return std::make_unique<IllegalC>(4); },
      {{2, 0, 3, 1}, {{0}, {1}, {1}, {0}}, 3},
      [](const Assignment& x) { return !(x[2] == 0 && x[0] == 1 && x[3] == 1 && x[1] == 0); }},
 };

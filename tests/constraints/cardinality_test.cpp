@@ -14,7 +14,7 @@ namespace {
 class AtMostTwo : public testing::Test {
 protected:
     LabelNodes nodes{{4, 4, 4, 4, 4}};
-    AtMostC node{5, 2, 2};
+    AtMostC node{nodes.size(), 5, 2, 2};
     void SetUp() override {
         std::istringstream in("0 1 2 3 4  1 3");
         in >> node;
@@ -24,7 +24,7 @@ protected:
 
 TEST_F(AtMostTwo, ExactlyTheBoundInTheSetIsTightAndHoldsTheOthersBack) {
     nodes.set({1, 3, 0, 2, 0});
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.state, 1u);
     EXPECT_EQ(node.firings, 0u);
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, 0, 0, 0}));
@@ -35,7 +35,7 @@ TEST_F(AtMostTwo, ExactlyTheBoundInTheSetIsTightAndHoldsTheOthersBack) {
 
 TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
     nodes.set({1, 3, 3, 1, 0});
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.state, 3u);
     EXPECT_EQ(node.firings, 1u);
     node.weight = -2;
@@ -43,7 +43,7 @@ TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
         EXPECT_EQ(nodes.input_from(node, inside), std::vector<int>({0, -4, 0, -4}));
     EXPECT_EQ(nodes.input_from(node, 4), std::vector<int>({0, -6, 0, -6}));
     stack<unsigned> labels(10);
-    EXPECT_EQ(node.get_violated_labels(labels), 4u);
+    EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), 4u);
     EXPECT_EQ(drain(labels), (std::vector<std::pair<unsigned, unsigned>>{
                                  {0, 1}, {1, 3}, {2, 3}, {3, 1}}));
 }
@@ -51,28 +51,28 @@ TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
 // Weights keep falling in long runs; the input wraps in 32 bits instead of overflowing.
 TEST_F(AtMostTwo, InputWrapsForVeryNegativeWeights) {
     nodes.set({1, 3, 3, 1, 0});
-    node.init_state();
+    node.init_state(nodes.table());
     node.weight = INT_MIN / 2 - 1;
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, INT_MAX - 1, 0, INT_MAX - 1}));
 }
 
 TEST(AtMost, BoundZeroIsTightWithNoneInTheSet) {
     LabelNodes nodes({2, 2});
-    AtMostC node(2, 1, 0);
+    AtMostC node(nodes.size(), 2, 1, 0);
     std::istringstream in("0 1 1");
     in >> node;
     for (auto [values, state] : {std::pair<std::vector<unsigned>, unsigned>{{0, 0}, 1},
                                  {{1, 0}, 2},
                                  {{1, 1}, 3}}) {
         nodes.set(values);
-        node.init_state();
+        node.init_state(nodes.table());
         EXPECT_EQ(node.state, state);
     }
 }
 
 TEST(AtMost, IterationGivesVariablesAndValuesInFileOrder) {
     LabelNodes nodes({4, 4, 4, 4});
-    AtMostC node(3, 2, 1);
+    AtMostC node(nodes.size(), 3, 2, 1);
     std::istringstream in("3 0 2  2 1");
     in >> node;
     std::vector<unsigned> vars{node.get_first_var()};
@@ -89,7 +89,7 @@ TEST(AtMost, IterationGivesVariablesAndValuesInFileOrder) {
 // it and fails the stream so that the loader rejects the file.
 TEST(AtMost, ReadingAnUndeclaredVariableReportsItAndFailsTheStream) {
     LabelNodes nodes({2, 2, 2});
-    AtMostC node(3, 1, 1);
+    AtMostC node(nodes.size(), 3, 1, 1);
     std::istringstream in("0 7 5  1 9999");
     testing::internal::CaptureStderr();
     in >> node;
@@ -101,7 +101,7 @@ TEST(AtMost, ReadingAnUndeclaredVariableReportsItAndFailsTheStream) {
 
 TEST(AtMost, DeclaredVariablesReadCleanly) {
     LabelNodes nodes({2, 2, 2});
-    AtMostC node(3, 1, 1);
+    AtMostC node(nodes.size(), 3, 1, 1);
     std::istringstream in("0 1 2  1 9999");
     testing::internal::CaptureStderr();
     in >> node;
@@ -112,7 +112,7 @@ TEST(AtMost, DeclaredVariablesReadCleanly) {
 // The at-least node counts the complement of S over the largest domain size.
 TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     LabelNodes nodes({3, 3, 3});
-    AtLeastC node(3, 1, 2);
+    AtLeastC node(nodes.table(), nodes.size(), 3, 1, 2);
     std::istringstream in("0 1 2  0");
     in >> node;
     EXPECT_EQ(node.bound, 1u);
@@ -121,10 +121,10 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     for (unsigned a; (a = node.get_next_val(0)) != END_MARK;) vals.push_back(a);
     EXPECT_EQ(vals, std::vector<unsigned>({1, 2}));
     nodes.set({2, 0, 1});
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.state, 2u);
     stack<unsigned> labels(6);
-    EXPECT_EQ(node.get_violated_labels(labels), 2u);
+    EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), 2u);
     EXPECT_EQ(drain(labels), (std::vector<std::pair<unsigned, unsigned>>{{0, 2}, {2, 1}}));
     char text[504];
     node.explain_violation(text, sizeof text);
@@ -133,7 +133,7 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
 
 TEST(AtLeast, ComplementRunsUpToTheLargestDomainInAscendingOrder) {
     LabelNodes nodes({2, 5, 3});
-    AtLeastC node(2, 2, 1);
+    AtLeastC node(nodes.table(), nodes.size(), 2, 2, 1);
     std::istringstream in("0 2  3 0");
     in >> node;
     EXPECT_EQ(node.num_vals, 3u);
@@ -144,12 +144,12 @@ TEST(AtLeast, ComplementRunsUpToTheLargestDomainInAscendingOrder) {
 
 TEST(AtLeast, LeastZeroCanBeTightButNeverViolated) {
     LabelNodes nodes({2, 2});
-    AtLeastC node(2, 1, 0);
+    AtLeastC node(nodes.table(), nodes.size(), 2, 1, 0);
     std::istringstream in("0 1  0");
     in >> node;
     EXPECT_EQ(node.bound, 2u);
     nodes.set({1, 1});
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.state, 1u);
 }
 

@@ -27,12 +27,12 @@ TEST_P(IllegalArityThree, StateInputsAndLabels) {
     IllegalC node(3);
     std::istringstream in("0 1 1 0 2 2");
     in >> node;
-    node.init_state();
+    node.init_state(nodes.table());
     EXPECT_EQ(node.state, c.state);
     EXPECT_EQ(node.firings, c.state >= 2 ? 1u : 0u);
     for (unsigned v = 0; v < 3; v++) EXPECT_EQ(nodes.input_from(node, v), c.inputs[v]) << v;
     stack<unsigned> labels(6);
-    EXPECT_EQ(node.get_violated_labels(labels), c.pushed.size());
+    EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), c.pushed.size());
     EXPECT_EQ(drain(labels), c.pushed);
 }
 
@@ -50,7 +50,7 @@ TEST(Illegal, ArityOneAlwaysPushesItsLabelDown) {
     in >> node;
     for (auto [value, state] : {std::pair<unsigned, unsigned>{0, 1}, {2, 2}}) {
         nodes.set({value});
-        node.init_state();
+        node.init_state(nodes.table());
         EXPECT_EQ(node.state, state);
         EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, 0, -1}));
     }
@@ -68,10 +68,10 @@ TEST(Illegal, IterationByPosition) {
     EXPECT_STREQ(node.isA(), "Illegal");
 }
 
-// Evolved nodes; every test leaves the pool empty.
+// Evolved nodes, made in a pool of their own.
 class Evolved : public testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(EvIllegalC::pool_used(), 0u); }
+    EvolvedPool pool;
 };
 
 TEST_F(Evolved, TakesTheLabelsOffTheStackInReverse) {
@@ -79,13 +79,13 @@ TEST_F(Evolved, TakesTheLabelsOffTheStackInReverse) {
     nodes.set({2, 0, 0, 1});
     stack<unsigned> labels(8);
     for (unsigned entry : {0u, 2u, 3u, 1u}) labels.push(entry);
-    Constraint* node = new EvIllegalC(labels);
+    Constraint* node = new (pool) EvIllegalC(labels);
     auto* ev = static_cast<EvIllegalC*>(node);
     EXPECT_EQ(labels.size(), 0u);
     EXPECT_EQ(ev->arity, 2u);
     EXPECT_EQ((Labels{{ev->vars[0], ev->vals[0]}, {ev->vars[1], ev->vals[1]}}),
               (Labels{{3, 1}, {0, 2}}));
-    node->init_state();
+    node->init_state(nodes.table());
     EXPECT_EQ(node->state, 2u);
     EXPECT_EQ(node->firings, 1u);
     EXPECT_EQ(node->weight, -1);
@@ -102,17 +102,19 @@ TEST_F(Evolved, PoolHandsOutConsecutiveSlotsAndRestartsAtTheBlockStart) {
     for (int i = 0; i < 3; i++) {
         labels.push(0);
         labels.push(1);
-        made.push_back(new EvIllegalC(labels));
+        made.push_back(new (pool) EvIllegalC(labels));
     }
-    EXPECT_EQ(EvIllegalC::pool_used(), 3u);
+    EXPECT_EQ(pool.used(), 3u);
     auto* first = reinterpret_cast<unsigned char*>(made[0]);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(made[2]) - first, 2 * long(sizeof(EvIllegalC)));
-    EXPECT_EQ(first, EvIllegalC::new_ilg_buf + sizeof(EvIllegalC));
+    EXPECT_EQ(first, pool.new_ilg_buf + sizeof(EvIllegalC));
     for (Constraint* node : made) delete node;
-    EXPECT_EQ(EvIllegalC::pool_used(), 0u);
+    EXPECT_EQ(pool.used(), 3u);  // deleting gives nothing back: the pool is emptied whole
+    pool.release_all();
+    EXPECT_EQ(pool.used(), 0u);
     labels.push(0);
     labels.push(1);
-    Constraint* again = new EvIllegalC(labels);
+    Constraint* again = new (pool) EvIllegalC(labels);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(again), first);
     delete again;
 }
@@ -121,15 +123,15 @@ TEST_F(Evolved, PoolHandsOutConsecutiveSlotsAndRestartsAtTheBlockStart) {
 TEST_F(Evolved, FullPoolRefusesInsteadOfOverrunning) {
     stack<unsigned> labels(2);
     std::vector<Constraint*> made;
-    while (!EvIllegalC::pool_full()) {
+    while (!pool.full()) {
         labels.push(1);
         labels.push(0);
-        made.push_back(new EvIllegalC(labels));
+        made.push_back(new (pool) EvIllegalC(labels));
     }
     EXPECT_EQ(made.size(), EvIllegalC::POOL_SIZE);
     labels.push(1);
     labels.push(0);
-    EXPECT_THROW(new EvIllegalC(labels), std::bad_alloc);
+    EXPECT_THROW(new (pool) EvIllegalC(labels), std::bad_alloc);
     EXPECT_EQ(labels.size(), 2u);
     labels.pop();
     labels.pop();

@@ -5,8 +5,7 @@
 #include "constraints/constraint.h"
 #include "engine/variable.h"
 
-// A hand-built set of label nodes with the given domain sizes, made known to every
-// constraint node through Constraint::init_static.
+// A hand-built set of label nodes with the given domain sizes; nodes read them through table().
 class LabelNodes {
 public:
     explicit LabelNodes(const std::vector<unsigned>& domains) {
@@ -18,9 +17,9 @@ public:
             pointers_.push_back(v.get());
             owned_.push_back(std::move(v));
         }
-        Constraint::init_static(static_cast<unsigned>(pointers_.size()), pointers_.data());
     }
 
+    LabelTable table() const { return pointers_.data(); }
     Variable& operator[](unsigned var) { return *pointers_[var]; }
     unsigned size() const { return static_cast<unsigned>(pointers_.size()); }
 
@@ -32,7 +31,7 @@ public:
     std::vector<int> input_from(Constraint& node, unsigned var) {
         Variable& v = *pointers_[var];
         v.clear_input();
-        node.update_var_input(var);
+        node.update_var_input(table(), var);
         return std::vector<int>(v.input, v.input + v.domain_size);
     }
 

@@ -18,18 +18,18 @@ namespace {
 
 struct Node {
     const char* name;
-    std::function<std::unique_ptr<Constraint>()> make;
+    std::function<std::unique_ptr<Constraint>(const LabelNodes&)> make;
     std::string record;
 };
 
 // All nodes live over four variables with domains of 5.
-const Node kBinary{"binary", [] { return std::make_unique<BinaryC>(4, 0, 7, 2); }, ""};
-const Node kAtMost{"atmost", [] { return std::make_unique<AtMostC>(3, 2, 1); }, "0 1 2 3 4"};
-const Node kAtLeast{"atleast", [] { return std::make_unique<AtLeastC>(3, 2, 2); }, "0 2 3  4 1"};
-const Node kIllegal{"illegal", [] { return std::make_unique<IllegalC>(3); }, "0 1 2 0 3 3"};
+const Node kBinary{"binary", [](const LabelNodes&) { return std::make_unique<BinaryC>(4, 0, 7, 2); }, ""};
+const Node kAtMost{"atmost", [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); }, "0 1 2 3 4"};
+const Node kAtLeast{"atleast", [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 3, 2, 2); }, "0 2 3  4 1"};
+const Node kIllegal{"illegal", [](const LabelNodes&) { return std::make_unique<IllegalC>(3); }, "0 1 2 0 3 3"};
 
-std::unique_ptr<Constraint> build(const Node& n) {
-    std::unique_ptr<Constraint> node = n.make();
+std::unique_ptr<Constraint> build(const Node& n, const LabelNodes& nodes) {
+    std::unique_ptr<Constraint> node = n.make(nodes);
     std::istringstream in(n.record);
     in >> *node;
     return node;
@@ -50,7 +50,7 @@ protected:
 
 TEST_P(Texts, WrittenFormAndExplanation) {
     const TextCase& c = GetParam();
-    std::unique_ptr<Constraint> node = build(*c.node);
+    std::unique_ptr<Constraint> node = build(*c.node, nodes);
     std::ostringstream out;
     out << *node;
     EXPECT_EQ(out.str(), c.written);
@@ -62,7 +62,7 @@ TEST_P(Texts, WrittenFormAndExplanation) {
 // The text is cut at the capacity: nothing is written past it and the cut text is a prefix.
 TEST_P(Texts, ExplanationIsCutAtTheCapacity) {
     const TextCase& c = GetParam();
-    std::unique_ptr<Constraint> node = build(*c.node);
+    std::unique_ptr<Constraint> node = build(*c.node, nodes);
     for (std::size_t capacity : {std::size_t(1), std::size_t(2), std::size_t(12),
                                  c.explanation.size(), c.explanation.size() + 1}) {
         char text[128];
@@ -123,7 +123,7 @@ protected:
 
 TEST_P(Errors, ReportOnStderr) {
     const ErrorCase& c = GetParam();
-    std::unique_ptr<Constraint> node = build(*c.node);
+    std::unique_ptr<Constraint> node = build(*c.node, nodes);
     testing::internal::CaptureStderr();
     EXPECT_EQ(node->error(c.code, 61, 1, -7), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);

@@ -77,9 +77,10 @@ protected:
             net.variables[v]->old_value = values.at(v);
         }
         for (Constraint* node : nodes()) {
-            node->init_state();
+            node->init_state(net.variables);
             node->prev_state = node->state;
         }
+        net.live.reset(net);
     }
 
     // The constraint nodes in list order (position k in the grid).

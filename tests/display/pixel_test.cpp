@@ -83,7 +83,7 @@ protected:
         Islist_iter<Constraint> next(net.constraints);
         for (Constraint* c = next(); c; c = next()) {
             c->prev_state = c->state;
-            for (unsigned v = 0; v < net.num_variables; ++v) c->update_state(v);
+            for (unsigned v = 0; v < net.num_variables; ++v) c->update_state(net.variables, v);
         }
     }
 
@@ -97,7 +97,7 @@ protected:
 
 TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
     Islist_iter<Constraint> next(net.constraints);
-    next()->init_state();
+    next()->init_state(net.variables);
     net.draw_constraints(canvas, display, canvas, gc);
     net.draw_variables(canvas, display, canvas, gc);
     EXPECT_EQ(pixel_at(425, 55), colors[RED]);    // the violated node
@@ -108,7 +108,7 @@ TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
 
 TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
     Islist_iter<Constraint> next(net.constraints);
-    next()->init_state();
+    next()->init_state(net.variables);
     net.draw_constraints(canvas, display, canvas, gc);
     net.draw_variables(canvas, display, canvas, gc);
     put_labels({1, 0, 0, 1, 0, 0, 0, 0});  // variable 0 moves from 2 to 1: the node goes off

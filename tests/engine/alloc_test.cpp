@@ -28,8 +28,8 @@ TEST(Cycle, AllocatesNothing) {
     for (int model = 0; model < 3; ++model) {
         VORIX net;
         load(net, problems::colouring(40, 120, 4, 7));
-        net.model = model;
-        srand48(2);
+        net.model = static_cast<Model>(model);
+        net.random.seed(2);
         net.initiate();
         allocations = 0;
         long cycles_without_learning = 0;

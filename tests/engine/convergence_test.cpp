@@ -34,9 +34,9 @@ TEST(NodeOrder, ThreeVariablesEachDrawSequenceGivesItsOrder) {
         const long r0 = lrand48() % 3, r1 = lrand48() % 2;
         lrand48();
         const long after = lrand48();
-        srand48(seed);
+        net.random.seed(seed);
         net.gen_random_node_order();
-        EXPECT_EQ(lrand48(), after) << "three draws per cycle";
+        EXPECT_EQ(net.random.next(), after) << "three draws per cycle";
         for (const auto& row : table)
             if (row.first == std::make_pair(r0, r1)) {
                 EXPECT_EQ(order_of(net), row.second);
@@ -63,18 +63,17 @@ TEST(Convergence, InitiateDrawsOneNumberPerVariableInOrder) {
     load(net, csp({3, 5, 7}, "9999\n"));
     srand48(11);
     const unsigned a = lrand48() % 3, b = lrand48() % 5, c = lrand48() % 7;
-    srand48(11);
+    net.random.seed(11);
     EXPECT_EQ(net.initiate(), 1);
     EXPECT_EQ(net.variables[0]->value, a);
     EXPECT_EQ(net.variables[1]->value, b);
     EXPECT_EQ(net.variables[2]->value, c);
-    EXPECT_EQ(MaxValue, 45);
 }
 
 TEST(Convergence, ConsecutiveLocalMinimaCountOnceAndLearnEachTime) {
     VORIX net;
     load(net, csp({1, 1}, STUCK_PAIR));
-    srand48(1);
+    net.random.seed(1);
     net.initiate();
     Constraint* node = net.constraints.last;
     EXPECT_EQ(node->firings, 1u);
@@ -100,7 +99,7 @@ TEST(Convergence, ACycleThatFlipsDoesNotLearnTheNextMay) {
     }
     VORIX net;
     load(net, csp({2, 1, 1}, "9000 0 0 1 0\n9000 1 0 2 0\n9999\n"));
-    srand48(seed);
+    net.random.seed(seed);
     net.initiate();
     ASSERT_EQ(net.variables[0]->value, 0u);
 
@@ -128,7 +127,7 @@ TEST(Convergence, FirstCycleThatFindsASolutionReturnsOne) {
     }
     VORIX net;
     load(net, csp({2, 1}, "9000 0 0 1 0\n9999\n"));
-    srand48(seed);
+    net.random.seed(seed);
     net.initiate();
     EXPECT_EQ(net.iteration(), 1);
     EXPECT_EQ(net.variables[0]->value, 1u);
@@ -138,8 +137,8 @@ TEST(Convergence, FirstCycleThatFindsASolutionReturnsOne) {
 TEST(Convergence, EvolvedNodesGrowTablesAndInitiateDropsThem) {
     VORIX net;
     load(net, csp({1, 1}, STUCK_PAIR));
-    net.model = 2;
-    srand48(1);
+    net.model = Model::Evolutionary;
+    net.random.seed(1);
     net.initiate();
     for (int cycle = 1; cycle <= 4; ++cycle) {
         EXPECT_EQ(net.iteration(), 0);
@@ -153,20 +152,20 @@ TEST(Convergence, EvolvedNodesGrowTablesAndInitiateDropsThem) {
     EXPECT_EQ(net.network_energy(), 5);  // the file's node and four evolved ones
     EXPECT_EQ(net.network_violated(), 1);
 
-    net.model = 0;  // evolved nodes stay in the tables but leave the energy
+    net.model = Model::Stable;  // evolved nodes stay in the tables but leave the energy
     EXPECT_EQ(net.network_energy(), 1);
 
     net.initiate();
     EXPECT_TRUE(net.evolved.empty());
     EXPECT_EQ(net.con_count[0], net.con_base[0]);
-    EXPECT_EQ(EvIllegalC::pool_used(), 0u);
+    EXPECT_EQ(net.evolved_pool.used(), 0u);
 }
 
 TEST(Convergence, TableLimitStopsLearningWithoutOverrun) {
     VORIX net;
     load(net, csp({1, 1}, STUCK_PAIR));
-    net.model = 2;
-    srand48(1);
+    net.model = Model::Evolutionary;
+    net.random.seed(1);
     net.initiate();
     testing::internal::CaptureStderr();
     unsigned cycles = 0;
@@ -191,28 +190,28 @@ TEST(Convergence, PoolLimitStopsLearningWithoutOverrun) {
         pairs += "9000 " + std::to_string(2 * p) + " 0 " + std::to_string(2 * p + 1) + " 0\n";
     VORIX net;
     load(net, csp(std::vector<unsigned>(12, 1), pairs + "9999\n"));
-    net.model = 2;
-    srand48(1);
+    net.model = Model::Evolutionary;
+    net.random.seed(1);
     net.initiate();
     testing::internal::CaptureStderr();
     while (!net.memory_exceeded && net.cycles < 20000) net.iteration();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ": Allocated memory exceeded\n");
-    EXPECT_EQ(EvIllegalC::pool_used(), EvIllegalC::POOL_SIZE);
+    EXPECT_EQ(net.evolved_pool.used(), EvolvedPool::POOL_SIZE);
     EXPECT_LT(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
     net.initiate();
-    EXPECT_EQ(EvIllegalC::pool_used(), 0u);
+    EXPECT_EQ(net.evolved_pool.used(), 0u);
 }
 
 TEST(Convergence, SidewaysModelMovesAmongEqualLabels) {
     // No constraints: every label ties at 0; Stable never moves, Sideways draws each time.
     VORIX net;
     load(net, csp({4, 4, 4}, "9999\n"));
-    srand48(5);
+    net.random.seed(5);
     net.initiate();
-    net.model = 0;
+    net.model = Model::Stable;
     EXPECT_EQ(net.iteration(), 1);
     EXPECT_EQ(net.flips, 0u);
-    net.model = 1;
+    net.model = Model::Sideways;
     for (int i = 0; i < 10; ++i) net.iteration();
     EXPECT_GT(net.flips, 0u);
 }

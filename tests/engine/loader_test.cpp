@@ -26,7 +26,7 @@ void expect_empty(const VORIX& net) {
 void expect_good_problem_runs(VORIX& net) {
     ASSERT_EQ(net.read_file(fixture("good/sections_binary_atmost_illegal.csp").c_str()), 1)
         << net.load_error;
-    srand48(1);
+    net.random.seed(1);
     net.initiate();
     for (int i = 0; i < 20 && !net.iteration(); ++i) {
     }
@@ -124,7 +124,7 @@ TEST_P(WellFormedFile, LoadsWithItsNodes) {
     EXPECT_EQ(net.loaded, 1);
     EXPECT_EQ(net.num_variables, c.variables);
     EXPECT_EQ(net.num_constraints, c.nodes);
-    srand48(1);
+    net.random.seed(1);
     net.initiate();
     net.iteration();
 }
@@ -180,7 +180,7 @@ TEST(Loader, EveryTruncationIsHandled) {
         std::istringstream in(text.substr(0, len));
         if (net.read_csp(in, "prefix")) {
             ++accepted;
-            srand48(1);
+            net.random.seed(1);
             net.initiate();
             net.iteration();
         } else {

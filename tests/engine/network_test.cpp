@@ -75,12 +75,15 @@ TEST(Network, EnergyWeighsStatesAndWeights) {
     Constraint* binary = at_most->next;
     binary->state = 2;
     binary->weight = -3;
+    net.live.reset(net);  // states and weights set by hand
     EXPECT_EQ(net.network_energy(), 3);
     at_most->state = 4;
     at_most->weight = -1;
+    net.live.reset(net);
     EXPECT_EQ(net.network_energy(), 6);
     EXPECT_EQ(net.network_violated(), 2);
     illegal->state = 1;
+    net.live.reset(net);
     EXPECT_EQ(net.network_violated(), 2);
 }
 
@@ -93,6 +96,7 @@ TEST(Network, EnergySumWrapsIn32Bits) {
         c->state = 2;
         c->weight = -2147483647;
     }
+    net.live.reset(net);
     // 5 x 2147483647 = 10737418235, which wraps to 2147483643.
     EXPECT_EQ(net.network_energy(), 2147483643);
 }

@@ -31,11 +31,8 @@ protected:
         char tmpl[] = "/tmp/vorix-report-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        RECORD_SESSION = 0;
     }
     void TearDown() override {
-        RECORD_SESSION = 0;
-        report_footer_hook = nullptr;
         std::string cmd = "rm -rf " + dir;
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -51,7 +48,8 @@ TEST_F(Report, RecordLayoutIsExact) {
     net.variables[0]->value = 1;
     net.variables[1]->value = 0;
     net.variables[2]->value = 1;
-    net.constraints.last->init_state();
+    net.constraints.last->init_state(net.variables);
+    net.live.reset(net);  // the labels were set by hand
     net.cycles = 12;
     net.local_minima = 2;
     net.flips = 20;
@@ -72,8 +70,8 @@ TEST_F(Report, RunHeaderThenARecordPerCycle) {
     load(net, problems::queens(6));
     std::snprintf(net.csp_name, sizeof net.csp_name, "%s", "six.csp");
     ASSERT_EQ(net.open_report_file(path("run.txt").c_str()), 1);
-    RECORD_SESSION = 1;
-    srand48(1);
+    net.record_session = 1;
+    net.random.seed(1);
     net.initiate();
     std::string expected = "VORIX v1.0 Report File: " + path("run.txt") +
                            "\n\n-----\nVORIX convergence procedure on six.csp\n-----\n\n";
@@ -99,11 +97,11 @@ TEST_F(Report, RecordSwitchedOnMidRunHasNoHeaderUntilRestart) {
     VORIX net;
     load(net, csp({1, 1}, "9000 0 0 1 0\n9999\n"));
     std::snprintf(net.csp_name, sizeof net.csp_name, "%s", "stuck.csp");
-    srand48(1);
+    net.random.seed(1);
     net.initiate();
     net.iteration();
     ASSERT_EQ(net.open_report_file(path("mid.txt").c_str()), 1);
-    RECORD_SESSION = 1;
+    net.record_session = 1;
     net.iteration();
     net.initiate();
     const std::string text = read_whole(path("mid.txt"));
@@ -117,7 +115,7 @@ TEST_F(Report, RecordSwitchedOnMidRunHasNoHeaderUntilRestart) {
 TEST_F(Report, SecondFileStartsAfreshAndTheFirstKeepsItsRecords) {
     VORIX net;
     load(net, csp({}, "9999\n"));
-    RECORD_SESSION = 1;
+    net.record_session = 1;
     ASSERT_EQ(net.open_report_file(path("one.txt").c_str()), 1);
     net.initiate();
     ASSERT_EQ(net.open_report_file(path("two.txt").c_str()), 1);
@@ -150,7 +148,7 @@ void remember_footer(const char* text) { footer = text; }
 
 TEST_F(Report, FooterNamesTheFileAndAFailedOpenChangesNothing) {
     VORIX net;
-    report_footer_hook = remember_footer;
+    net.report_footer_hook = remember_footer;
     ASSERT_EQ(net.open_report_file(path("f.txt").c_str()), 1);
     EXPECT_EQ(footer, "Report File: " + path("f.txt"));
     EXPECT_EQ(net.open_report_file(path("missing/dir/x.txt").c_str()), 0);
@@ -166,7 +164,7 @@ TEST_F(Report, FooterNamesTheFileAndAFailedOpenChangesNothing) {
 TEST_F(Report, WritesWithoutAFileGoNowhere) {
     VORIX net;
     load(net, csp({2}, "9999\n"));
-    RECORD_SESSION = 1;
+    net.record_session = 1;
     net.initiate();
     net.iteration();
     EXPECT_EQ(net.report_open, 0);

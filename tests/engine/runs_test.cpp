@@ -21,8 +21,8 @@ RunResult run(VORIX& net, const std::string& text, int model, long seed, unsigne
     RunResult r{0, 0, ""};
     std::istringstream in(text);
     if (!net.read_csp(in)) return r;
-    srand48(seed);
-    net.model = model;
+    net.random.seed(seed);
+    net.model = static_cast<Model>(model);
     net.initiate();
     while (net.cycles < max_cycles && !net.memory_exceeded)
         if ((r.solved = net.iteration())) break;
@@ -114,13 +114,13 @@ std::string recorded_run(const std::string& text, int model, const std::string& 
     EXPECT_EQ(net.read_csp(in), 1);
     std::snprintf(net.csp_name, sizeof net.csp_name, "%s", "same.csp");
     EXPECT_EQ(net.open_report_file(report.c_str()), 1);
-    RECORD_SESSION = 1;
-    srand48(3);
-    net.model = model;
+    net.record_session = 1;
+    net.random.seed(3);
+    net.model = static_cast<Model>(model);
     net.initiate();
     while (net.cycles < 5000 && !net.iteration()) {
     }
-    RECORD_SESSION = 0;
+    net.record_session = 0;
     net.close_report_file();
     std::string text_out = read_whole(report);
     std::remove(report.c_str());

@@ -16,6 +16,19 @@ void read_record(Variable& v, unsigned d) {
     ASSERT_TRUE(in >> v);
 }
 
+// The network's own generator repeats the C library's srand48/lrand48 sequence exactly.
+TEST(Rand48, SameSequenceAsTheCLibrary) {
+    for (long seed : {0L, 1L, 42L, -1L, 4294967295L, 4294967296L + 7, -123456789L}) {
+        Rand48 random;
+        random.seed(seed);
+        srand48(seed);
+        for (int i = 0; i < 1000; ++i) ASSERT_EQ(random.next(), lrand48()) << seed << " draw " << i;
+    }
+    Rand48 fresh;
+    srand48(1);
+    EXPECT_EQ(fresh.next(), lrand48()) << "a new generator is seeded with 1";
+}
+
 TEST(Variable, InitStateDrawsOneLabelAndClearsInputsAndFirings) {
     Variable v;
     read_record(v, 5);
@@ -23,13 +36,14 @@ TEST(Variable, InitStateDrawsOneLabelAndClearsInputsAndFirings) {
     srand48(42);
     const unsigned expected = static_cast<unsigned>(lrand48() % 5);
     const long next = lrand48();
-    srand48(42);
+    Rand48 random;
+    random.seed(42);
     v.input[2] = -4;
     v.firings[1] = 7;
-    v.init_state();
+    v.init_state(random);
     EXPECT_EQ(v.value, expected);
     EXPECT_EQ(v.old_value, 3u);
-    EXPECT_EQ(lrand48(), next);
+    EXPECT_EQ(random.next(), next);
     for (unsigned a = 0; a < 5; ++a) {
         EXPECT_EQ(v.input[a], 0);
         EXPECT_EQ(v.firings[a], 0u);
@@ -57,8 +71,9 @@ TEST_P(Activate, ChoosesTheBestLabelWithSeededTieBreaks) {
     for (long seed = 1; seed <= 20; ++seed) {
         Variable v;
         read_record(v, static_cast<unsigned>(c.inputs.size()));
-        srand48(seed);
-        v.init_state();
+        Rand48 random;
+        random.seed(seed);
+        v.init_state(random);
         v.value = c.value;
         for (unsigned a = 0; a < c.inputs.size(); ++a) v.input[a] = c.inputs[a];
 
@@ -70,14 +85,12 @@ TEST_P(Activate, ChoosesTheBestLabelWithSeededTieBreaks) {
             lrand48();
             if (c.draws) expected = c.tied[lrand48() % static_cast<long>(c.tied.size())];
             after = lrand48();
-            srand48(seed);
-            lrand48();
         }
-        const unsigned result = v.activate(c.sideways);
+        const unsigned result = v.activate(c.sideways, random);
         EXPECT_EQ(v.value, expected) << c.name << " seed " << seed;
         EXPECT_EQ(v.old_value, c.value);
         EXPECT_EQ(result, c.negative_bit + (expected != c.value ? 2u : 0u));
-        EXPECT_EQ(lrand48(), after) << c.name << ": draws taken";
+        EXPECT_EQ(random.next(), after) << c.name << ": draws taken";
         EXPECT_EQ(v.firings[expected], 1u);
     }
 }
@@ -100,12 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Variable, FiringsSumEqualsActivateCalls) {
     Variable v;
     read_record(v, 3);
-    srand48(3);
-    v.init_state();
+    Rand48 random;
+    random.seed(3);
+    v.init_state(random);
     for (unsigned call = 0; call < 50; ++call) {
         v.clear_input();
-        v.update_input(static_cast<unsigned>(lrand48() % 3), -1);
-        v.activate(call % 2);
+        v.update_input(static_cast<unsigned>(random.next() % 3), -1);
+        v.activate(call % 2, random);
     }
     EXPECT_EQ(v.firings[0] + v.firings[1] + v.firings[2], 50u);
 }
@@ -122,8 +136,8 @@ TEST(Variable, UpdateInputWrapsIn32Bits) {
 TEST(Variable, TextFormHasWidthThreeFields) {
     Variable v;
     read_record(v, 3);
-    srand48(1);
-    v.init_state();
+    Rand48 random;
+    v.init_state(random);
     v.value = 1;
     v.input[0] = -1;
     v.input[2] = -12;

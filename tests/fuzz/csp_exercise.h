@@ -30,8 +30,8 @@ inline int run(VORIX& net, const std::string& text) {
     if (!net.read_csp(in, "fuzz")) return 0;
     explain_every_node(net);
     for (int model = 0; model < 3; ++model) {
-        srand48(1);
-        net.model = model;
+        net.random.seed(1);
+        net.model = static_cast<Model>(model);
         net.initiate();
         for (int i = 0; i < CYCLES_PER_MODEL && !net.memory_exceeded; ++i)
             if (net.iteration()) break;

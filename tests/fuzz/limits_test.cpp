@@ -173,7 +173,7 @@ TEST(Limits, LargestDomainLongLinesAndWordsLoad) {
         VORIX net;
         ASSERT_EQ(read_text(net, c.text), 1) << c.name << ": " << net.load_error;
         EXPECT_EQ(net.num_constraints, c.nodes) << c.name;
-        srand48(1);
+        net.random.seed(1);
         net.initiate();
         net.iteration();
     }

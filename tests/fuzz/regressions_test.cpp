@@ -58,8 +58,8 @@ std::string good_run(VORIX& net) {
     std::string trace;
     if (!csp_exercise::run(net, read_whole(GOOD))) return "refused: " + net.load_error;
     for (int model = 0; model < 3; ++model) {
-        srand48(7);
-        net.model = model;
+        net.random.seed(7);
+        net.model = static_cast<Model>(model);
         net.initiate();
         for (int i = 0; i < 10 && !net.iteration(); ++i) {
         }

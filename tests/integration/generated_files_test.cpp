@@ -100,7 +100,7 @@ TEST_P(GeneratedFile, LoadsWithOneNodePerForbiddenEntryAndRecord) {
     EXPECT_EQ(network.num_variables, static_cast<unsigned>(p.variables));
     EXPECT_EQ(network.num_constraints, expected);
 
-    srand48(1);
+    network.random.seed(1);
     network.initiate();
     for (int i = 0; i < 50 && !network.iteration(); ++i) {
     }

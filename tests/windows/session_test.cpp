@@ -39,7 +39,7 @@ TEST_F(Session, StartState) {
     EXPECT_FALSE(app->pitemrecord->value(0));
     EXPECT_FALSE(app->recording());
     EXPECT_EQ(app->pitemmodel->value(), 0);
-    EXPECT_EQ(app->network->model, 0);
+    EXPECT_EQ(app->network->model, Model::Stable);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
     EXPECT_EQ(app->frame->w(), 850);
     EXPECT_EQ(app->frame->h(), 750);
@@ -64,10 +64,10 @@ TEST_F(Session, StartState) {
 TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
     app->pitemmodel->set_value(2);
     app->pitemmodel->button(2)->do_callback();
-    EXPECT_EQ(app->network->model, 2);
+    EXPECT_EQ(app->network->model, Model::Evolutionary);
     app->pitemmodel->set_value(0);
     app->pitemmodel->button(0)->do_callback();
-    EXPECT_EQ(app->network->model, 0);
+    EXPECT_EQ(app->network->model, Model::Stable);
 
     app->pitemshow->set_value(0, false);
     app->option_selected();

@@ -8,7 +8,6 @@
 #include "tests/toolkit/support/gui_testing.h"
 
 #include "display/display_globals.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
 #include "windows/paths/file_paths.h"

@@ -1,0 +1,332 @@
+#include "engine/live_state.h"
+
+#include <algorithm>
+
+#include "constraints/atmost.h"
+#include "constraints/binary.h"
+#include "constraints/illegal.h"
+#include "engine/variable.h"
+#include "engine/vorix.h"
+
+namespace {
+
+// What a node in `state` sends to a label whose own flag is `own`: weight x (state - own)
+// when that difference is positive as a signed number, else nothing. Wraps in 32 bits, as the
+// nodes' own update_var_input does.
+inline unsigned amount(unsigned state, unsigned own, int weight) {
+    const int d = static_cast<int>(state - own);
+    return d > 0 ? static_cast<unsigned>(d) * static_cast<unsigned>(weight) : 0u;
+}
+
+enum class Kind { Binary, Tuple, Cardinality };
+
+Kind kind_of(const Constraint& c) {
+    if (dynamic_cast<const BinaryC*>(&c)) return Kind::Binary;
+    if (dynamic_cast<const BaseIllegalC*>(&c)) return Kind::Tuple;
+    return Kind::Cardinality;
+}
+
+constexpr unsigned TUPLE_BIT = 1;  // in a watch entry: the node is an illegal tuple
+
+void insert(std::vector<Constraint*>& set, Constraint& c) {
+    c.violated_at = static_cast<unsigned>(set.size());
+    set.push_back(&c);
+}
+
+void erase(std::vector<Constraint*>& set, Constraint& c) {
+    Constraint* last = set.back();
+    set[c.violated_at] = last;
+    last->violated_at = c.violated_at;
+    set.pop_back();
+    c.violated_at = Constraint::NOT_LISTED;
+}
+
+unsigned position_in(const BaseIllegalC& c, unsigned v) {
+    unsigned p = 0;
+    while (c.vars[p] != v) ++p;
+    return p;
+}
+
+// Visits the variables of a node in the order the tables were filled with them.
+template <class F>
+void each_variable(const Constraint& c, Kind kind, F&& f) {
+    switch (kind) {
+    case Kind::Binary: {
+        const auto& b = static_cast<const BinaryC&>(c);
+        f(b.var1);
+        f(b.var2);
+        return;
+    }
+    case Kind::Tuple: {
+        const auto& t = static_cast<const BaseIllegalC&>(c);
+        for (unsigned p = 0; p < t.arity; ++p) f(t.vars[p]);
+        return;
+    }
+    case Kind::Cardinality: {
+        const auto& m = static_cast<const AtMostC&>(c);
+        for (unsigned i = 0; i < m.num_vars; ++i) f(m.vars[i]);
+        return;
+    }
+    }
+}
+
+// The value through which a binary or illegal node watches variable v.
+unsigned watched_value(const Constraint& c, Kind kind, unsigned v) {
+    if (kind == Kind::Binary) {
+        const auto& b = static_cast<const BinaryC&>(c);
+        return v == b.var1 ? b.val1 : b.val2;
+    }
+    const auto& t = static_cast<const BaseIllegalC&>(c);
+    return t.vals[position_in(t, v)];
+}
+
+}  // namespace
+
+template <class F>
+void LiveState::each_label(const Constraint& c, F&& f) const {
+    switch (kind_of(c)) {
+    case Kind::Binary: {
+        const auto& b = static_cast<const BinaryC&>(c);
+        f(label_base_[b.var1] + b.val1, b.on1);
+        f(label_base_[b.var2] + b.val2, b.on2);
+        return;
+    }
+    case Kind::Tuple: {
+        const auto& t = static_cast<const BaseIllegalC&>(c);
+        for (unsigned p = 0; p < t.arity; ++p)
+            f(label_base_[t.vars[p]] + t.vals[p], static_cast<unsigned>(t.label_on[p]));
+        return;
+    }
+    case Kind::Cardinality: {
+        // Values beyond a variable's domain name no label.
+        const auto& m = static_cast<const AtMostC&>(c);
+        for (unsigned i = 0; i < m.num_vars; ++i) {
+            const unsigned u = m.vars[i];
+            for (unsigned j = 0; j < m.num_vals; ++j)
+                if (m.vals[j] < domain(u))
+                    f(label_base_[u] + m.vals[j], static_cast<unsigned>(m.var_on[u]));
+        }
+        return;
+    }
+    }
+}
+
+// The watch lists are laid out by walking the list as the tables were filled, so each
+// (node, variable) pair knows its position in the variable's table without a search.
+void LiveState::build(const VORIX& net) {
+    const unsigned n = net.num_variables;
+    label_base_.assign(n + 1, 0);
+    for (unsigned v = 0; v < n; ++v)
+        label_base_[v + 1] = label_base_[v] + net.variables[v]->domain_size;
+    const unsigned labels = label_base_[n];
+    input_.assign(labels, 0);
+    watch_start_.assign(labels + 1, 0);
+    card_start_.assign(n + 1, 0);
+
+    auto& list = const_cast<Islist<Constraint>&>(net.constraints);
+    unsigned ordinal = 0;
+    Islist_iter<Constraint> count(list);
+    while (Constraint* c = count()) {
+        c->ordinal = ordinal++;
+        const Kind kind = kind_of(*c);
+        each_variable(*c, kind, [&](unsigned v) {
+            if (kind == Kind::Cardinality)
+                ++card_start_[v + 1];
+            else
+                ++watch_start_[label_base_[v] + watched_value(*c, kind, v) + 1];
+        });
+    }
+    for (unsigned l = 0; l < labels; ++l) watch_start_[l + 1] += watch_start_[l];
+    for (unsigned v = 0; v < n; ++v) card_start_[v + 1] += card_start_[v];
+    watch_.resize(watch_start_[labels]);
+    card_.resize(card_start_[n]);
+
+    std::vector<unsigned> table_fill(n, 0);
+    std::vector<unsigned> watch_fill(watch_start_.begin(), watch_start_.end() - 1);
+    std::vector<unsigned> card_fill(card_start_.begin(), card_start_.end() - 1);
+    Islist_iter<Constraint> place(list);
+    while (Constraint* c = place()) {
+        const Kind kind = kind_of(*c);
+        each_variable(*c, kind, [&](unsigned v) {
+            const unsigned position = table_fill[v]++;
+            if (kind == Kind::Cardinality)
+                card_[card_fill[v]++] = position;
+            else
+                watch_[watch_fill[label_base_[v] + watched_value(*c, kind, v)]++] =
+                    position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0);
+        });
+    }
+    reset(net);
+}
+
+void LiveState::reset(const VORIX& net) {
+    std::fill(input_.begin(), input_.end(), 0u);
+    violated_.clear();
+    violated_evolved_.clear();
+    moved_.clear();
+    remember_all_ = true;
+    moved_overflow_ = false;
+    auto add_node = [this](Constraint& c, std::vector<Constraint*>& set) {
+        each_label(c, [&](unsigned label, unsigned own) {
+            input_[label] += amount(c.state, own, c.weight);
+        });
+        c.violated_at = Constraint::NOT_LISTED;
+        if (c.state >= 2) insert(set, c);
+    };
+    Islist_iter<Constraint> main_list(const_cast<Islist<Constraint>&>(net.constraints));
+    while (Constraint* c = main_list()) add_node(*c, violated_);
+    Islist_iter<Constraint> evolved(const_cast<Islist<Constraint>&>(net.evolved));
+    while (Constraint* c = evolved()) add_node(*c, violated_evolved_);
+
+    // Room enough that cycles do not allocate: the violated set rarely grows past twice its
+    // size at a random start; past MOVED_ROOM moved nodes the next cycle walks the whole list.
+    const std::size_t nodes = net.num_constraints;
+    violated_.reserve(std::min(nodes, std::max<std::size_t>(2 * violated_.size(), 1024)));
+    moved_.reserve(std::min<std::size_t>(nodes, MOVED_ROOM));
+}
+
+void LiveState::clear() {
+    label_base_ = {};
+    input_ = {};
+    watch_start_ = {};
+    watch_ = {};
+    card_start_ = {};
+    card_ = {};
+    violated_ = {};
+    violated_evolved_ = {};
+    moved_ = {};
+    remember_all_ = true;
+    moved_overflow_ = false;
+}
+
+// The cost of a flip: the watchers of two labels, the cardinality and evolved nodes of v.
+void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
+    const LabelTable VarAr = net.variables;
+    Constraint* const* table = net.con_table[v];
+    const unsigned base = label_base_[v];
+    for (unsigned on = 0; on <= 1; ++on) {
+        const unsigned label = base + (on ? to : from);
+        for (unsigned i = watch_start_[label], end = watch_start_[label + 1]; i < end; ++i) {
+            const unsigned entry = watch_[i];
+            Constraint& c = *table[entry >> 1];
+            if (entry & TUPLE_BIT)
+                tuple_flip(VarAr, static_cast<BaseIllegalC&>(c), v, false);
+            else
+                binary_flip(static_cast<BinaryC&>(c), v, on);
+        }
+    }
+    for (unsigned i = card_start_[v], end = card_start_[v + 1]; i < end; ++i)
+        cardinality_flip(VarAr, static_cast<AtMostC&>(*table[card_[i]]), v);
+    for (int j = net.con_base[v], end = net.con_count[v]; j < end; ++j)
+        tuple_flip(VarAr, static_cast<BaseIllegalC&>(*table[j]), v, true);
+}
+
+// A binary node sends its weight to one label exactly when the other label is on.
+void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
+    const unsigned old_state = c.state;
+    const unsigned change = on ? static_cast<unsigned>(c.weight) : 0u - static_cast<unsigned>(c.weight);
+    if (v == c.var1) {
+        c.on1 = on;
+        add(c.var2, c.val2, change);
+    } else {
+        c.on2 = on;
+        add(c.var1, c.val1, change);
+    }
+    c.state = c.on1 + c.on2;
+    state_moved(c, old_state, false);
+}
+
+// When the state stays, only the label of v sends something else; otherwise every label may.
+void LiveState::tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved) {
+    const unsigned p = position_in(c, v);
+    const unsigned old_on = static_cast<unsigned>(c.label_on[p]);
+    const unsigned old_state = c.state;
+    c.BaseIllegalC::update_state(VarAr, v);
+    const unsigned new_on = static_cast<unsigned>(c.label_on[p]);
+    if (new_on == old_on) return;
+    const int w = c.weight;
+    if (c.state == old_state) {
+        add(v, c.vals[p], amount(c.state, new_on, w) - amount(old_state, old_on, w));
+    } else {
+        for (unsigned q = 0; q < c.arity; ++q) {
+            const unsigned own = static_cast<unsigned>(c.label_on[q]);
+            const unsigned before = amount(old_state, q == p ? old_on : own, w);
+            const unsigned now = amount(c.state, own, w);
+            if (now != before) add(c.vars[q], c.vals[q], now - before);
+        }
+    }
+    state_moved(c, old_state, evolved);
+}
+
+void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
+    const unsigned old_flag = static_cast<unsigned>(c.var_on[v]);
+    const unsigned old_state = c.state;
+    c.AtMostC::update_state(VarAr, v);
+    const unsigned new_flag = static_cast<unsigned>(c.var_on[v]);
+    if (new_flag == old_flag) return;
+    const int w = c.weight;
+    auto add_counted = [&](unsigned u, unsigned change) {
+        for (unsigned j = 0; j < c.num_vals; ++j)
+            if (c.vals[j] < domain(u)) add(u, c.vals[j], change);
+    };
+    if (c.state == old_state) {
+        const unsigned change = amount(c.state, new_flag, w) - amount(old_state, old_flag, w);
+        if (change) add_counted(v, change);
+    } else {
+        for (unsigned i = 0; i < c.num_vars; ++i) {
+            const unsigned u = c.vars[i];
+            const unsigned own = static_cast<unsigned>(c.var_on[u]);
+            const unsigned before = amount(old_state, u == v ? old_flag : own, w);
+            const unsigned now = amount(c.state, own, w);
+            if (now != before) add_counted(u, now - before);
+        }
+    }
+    state_moved(c, old_state, false);
+}
+
+// Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
+// must bring up to date (a node is listed when it first leaves its state of the cycle's start).
+void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolved) {
+    const bool was = old_state >= 2, now = c.state >= 2;
+    std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
+    if (was != now) {
+        if (now)
+            insert(set, c);
+        else
+            erase(set, c);
+    }
+    if (!evolved && old_state == c.prev_state && c.state != old_state) {
+        if (moved_.size() < moved_.capacity())
+            moved_.push_back(&c);
+        else
+            moved_overflow_ = true;
+    }
+}
+
+// Every label the node sends to loses d = state - own, the weight's share of weight x d.
+void LiveState::lower_weight(const Constraint& c) {
+    each_label(c, [&](unsigned label, unsigned own) {
+        const int d = static_cast<int>(c.state - own);
+        if (d > 0) input_[label] -= static_cast<unsigned>(d);
+    });
+}
+
+void LiveState::add_evolved(EvIllegalC& e) {
+    each_label(e, [&](unsigned label, unsigned own) {
+        input_[label] += amount(e.state, own, e.weight);
+    });
+    e.violated_at = Constraint::NOT_LISTED;
+    if (e.state >= 2) insert(violated_evolved_, e);
+}
+
+void LiveState::start_cycle(const VORIX& net) {
+    if (remember_all_ || moved_overflow_) {
+        Islist_iter<Constraint> it(const_cast<Islist<Constraint>&>(net.constraints));
+        while (Constraint* c = it()) c->prev_state = c->state;
+        remember_all_ = false;
+        moved_overflow_ = false;
+    } else {
+        for (Constraint* c : moved_) c->prev_state = c->state;
+    }
+    moved_.clear();
+}

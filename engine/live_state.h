@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "constraints/constraint.h"
+
+class VORIX;
+class BinaryC;
+class BaseIllegalC;
+class AtMostC;
+class EvIllegalC;
+
+// What the network keeps up to date as labels flip and weights change, so that a cycle costs
+// what changed plus one pass over the labels instead of a walk over every table:
+// - the live input of every label: the sum that the update_var_input of every node on its
+//   variable would give now (in 32-bit two's complement, so sums of deltas are exact);
+// - the set of violated nodes of the network's list and the one of its evolved nodes;
+// - the nodes whose state moved during the cycle, whose prev_state the next cycle brings up
+//   to date.
+// A flip visits only the nodes that watch one of the two labels it switches (binary and
+// illegal nodes through per-label watch lists), the cardinality nodes of the variable and its
+// evolved nodes; each node kind adds exactly the change of what it sends.
+class LiveState {
+public:
+    // Lifecycle: built once the tables are (load), recomputed from the node states after
+    // initiate, released with the problem.
+    void build(const VORIX& net);
+    void reset(const VORIX& net);
+    void clear();
+
+    // The live inputs of variable v's labels.
+    const int* inputs_of(unsigned v) const {
+        return reinterpret_cast<const int*>(input_.data() + label_base_[v]);
+    }
+
+    // Variable v switched from label `from` to label `to`: every node on v brings its state up
+    // to date, and what it sends changes by exactly the difference.
+    void flip(VORIX& net, unsigned v, unsigned from, unsigned to);
+    // Node c of the network's list is about to lose 1 of its weight.
+    void lower_weight(const Constraint& c);
+    // An evolved node was just made and put into the tables.
+    void add_evolved(EvIllegalC& e);
+
+    // prev_state = state for every node of the list whose state moved since the last call.
+    void start_cycle(const VORIX& net);
+
+    // The violated nodes (state 2 or more), in no particular order.
+    const std::vector<Constraint*>& violated() const { return violated_; }
+    const std::vector<Constraint*>& violated_evolved() const { return violated_evolved_; }
+
+private:
+    // Per variable and label
+    std::vector<unsigned> label_base_;   // first label of each variable; N + 1 entries
+    std::vector<unsigned> input_;        // live input per label, kept as unsigned to wrap
+    // Per label: positions in its variable's table of the binary and illegal nodes of the
+    // file that watch it, with the low bit set for illegal nodes
+    std::vector<unsigned> watch_start_;  // first entry of each label; labels + 1 entries
+    std::vector<unsigned> watch_;
+    // Per variable: positions in its table of the cardinality nodes on it
+    std::vector<unsigned> card_start_;   // N + 1 entries
+    std::vector<unsigned> card_;
+    // Node sets
+    std::vector<Constraint*> violated_;          // of the network's list
+    std::vector<Constraint*> violated_evolved_;  // of the evolved nodes
+    std::vector<Constraint*> moved_;             // list nodes whose state moved this cycle
+    bool remember_all_ = true;                   // every prev_state is stale (after initiate)
+    bool moved_overflow_ = false;                // moved_ was full: walk the list instead
+    static constexpr std::size_t MOVED_ROOM = 65536;
+
+    void add(unsigned v, unsigned value, unsigned amount) {
+        input_[label_base_[v] + value] += amount;
+    }
+    unsigned domain(unsigned v) const { return label_base_[v + 1] - label_base_[v]; }
+
+    void binary_flip(BinaryC& c, unsigned v, unsigned on);
+    void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
+    void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
+    void state_moved(Constraint& c, unsigned old_state, bool evolved);
+
+    // Calls f(label index, own flag) for every label the node sends input to.
+    template <class F>
+    void each_label(const Constraint& c, F&& f) const;
+};
