@@ -320,4 +320,32 @@ TEST_F(GeneratorWindow, QuitAnsweredNoKeepsTheWindow) {
     EXPECT_TRUE(app->frame->shown());
 }
 
+// Applications made and destroyed in turn, each in the middle of a long generation: the
+// destroyed one's slices stop and its unfinished file goes with it.
+TEST(MkprobLifecycle, DestroyingAnApplicationStopsItsGeneration) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    char dir[] = "/tmp/mkprob-lifecycle-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    ASSERT_EQ(::chdir(dir), 0);
+    tk::set_notice_responder([](const tk::Notice&) { return 1; });
+    for (int round = 0; round < 2; ++round) {
+        app = new MkprobApp;
+        ASSERT_TRUE(tk::testing::show_and_wait(app->frame));
+        numeric(VARIABLES)->set_int_value(30);
+        numeric(VALUES)->set_int_value(3);
+        slider(ILLEGAL_DENSITY)->set_value(1);
+        numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+        include()->set_value(1, true);
+        filename()->set_value("long.csp");
+        ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
+        ASSERT_TRUE(tk::testing::pump_until([] { return app->progress->share() > 0; }, 20));
+        delete app;
+        app = nullptr;
+        tk::testing::pump(0.1);
+        EXPECT_TRUE(directory_names().empty()) << "round " << round;
+    }
+    tk::set_notice_responder({});
+    if (::chdir("/") == 0) ::rmdir(dir);
+}
+
 } // namespace
