@@ -70,13 +70,11 @@ void VorixApp::createMainWindow() {
     cms = new tk::ColorMap(main_palette);
     if (tk::screen_depth() < 2) disable_colors();
 
-    file =
-        new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"},
-                           [this](const std::string& entry) { menu_notify_proc(entry.c_str()); });
+    const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
+    file = new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"}, choose);
     file->set_help("vorix:File Menu");
-    help =
-        new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
-                           [this](const std::string& entry) { menu_notify_proc(entry.c_str()); });
+    help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
+                              choose);
     help->set_help("vorix:Help Menu");
     pitemmodel = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
                                 [this](int value) { model_selected(value); });
