@@ -22,7 +22,7 @@ int VORIX::initiate() {
     Islist_iter<Constraint> it(constraints);
     while (Constraint* c = it()) c->init_state(variables);
     live.reset(*this);
-    free_positions_.reserve(num_variables + 1);  // the cycles allocate nothing
+    free_positions_.reserve(2 * num_variables + 1);  // the cycles allocate nothing
 
     cycles = 0;
     weights_changed = 0;
@@ -83,31 +83,34 @@ int VORIX::iteration() {
 
 // The k-th variable goes to the r-th still free position, r drawn modulo the number of free
 // positions: each permutation comes from exactly one sequence of draws. The free positions
-// are counted in a Fenwick tree, so finding the r-th costs log n steps.
+// are counted in a Fenwick tree over a power of two of positions (those past n never free),
+// so finding the r-th costs log n steps without a branch to mispredict.
 void VORIX::gen_random_node_order() {
     const unsigned n = num_variables;
+    unsigned size = 1;
+    while (size < n) size *= 2;
     std::vector<unsigned>& tree = free_positions_;  // tree[i]: free positions in (i - lowbit(i), i]
-    tree.assign(n + 1, 0);
-    for (unsigned i = 1; i <= n; ++i) {
-        tree[i] += 1;
+    tree.assign(size + 1, 0);
+    for (unsigned i = 1; i <= size; ++i) {
+        tree[i] += i <= n ? 1 : 0;
         const unsigned parent = i + (i & (0u - i));
-        if (parent <= n) tree[parent] += tree[i];
+        if (parent <= size) tree[parent] += tree[i];
     }
-    unsigned top = 1;
-    while (top * 2 <= n) top *= 2;
 
     unsigned* order = node_order;
+    const unsigned* counts = tree.data();
     for (unsigned k = 0; k < n; ++k) {
-        unsigned r = static_cast<unsigned>(random.next() % static_cast<long>(n - k));
-        // The largest prefix with at most r free positions ends just before the r-th one.
+        unsigned r = random.below(n - k);
+        // The longest prefix with at most r free positions ends just before the r-th one.
         unsigned at = 0;
-        for (unsigned step = top; step > 0; step /= 2)
-            if (at + step <= n && tree[at + step] <= r) {
-                at += step;
-                r -= tree[at];
-            }
+        for (unsigned step = size; step > 0; step /= 2) {
+            const unsigned free_there = counts[at + step];
+            const bool past = free_there <= r;
+            at += past ? step : 0;
+            r -= past ? free_there : 0;
+        }
         order[at] = k;  // position at, counted from 0, is tree index at + 1
-        for (unsigned i = at + 1; i <= n; i += i & (0u - i)) --tree[i];
+        for (unsigned i = at + 1; i <= size; i += i & (0u - i)) --tree[i];
     }
 }
 

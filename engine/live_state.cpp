@@ -27,6 +27,7 @@ Kind kind_of(const Constraint& c) {
 }
 
 constexpr unsigned TUPLE_BIT = 1;  // in a watch entry: the node is an illegal tuple
+constexpr unsigned PREFETCH_AHEAD = 4;
 
 void insert(std::vector<Constraint*>& set, Constraint& c) {
     c.violated_at = static_cast<unsigned>(set.size());
@@ -199,6 +200,25 @@ void LiveState::clear() {
     moved_overflow_ = false;
 }
 
+// Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
+// must bring up to date (a node is listed when it first leaves its state of the cycle's start).
+inline void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolved) {
+    const bool was = old_state >= 2, now = c.state >= 2;
+    std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
+    if (was != now) {
+        if (now)
+            insert(set, c);
+        else
+            erase(set, c);
+    }
+    if (!evolved && old_state == c.prev_state && c.state != old_state) {
+        if (moved_.size() < moved_.capacity())
+            moved_.push_back(&c);
+        else
+            moved_overflow_ = true;
+    }
+}
+
 // The cost of a flip: the watchers of two labels, the cardinality and evolved nodes of v.
 void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
     const LabelTable VarAr = net.variables;
@@ -206,7 +226,10 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
     const unsigned base = label_base_[v];
     for (unsigned on = 0; on <= 1; ++on) {
         const unsigned label = base + (on ? to : from);
-        for (unsigned i = watch_start_[label], end = watch_start_[label + 1]; i < end; ++i) {
+        const unsigned end = watch_start_[label + 1];
+        for (unsigned i = watch_start_[label]; i < end; ++i) {
+            // The nodes lie anywhere in memory: ask for one a few entries ahead.
+            if (i + PREFETCH_AHEAD < end) __builtin_prefetch(table[watch_[i + PREFETCH_AHEAD] >> 1]);
             const unsigned entry = watch_[i];
             Constraint& c = *table[entry >> 1];
             if (entry & TUPLE_BIT)
@@ -282,25 +305,6 @@ void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
         }
     }
     state_moved(c, old_state, false);
-}
-
-// Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
-// must bring up to date (a node is listed when it first leaves its state of the cycle's start).
-void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolved) {
-    const bool was = old_state >= 2, now = c.state >= 2;
-    std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
-    if (was != now) {
-        if (now)
-            insert(set, c);
-        else
-            erase(set, c);
-    }
-    if (!evolved && old_state == c.prev_state && c.state != old_state) {
-        if (moved_.size() < moved_.capacity())
-            moved_.push_back(&c);
-        else
-            moved_overflow_ = true;
-    }
 }
 
 // Every label the node sends to loses d = state - own, the weight's share of weight x d.

@@ -75,7 +75,7 @@ private:
     void binary_flip(BinaryC& c, unsigned v, unsigned on);
     void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
     void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
-    void state_moved(Constraint& c, unsigned old_state, bool evolved);
+    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, bool evolved);
 
     // Calls f(label index, own flag) for every label the node sends input to.
     template <class F>

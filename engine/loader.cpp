@@ -16,7 +16,7 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
-#include "engine/line_counter.h"
+#include "engine/csp_scanner.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -35,6 +35,12 @@ NodePtr make_node(NodeArena& arena, Args&&... args) {
     return NodePtr(new (arena.allocate(sizeof(Kind))) Kind(std::forward<Args>(args)...));
 }
 
+// What a node costs besides its object: per variable it is on, a table entry and a watch
+// entry (or a cardinality entry).
+constexpr unsigned long long PER_ATTACHMENT = sizeof(Constraint*) + sizeof(unsigned);
+// A separate allocation's overhead.
+constexpr unsigned long long PER_ALLOCATION = 16;
+
 // Why a file was refused; the loader adds the source and the line.
 struct LoadFailure {
     std::string reason;
@@ -47,15 +53,15 @@ std::string str(unsigned long n) { return std::to_string(n); }
 // appears once, and that each value names a label.
 class CspReader {
 public:
-    CspReader(VORIX& net, std::istream& in) : net_(net), counter_(in.rdbuf()), src_(&counter_) {}
+    CspReader(VORIX& net, std::istream& in)
+        : net_(net), scanner_(in.rdbuf()), memory_limit_(net.loader_memory_limit()) {}
 
-    unsigned long line() const { return counter_.line(); }
+    unsigned long line() const { return scanner_.line(); }
     void read();
 
 private:
     VORIX& net_;
-    LineCountingBuf counter_;      // knows the line for the messages
-    std::istream src_;             // the input, read through counter_
+    CspScanner scanner_;           // the numbers of the input, and the line they are on
     unsigned largest_domain_ = 0;  // the largest domain size of the problem
     unsigned long flag_bytes_ = 0; // per-variable flags of the cardinality nodes so far
     std::vector<unsigned> vars_;   // variable numbers of the record being read
@@ -64,32 +70,39 @@ private:
     std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
     unsigned stamp_ = 0;              // the stamp of the record being checked
     std::istringstream feed_;      // hands a checked record to a node's read_constraint
+    std::vector<unsigned> row_ones_;  // per variable: how many entries of its connected row are 1
+    unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
+    unsigned long long memory_limit_; // refuse past this
 
     [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
 
-    // The stream extractor takes "-1" as an unsigned 4294967295 and stops a number that does
-    // not fit at the type's limit with failbit: both are refused here, never wrapped.
-    // A "-" before a word reads as a non-number: the stream fails and the caller says so.
-    bool negative_ahead() {
-        src_ >> std::ws;
-        if (src_.peek() != '-') return false;
-        long long value = 0;
-        return static_cast<bool>(src_ >> value) ||
-               value == std::numeric_limits<long long>::min();
+    [[noreturn]] void fail_glued(const char* where) {
+        fail("\"" + scanner_.text() + "\": a number glued to other text " + where);
     }
+    // A number that does not fit T is refused, never wrapped: a negative one where T is
+    // unsigned, one beyond T's limits (named in the message) otherwise.
     template <class T>
-    static bool out_of_range(T x) {
-        return x == std::numeric_limits<T>::max() || (x != 0 && x == std::numeric_limits<T>::min());
+    static T in_range(const CspScanner::Integer& x, const char* where) {
+        using limits = std::numeric_limits<T>;
+        if (x.negative && std::is_unsigned<T>::value) fail(std::string("a negative number ") + where);
+        const unsigned long long most =
+            x.negative ? 0ull - static_cast<unsigned long long>(limits::min())
+                       : static_cast<unsigned long long>(limits::max());
+        if (x.too_large || x.magnitude > most)
+            fail("a number beyond " + std::to_string(x.negative ? limits::min() : limits::max()) +
+                 " " + where);
+        return x.negative ? static_cast<T>(0ll - static_cast<long long>(x.magnitude))
+                          : static_cast<T>(x.magnitude);
     }
+    // The next number, as a T; anything else fails the load, saying what and where.
     template <class T>
     T number(const char* where) {
-        if (std::is_unsigned<T>::value && negative_ahead())
-            fail(std::string("a negative number ") + where);
-        T x = 0;
-        if (src_ >> x) return x;
-        if (out_of_range(x))
-            fail("a number beyond " + std::to_string(x) + " " + where);
-        fail(std::string("the input ends or holds a non-number ") + where);
+        CspScanner::Integer x;
+        const CspScanner::Token token = scanner_.integer(x);
+        if (token == CspScanner::Token::Glued) fail_glued(where);
+        if (token != CspScanner::Token::Number)
+            fail(std::string("the input ends or holds a non-number ") + where);
+        return in_range<T>(x, where);
     }
     unsigned header_number();
     bool section_code(unsigned& code);
@@ -105,6 +118,14 @@ private:
     void check_value(unsigned v, unsigned a, const std::string& what) const;
     void check_distinct_vars(const std::string& what);
     void check_distinct_vals(const std::string& what);
+    void charge(unsigned long long bytes);
+    void mark_connected(unsigned u, unsigned w) {
+        int& flag = net_.connected[u][w];
+        if (!flag) {
+            flag = 1;
+            ++row_ones_[u];
+        }
+    }
     void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
     void add_node(NodePtr node, unsigned arity);
     void feed(Constraint& node, const std::vector<unsigned>& first,
@@ -120,7 +141,7 @@ void CspReader::read() {
     if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
         fail("N x K + N = " + std::to_string((static_cast<unsigned long long>(k) + 1) * n) +
              " reserved numbers; at most " + str(std::numeric_limits<unsigned>::max()));
-    src_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    scanner_.skip_line();
 
     net_.num_variables = n;
     net_.loaded = 1;
@@ -131,8 +152,10 @@ void CspReader::read() {
     read_reserved(k);
 
     // Allocated only now that the records have shown the problem is real.
+    charge(static_cast<unsigned long long>(n) * n * sizeof(int));
     net_.connected = new int*[n]();
     for (unsigned i = 0; i < n; ++i) net_.connected[i] = new int[n]();
+    row_ones_.assign(n, 0);
     var_seen_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
 
@@ -155,35 +178,45 @@ void CspReader::read() {
 
 unsigned CspReader::header_number() {
     const char* where = "where the header's two unsigned numbers should be";
-    if (negative_ahead()) fail(std::string("a negative number ") + where);
-    unsigned x = 0;
-    if (src_ >> x) return x;
-    if (out_of_range(x)) fail("a number beyond " + str(x) + " " + where);
-    fail("the header does not start with two unsigned numbers");
+    CspScanner::Integer x;
+    const CspScanner::Token token = scanner_.integer(x);
+    if (token == CspScanner::Token::Glued) fail_glued(where);
+    if (token != CspScanner::Token::Number)
+        fail("the header does not start with two unsigned numbers");
+    return in_range<unsigned>(x, where);
 }
 
-// False at the end of the input or at a word: the sections end there. A negative number or
-// one beyond 32 bits is a damaged file, not an end.
+// False at the end of the input or at a word: the sections end there. A negative number, one
+// beyond 32 bits or one glued to other text is a damaged file, not an end.
 bool CspReader::section_code(unsigned& code) {
     const char* where = "where a section code should be";
-    if (negative_ahead()) fail(std::string("a negative number ") + where);
-    if (src_ >> code) return true;
-    if (out_of_range(code)) fail("a number beyond " + str(code) + " " + where);
-    return false;
+    CspScanner::Integer x;
+    const CspScanner::Token token = scanner_.integer(x);
+    if (token == CspScanner::Token::Glued) fail_glued(where);
+    if (token != CspScanner::Token::Number) return false;
+    code = in_range<unsigned>(x, where);
+    return true;
 }
 
 void CspReader::read_variables() {
     for (unsigned i = 0; i < net_.num_variables; ++i) {
         Variable* v = new Variable;
         net_.variables[i] = v;
-        if (negative_ahead()) fail("variable " + str(i) + ": a negative domain size");
-        if (!(src_ >> *v)) {
-            if (v->domain_size > Variable::MAX_DOMAIN_SIZE)
-                fail("variable " + str(i) + ": domain size " + str(v->domain_size) +
-                     " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
-            fail("the input ends or holds a non-number inside the record of variable " + str(i));
-        }
-        if (v->domain_size == 0) fail("variable " + str(i) + ": domain size 0");
+        const std::string where = "inside the record of variable " + str(i);
+        CspScanner::Integer d;
+        const CspScanner::Token token = scanner_.integer(d);
+        if (token == CspScanner::Token::Glued) fail_glued(where.c_str());
+        if (token != CspScanner::Token::Number || (!d.negative && (d.too_large || d.magnitude > ~0u)))
+            fail("the input ends or holds a non-number " + where);
+        if (d.negative) fail("variable " + str(i) + ": a negative domain size");
+        if (d.magnitude > Variable::MAX_DOMAIN_SIZE)
+            fail("variable " + str(i) + ": domain size " + std::to_string(d.magnitude) +
+                 " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
+        if (d.magnitude == 0) fail("variable " + str(i) + ": domain size 0");
+        charge(sizeof(Variable) + 3 * PER_ALLOCATION +
+               d.magnitude * (sizeof(int) + sizeof(unsigned) + 3 * sizeof(unsigned)));
+        v->allocate_labels(static_cast<unsigned>(d.magnitude));
+        for (unsigned a = 0; a < v->domain_size; ++a) number<int>(where.c_str());  // ignored
         if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
     }
 }
@@ -191,9 +224,12 @@ void CspReader::read_variables() {
 // N x K + N numbers, the product in 32 bits as the format counts them.
 void CspReader::read_reserved(unsigned k) {
     const unsigned count = net_.num_variables * k + net_.num_variables;
-    double ignored;
-    for (unsigned i = 0; i < count; ++i)
-        if (!(src_ >> ignored)) fail("the input ends or holds a non-number among the reserved numbers");
+    for (unsigned i = 0; i < count; ++i) {
+        const CspScanner::Token token = scanner_.real();
+        if (token == CspScanner::Token::Glued) fail_glued("among the reserved numbers");
+        if (token != CspScanner::Token::Number)
+            fail("the input ends or holds a non-number among the reserved numbers");
+    }
 }
 
 void CspReader::check_variable(unsigned v, const std::string& what) const {
@@ -225,10 +261,21 @@ void CspReader::check_distinct_vals(const std::string& what) {
     }
 }
 
+// Refuses a problem that would need more memory than the limit, before it gets it.
+void CspReader::charge(unsigned long long bytes) {
+    memory_ += bytes;
+    if (memory_ > memory_limit_)
+        fail("the problem needs more than " + std::to_string(memory_limit_ >> 20) +
+             " MiB, the memory limit (" + std::to_string(net_.num_constraints) +
+             " constraint nodes read so far need about " + std::to_string(memory_ >> 20) +
+             " MiB)");
+}
+
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
+    charge(sizeof(BinaryC) + 2 * PER_ATTACHMENT);
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
-    net_.connected[i][j] = 1;
-    net_.connected[j][i] = 1;
+    mark_connected(i, j);
+    mark_connected(j, i);
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
@@ -297,6 +344,9 @@ void CspReader::read_cardinality(unsigned code) {
     if (at_least && t > m)
         fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
     flag_bytes_ += net_.num_variables;
+    charge(sizeof(AtLeastC) + 4 * PER_ALLOCATION + net_.num_variables +
+           2ull * (static_cast<unsigned long long>(m) + largest_domain_) * sizeof(unsigned) +
+           m * PER_ATTACHMENT);
     if (flag_bytes_ > VORIX::MAX_CARDINALITY_FLAGS)
         fail(what + ": the cardinality nodes would need more than " +
              str(VORIX::MAX_CARDINALITY_FLAGS) + " bytes of variable flags");
@@ -342,6 +392,8 @@ void CspReader::read_illegal() {
     if (k > net_.num_variables)
         fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
              " variables");
+    charge(sizeof(IllegalC) + 3 * PER_ALLOCATION +
+           k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
     vars_.resize(k);
     vals_.resize(k);
     for (unsigned p = 0; p < k; ++p) {
@@ -361,18 +413,18 @@ void CspReader::read_illegal() {
 }
 
 // Marks every pair of the node's variables (each with itself too) in connected, then
-// puts the node at the front of the list.
+// puts the node at the front of the list. A row already full of ones is passed over, so
+// many large records over the same variables cost their size, not its square, each.
 void CspReader::add_node(NodePtr node, unsigned arity) {
     vars_.clear();
     for (unsigned v = node->get_first_var(); v != END_MARK && vars_.size() < arity;
          v = node->get_next_var())
         vars_.push_back(v);
-    int** connected = net_.connected;
-    for (unsigned u : vars_)
-        for (unsigned w : vars_) {
-            connected[u][w] = 1;
-            connected[w][u] = 1;
-        }
+    const unsigned n = net_.num_variables;
+    for (unsigned u : vars_) {
+        if (row_ones_[u] == n) continue;
+        for (unsigned w : vars_) mark_connected(u, w);
+    }
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }

@@ -20,6 +20,10 @@ public:
         return static_cast<long>(state_ >> 17);
     }
 
+    // next() modulo count (count > 0): the remainder every draw of the network takes. The
+    // number is not negative, so the 32-bit unsigned remainder is the signed one, and cheaper.
+    unsigned below(unsigned count) { return static_cast<unsigned>(next()) % count; }
+
 private:
     std::uint64_t state_;  // the 48-bit state X of X' = (a X + c) mod 2^48
 };

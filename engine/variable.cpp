@@ -10,7 +10,7 @@ Variable::~Variable() {
 }
 
 void Variable::init_state(Rand48& random) {
-    value = static_cast<unsigned>(random.next() % static_cast<long>(domain_size));
+    value = random.below(domain_size);
     clear_input();
     for (unsigned i = 0; i < domain_size; ++i) firings[i] = 0;
 }
@@ -21,16 +21,12 @@ unsigned Variable::activate(int sideways, Rand48& random) {
     const unsigned d = domain_size;
     const int* in = input;
 
+    // The best input, then how many labels have it: two branch-free passes the compiler
+    // turns into vector code, with the same result as one pass that restarts the ties.
     int best = in[0];
-    unsigned ties = 1;
-    for (unsigned i = 1; i < d; ++i) {
-        if (in[i] == best)
-            ++ties;
-        else if (in[i] > best) {
-            best = in[i];
-            ties = 1;
-        }
-    }
+    for (unsigned i = 1; i < d; ++i) best = in[i] > best ? in[i] : best;
+    unsigned ties = 0;
+    for (unsigned i = 0; i < d; ++i) ties += in[i] == best ? 1u : 0u;
     unsigned result = best < 0 ? 1u : 0u;
 
     if (in[value] == best && !sideways) {
@@ -39,7 +35,7 @@ unsigned Variable::activate(int sideways, Rand48& random) {
     }
 
     // The r-th tied label, counted from 0 in ascending order.
-    long r = random.next() % static_cast<long>(ties);
+    unsigned r = random.below(ties);
     for (unsigned i = 0; i < d; ++i) {
         if (in[i] == best && r-- == 0) {
             value = i;
@@ -49,6 +45,16 @@ unsigned Variable::activate(int sideways, Rand48& random) {
     ++firings[value];
     if (value != old_value) result += 2;
     return result;
+}
+
+void Variable::allocate_labels(unsigned d) {
+    delete[] input;
+    delete[] firings;
+    input = nullptr;
+    firings = nullptr;
+    domain_size = d;
+    input = new int[d]();
+    firings = new unsigned[d]();
 }
 
 void Variable::clear_input() {
@@ -66,10 +72,7 @@ std::istream& operator>>(std::istream& in, Variable& v) {
         in.setstate(std::ios::failbit);
         return in;
     }
-    delete[] v.input;
-    delete[] v.firings;
-    v.input = new int[d]();
-    v.firings = new unsigned[d]();
+    v.allocate_labels(d);
     int ignored;
     for (unsigned i = 0; i < d && in >> ignored; ++i) {
     }

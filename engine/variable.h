@@ -34,6 +34,8 @@ public:
                                         static_cast<unsigned>(amount));
     }
     void clear_input();
+    // Gives the variable d labels: domain_size, and input and firings cleared.
+    void allocate_labels(unsigned d);
     int on(unsigned label) const { return label == value ? 1 : 0; }
 };
 

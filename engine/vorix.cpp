@@ -1,9 +1,19 @@
 #include "engine/vorix.h"
 
+#include <unistd.h>
+
 #include "constraints/constraint.h"
 #include "engine/variable.h"
 
 VORIX::VORIX() = default;
+
+// The default leaves a quarter of the machine to everything else.
+unsigned long long VORIX::loader_memory_limit() const {
+    if (max_memory) return max_memory;
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return ~0ull;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page) / 4 * 3;
+}
 
 VORIX::~VORIX() {
     if (loaded) clear_csp();

@@ -55,6 +55,7 @@ public:
     // Beyond the classic fields: how failures reach the caller instead of ending the program
     std::string load_error;         // why the last read failed: "path:line: reason"
     int memory_exceeded = 0;        // 1 once the evolved-node limits stopped learning; initiate clears it
+    unsigned long long max_memory = 0;  // bytes a problem may need; 0: 75% of physical memory
 
     // State of the network's own that programs once shared process-wide
     Rand48 random;                  // every draw of initiate and the cycles; seeded with 1
@@ -84,6 +85,7 @@ public:
     int read_csp(std::istream& in, const char* source = "input");
     void clear_csp();
     void init_constraint_table();
+    unsigned long long loader_memory_limit() const;  // max_memory, or its default
 
     // Convergence
     int initiate();                      // always 1

@@ -1,5 +1,5 @@
-// Network cycles on generated problems: cycles per second and table entries visited per
-// second (one update_var_input per entry of each visited table).
+// Network cycles on generated problems: cycles per second, and the table entries a cycle
+// that recomputed every input would visit, per second (what the live inputs save).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

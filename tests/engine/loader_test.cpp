@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"illegal_value_out_of_range", 9, "value 5 is not below"},
         BadFile{"illegal_variable_out_of_range", 9, "variable 3 is not below"},
         BadFile{"illegal_huge_arity", 7, "4000000000 labels"},
-        BadFile{"illegal_truncated", 9, "9050 record"}),
+        BadFile{"illegal_truncated", 9, "9050 record"},
+        BadFile{"number_glued_to_a_word", 7, "\"1end\": a number glued to other text inside a 9000 record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, AtMostUndeclaredVariableWritesTheNodesReport) {
@@ -139,9 +140,78 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WellFormedFile,
                                            GoodFile{"reserved_counted_with_k", 3, 1},
                                            GoodFile{"text_after_end", 3, 1},
                                            GoodFile{"word_where_code_expected", 3, 1},
-                                           GoodFile{"numbers_run_into_words", 3, 1},
                                            GoodFile{"sections_binary_atmost_illegal", 3, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A number must be followed by white space or the end of the input, wherever it stands: read
+// as a shorter number, "1.0" in a matrix would leave ".0" where a section code should be, end
+// the sections there and drop every constraint after it.
+struct GluedCase {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+void PrintTo(const GluedCase& c, std::ostream* os) { *os << c.name; }
+
+class GluedNumber : public ::testing::TestWithParam<GluedCase> {};
+
+TEST_P(GluedNumber, IsRefusedWhereItStands) {
+    VORIX net;
+    std::istringstream in(GetParam().text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.read_csp(in, "in"), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(net.load_error, GetParam().error);
+    EXPECT_EQ(net.loaded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GluedNumber,
+    ::testing::Values(
+        GluedCase{"MatrixEntryWithFraction", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1.0 1\n0 1\n9000 0 0 1 1\n9999\n",
+                  "in:6: \"1.0\": a number glued to other text inside a matrix section"},
+        GluedCase{"MatrixEntryHex", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n0x1 1\n0 1\n9999\n",
+                  "in:6: \"0x1\": a number glued to other text inside a matrix section"},
+        GluedCase{"MatrixEntryExponent", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1 1e1\n0 1\n9999\n",
+                  "in:6: \"1e1\": a number glued to other text inside a matrix section"},
+        GluedCase{"Header", "2x 1\n", "in:1: \"2x\": a number glued to other text where the header's two unsigned numbers should be"},
+        GluedCase{"VariableRecord", "1 1\n2 0 1abc\n0 0\n9999\n",
+                  "in:2: \"1abc\": a number glued to other text inside the record of variable 0"},
+        GluedCase{"ReservedNumber", "1 1\n1 0\n0 1.0.0\n9999\n",
+                  "in:3: \"1.0.0\": a number glued to other text among the reserved numbers"},
+        GluedCase{"SectionCode", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n12abc\n",
+                  "in:5: \"12abc\": a number glued to other text where a section code should be"},
+        GluedCase{"AtMostRecord", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n9010 2 1 1\n0 1;\n1\n9999\n",
+                  "in:6: \"1;\": a number glued to other text inside a 9010 record"},
+        GluedCase{"IllegalRecord", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n9050 2\n0 0\n1 0,\n9999\n",
+                  "in:7: \"0,\": a number glued to other text inside a 9050 record"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Reserved numbers are real numbers; a word alone where a section code should be ends the
+// sections, as the format allows.
+TEST(Loader, RealReservedNumbersAndAWordEndingTheSections) {
+    VORIX net;
+    load(net, "2 1\n2 0 1\n2 0 1\n1.5 -2 1e3 .5\n9000 0 0 1 1\nend 9000 0 1 1 0\n");
+    EXPECT_EQ(net.num_constraints, 1u);
+}
+
+// A problem that needs more than the memory limit is refused while it is read, saying so.
+TEST(Loader, MemoryLimitRefusesBeforeTheMemoryIsTaken) {
+    const std::string text = problems::queens(30);  // about 12,000 binary nodes
+    VORIX net;
+    net.max_memory = 1 << 20;
+    std::istringstream in(text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(net.read_csp(in, "queens30"), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(net.load_error.find("the problem needs more than 1 MiB, the memory limit ("),
+              std::string::npos) << net.load_error;
+    EXPECT_EQ(net.loaded, 0);
+    net.max_memory = 8 << 20;
+    load(net, text);
+    EXPECT_GT(net.num_constraints, 10000u);
+}
 
 TEST(Loader, SectionsAreVisitedInReverseFileOrder) {
     VORIX net;
