@@ -37,6 +37,17 @@ tk::TextField* filename() {
     return static_cast<tk::TextField*>(app->panelitem[FILENAME]);
 }
 
+// Illegal constraints over 30 variables of 3 values into "long.csp": a run that is announced
+// and takes long enough to be stopped in the middle.
+void set_long_illegal_run() {
+    numeric(VARIABLES)->set_int_value(30);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(1);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    filename()->set_value("long.csp");
+}
+
 bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -254,12 +265,7 @@ TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
 }
 
 TEST_F(GeneratorWindow, CancelledRunLeavesNoFileAndTheWindowGoesOn) {
-    numeric(VARIABLES)->set_int_value(30);
-    numeric(VALUES)->set_int_value(3);
-    slider(ILLEGAL_DENSITY)->set_value(1);
-    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
-    include()->set_value(1, true);
-    filename()->set_value("long.csp");
+    set_long_illegal_run();
     ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].first_button, "Go on");
@@ -331,12 +337,7 @@ TEST(MkprobLifecycle, DestroyingAnApplicationStopsItsGeneration) {
     for (int round = 0; round < 2; ++round) {
         app = new MkprobApp;
         ASSERT_TRUE(tk::testing::show_and_wait(app->frame));
-        numeric(VARIABLES)->set_int_value(30);
-        numeric(VALUES)->set_int_value(3);
-        slider(ILLEGAL_DENSITY)->set_value(1);
-        numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
-        include()->set_value(1, true);
-        filename()->set_value("long.csp");
+        set_long_illegal_run();
         ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
         ASSERT_TRUE(tk::testing::pump_until([] { return app->progress->share() > 0; }, 20));
         delete app;
