@@ -261,12 +261,15 @@ TEST(Loader, EveryTruncationIsHandled) {
     EXPECT_GT(accepted, 0u);
 }
 
-// Random damage to a good file: digits changed, tokens dropped or duplicated.
-TEST(Loader, DamagedFilesNeverCrash) {
+// Random damage to a good file: digits changed, tokens dropped or duplicated. Each damaged
+// file is either refused, leaving an empty network and a "damaged:LINE: reason" message, or
+// loaded as a network whose tables match its nodes and which runs.
+TEST(Loader, DamagedFilesAreRefusedCleanlyOrRun) {
     const std::string text = example_csp();
     VORIX net;
     srand48(99);
     testing::internal::CaptureStderr();
+    int refused = 0, loaded = 0;
     for (int round = 0; round < 2000; ++round) {
         std::string damaged = text;
         for (int hit = 0; hit < 3; ++hit) {
@@ -280,11 +283,34 @@ TEST(Loader, DamagedFilesNeverCrash) {
         }
         std::istringstream in(damaged);
         if (net.read_csp(in, "damaged")) {
+            ++loaded;
+            ASSERT_EQ(net.loaded, 1);
+            EXPECT_TRUE(net.load_error.empty());
+            unsigned attachments = 0, counted = 0;
+            Islist_iter<Constraint> it(net.constraints);
+            while (Constraint* c = it())
+                for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
+                    ++attachments;
+            for (unsigned v = 0; v < net.num_variables; ++v) counted += net.con_count[v];
+            ASSERT_EQ(counted, attachments) << damaged;
             net.initiate();
             for (int i = 0; i < 5; ++i) net.iteration();
+            EXPECT_EQ(net.cycles, 5u) << damaged;
+        } else {
+            ++refused;
+            expect_empty(net);
+            ASSERT_EQ(net.load_error.rfind("damaged:", 0), 0u) << net.load_error;
+            const std::size_t colon = net.load_error.find(':', 8);
+            ASSERT_NE(colon, std::string::npos) << net.load_error;
+            const std::string line = net.load_error.substr(8, colon - 8);
+            EXPECT_FALSE(line.empty());
+            EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << net.load_error;
+            EXPECT_GT(net.load_error.size(), colon + 2) << "a reason follows the line";
         }
     }
     testing::internal::GetCapturedStderr();
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(loaded, 20);
 }
 
 TEST(Loader, LineNumbersCountAcrossChunks) {

@@ -193,8 +193,11 @@ void expect_same(VORIX& fast, VORIX& plain, bool deep) {
 }
 
 // Runs both networks side by side; the model may change every `switch_every` cycles.
+// limit_cycle, when given, receives the cycle at which the evolved-node limits stopped the
+// run (0 if they did not).
 void side_by_side(const std::string& text, Model model, long seed, unsigned cycles,
-                  unsigned deep_every = 1, unsigned switch_every = 0) {
+                  unsigned deep_every = 1, unsigned switch_every = 0,
+                  unsigned* limit_cycle = nullptr) {
     SCOPED_TRACE("model " + std::to_string(static_cast<int>(model)) + " seed " +
                  std::to_string(seed));
     VORIX fast, plain;
@@ -215,7 +218,11 @@ void side_by_side(const std::string& text, Model model, long seed, unsigned cycl
         expect_same(fast, plain, cycle % deep_every == 0);
         if (testing::Test::HasFatalFailure()) break;
         if (solved || fast.memory_exceeded) {
-            if (fast.memory_exceeded) break;
+            if (fast.memory_exceeded) {
+                expect_same(fast, plain, true);
+                if (limit_cycle) *limit_cycle = cycle;
+                break;
+            }
             fast.initiate();
             plain.initiate();
         }
@@ -311,15 +318,20 @@ TEST(SideBySideRuns, LargerProblemsOfEveryKind) {
     side_by_side(problems::random_binary(40, 6, 0.3, 0.4, 5), Model::Evolutionary, 5, 300, 10);
 }
 
-// Up to the evolved-node limits: one stuck pair fills a table, six fill the pool.
+// Up to the evolved-node limits: 50 stuck pairs on one variable fill its table (50 evolved
+// nodes a cycle), 100 disjoint ones fill the pool first (100 a cycle, 500 on each table).
 TEST(SideBySideRuns, EvolvedNodeLimits) {
-    side_by_side(csp({1, 1, 2}, "9000 0 0 1 0\n9000 1 0 2 1\n9999\n"), Model::Evolutionary, 1,
-                 10500, 997);
-    std::string pairs;
-    for (unsigned p = 0; p < 6; ++p)
+    std::string star, pairs;
+    for (unsigned p = 1; p <= 50; ++p) star += "9000 0 0 " + std::to_string(p) + " 0\n";
+    unsigned stopped = 0;
+    side_by_side(csp(std::vector<unsigned>(51, 1), star + "9999\n"), Model::Evolutionary, 1, 250,
+                 20, 0, &stopped);
+    EXPECT_EQ(stopped, 200u);
+    for (unsigned p = 0; p < 100; ++p)
         pairs += "9000 " + std::to_string(2 * p) + " 0 " + std::to_string(2 * p + 1) + " 0\n";
-    side_by_side(csp(std::vector<unsigned>(12, 1), pairs + "9999\n"), Model::Evolutionary, 1,
-                 9000, 997);
+    side_by_side(csp(std::vector<unsigned>(200, 1), pairs + "9999\n"), Model::Evolutionary, 1,
+                 600, 50, 0, &stopped);
+    EXPECT_EQ(stopped, 501u);  // the 501st cycle finds the pool full
 }
 
 }  // namespace
