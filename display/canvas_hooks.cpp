@@ -1,14 +1,17 @@
 #include "display/canvas_hooks.h"
 
-void (*canvas_size_hook)(unsigned long window, int* width, int* height) = nullptr;
-void (*left_footer_hook)(const char* text) = nullptr;
-void (*show_expl_message_hook)(char* text) = nullptr;
+std::function<void(unsigned long window, int* width, int* height)> canvas_size_hook;
+std::function<void(const char* text)> left_footer_hook;
+std::function<void(const char* text)> show_expl_message_hook;
 
 void canvas_size(Display* display, unsigned long window, int* width, int* height) {
-    if (canvas_size_hook) {
+    if (canvas_size_hook)
         canvas_size_hook(window, width, height);
-        return;
-    }
+    else
+        server_window_size(display, window, width, height);
+}
+
+void server_window_size(Display* display, unsigned long window, int* width, int* height) {
     Window root;
     int x, y;
     unsigned w = 0, h = 0, border, depth;

@@ -1,19 +1,12 @@
 // The window "VORIX:Constraint Graph": a canvas on which the constraint graph of the loaded
 // problem is drawn at every repaint. It does not react to the mouse.
-#include "display/graph_window.h"
+#include "windows/application.h"
 
 #include "display/constraint_graph.h"
 #include "display/display_globals.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/dialog_bitmaps/graph_icon.h"
-#include "windows/mainwin.h"
 #include "windows/toolkit/toolkit.h"
-
-tk::Frame* graphframe = nullptr;
-tk::Canvas* graphcanvas = nullptr;
-tk::ColorMap* graphcms = nullptr;
-GC graphgc = nullptr;
 
 namespace {
 
@@ -28,14 +21,13 @@ const std::vector<tk::Rgb> gr_colors = {
 
 } // namespace
 
-void createGraphWindow() {
+void VorixApp::createGraphWindow() {
     graphcms = new tk::ColorMap(gr_colors);
     graphframe = new tk::Frame(frame, "VORIX:Constraint Graph", GRAPH_SIZE, GRAPH_SIZE);
     graphcanvas = new tk::Canvas(*graphframe);
     graphcanvas->set_background(graphcms->color(0));
-    graphcanvas->on_repaint([](Display* display, Window window, int, int) {
-        graph_repaint_proc(graphcanvas, window, display, window);
-    });
+    graphcanvas->on_repaint(
+        [this](Display* display, Window window, int, int) { graph_repaint_proc(display, window); });
 
     fonts[6] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold, GRAPH_POINTS);
     Display* display = tk::open_display();
@@ -48,16 +40,16 @@ void createGraphWindow() {
     graphframe->fit();
 }
 
-void graph_repaint_proc(tk::Canvas*, Window paint_window, Display* display, Window xwin) {
-    if (!Network) {
+void VorixApp::graph_repaint_proc(Display* display, Window xwin) {
+    if (!network) {
         XClearWindow(display, xwin);
         return;
     }
-    paint_constraint_graph(*Network, paint_window, display, xwin, graphgc, graph_colors);
+    paint_constraint_graph(*network, xwin, display, xwin, graphgc, graph_colors);
 }
 
 // Draws at once, and only while the window is shown; a hidden window is drawn when it is next
 // exposed.
-void repaint_graphcanvas() {
+void VorixApp::repaint_graphcanvas() {
     graphcanvas->repaint_now();
 }

@@ -1,5 +1,7 @@
 // Finding the node under the pointer: the same layout and boxes as the drawing, with a pick
 // area round each box's top left corner. Where areas overlap the node met first wins.
+#include "display/picking.h"
+
 #include <cstdio>
 
 #include "constraints/constraint.h"
@@ -11,8 +13,6 @@
 
 namespace {
 
-enum PickMode { TOGGLE = 0, INSPECT = 1, EXPLAIN = 2 };
-
 void show_in_footer(const char* line) {
     if (left_footer_hook) left_footer_hook(line);
 }
@@ -21,14 +21,20 @@ void show_in_footer(const char* line) {
 
 int VORIX::find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
                            int x, int y, int mode) {
+    if (mode < 0 || mode > 2) return 0;
+    return pick_constraint(*this, window, display, drawable, gc, x, y, static_cast<PickMode>(mode));
+}
+
+int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
+                    GC gc, int x, int y, PickMode mode) {
     const CanvasSize size = read_canvas_size(display, window);
-    const ConstraintGrid grid = network_grid(*this, size);
-    network_label_area(*this, size);
+    const ConstraintGrid grid = network_grid(network, size);
+    network_label_area(network, size);
     if (grid.too_many) {
         draw_too_many_constraints(display, drawable, gc, size.width);
         return 1;
     }
-    Islist_iter<Constraint> next(constraints);
+    Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     Constraint* node = next();
     while (node && !hits_constraint(grid, k, x, y)) {
@@ -38,10 +44,10 @@ int VORIX::find_constraint(unsigned long window, Display* display, unsigned long
     if (!node) return 0;
 
     switch (mode) {
-    case TOGGLE:
+    case PickMode::Toggle:
         node->show_connections = node->show_connections != 0 ? 0 : 1;
         return 1;
-    case INSPECT: {
+    case PickMode::Inspect: {
         char line[128];
         std::snprintf(line, sizeof line, "Constraint Type:%s   Weight:%d   State:%s   Firings:%d ",
                       node->isA(), node->weight, node->state >= 2 ? "ON" : "OFF",
@@ -49,16 +55,15 @@ int VORIX::find_constraint(unsigned long window, Display* display, unsigned long
         show_in_footer(line);
         return 1;
     }
-    case EXPLAIN: {
+    case PickMode::Explain: {
         // Kept past the call: the explanation window may hold on to the text it is given.
         static char explanation[504];
         node->explain_violation(explanation, sizeof explanation);
         if (show_expl_message_hook) show_expl_message_hook(explanation);
         return 1;
     }
-    default:
-        return 0;
     }
+    return 0;
 }
 
 int VORIX::find_node(unsigned long window, Display* display, unsigned long, GC, int x, int y) {

@@ -1,29 +1,17 @@
 // The control bar: Run, Step, Pause and Restart drive the network in time through the
 // interval timer, whose client is the control bar's frame; the Speed slider sets its period.
-#include "engine/controlbar.h"
+#include "windows/application.h"
 
 #include "display/display_globals.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconconbar.h"
 #include "windows/bitmaps/pause.h"
 #include "windows/bitmaps/restart.h"
 #include "windows/bitmaps/run.h"
 #include "windows/bitmaps/step.h"
-#include "windows/mainwin.h"
 #include "windows/toolkit/toolkit.h"
-#include "windows/xychart.h"
 
 #include <FL/Fl_Value_Slider.H>
-
-tk::Frame* controlbarframe = nullptr;
-tk::Panel* controlbarpanel = nullptr;
-tk::ColorMap* control_cms = nullptr;
-tk::Button* ControlButton[4] = {};
-tk::Slider* speed_slider = nullptr;
-long timer_period_us = 100000;
-int PAUSED = 1;
-int SolFound = 0;
 
 namespace {
 
@@ -38,26 +26,21 @@ const std::vector<tk::Rgb> control_palette = {
 const long period_per_step_us = 5000; // value v from 1 to 99: (100 - v) steps
 const long fastest_period_us = 1000;  // value 100
 
-// Whether the "Allocated memory exceeded" notice was given for the current run.
-bool memory_notice_given = false;
+} // namespace
 
-void start_timer() {
-    tk::timer_start(controlbarframe, timer_period_us, [] { iteration(); });
+void VorixApp::start_timer() {
+    tk::timer_start(controlbarframe, timer_period_us, [this] { iteration(); });
 }
 
-void stop_timer() {
+void VorixApp::stop_timer() {
     tk::timer_stop(controlbarframe);
 }
 
-bool loaded() {
-    return Network && Network->loaded;
+bool VorixApp::loaded() const {
+    return network && network->loaded;
 }
 
-void append_energy() {
-    EnergyValues->append(Network->network_energy());
-}
-
-void show_solved_notice() {
+void VorixApp::show_solved_notice() {
     tk::Notice notice;
     notice.lines = {"VORIX", "Problem Solved"};
     notice.x_font = fonts[4];
@@ -67,8 +50,8 @@ void show_solved_notice() {
 
 // The Evolutionary model stops learning when its evolved nodes fill their tables; the run is
 // paused once and the user told in plain words.
-void pause_if_memory_exceeded() {
-    if (!Network->memory_exceeded) {
+void VorixApp::pause_if_memory_exceeded() {
+    if (!network->memory_exceeded) {
         memory_notice_given = false;
         return;
     }
@@ -86,9 +69,9 @@ void pause_if_memory_exceeded() {
 }
 
 // One cycle and what follows it: the energy sample, the redraws, a found solution.
-void run_one_cycle() {
-    SolFound = Network->iteration();
-    append_energy();
+void VorixApp::run_one_cycle() {
+    SolFound = network->iteration();
+    append_energy(network->network_energy());
     update_canvas();
     update_xycanvas();
     if (SolFound == 1) {
@@ -101,9 +84,17 @@ void run_one_cycle() {
     pause_if_memory_exceeded();
 }
 
-} // namespace
+// The network initiated for a new run: its first sample on a chart at the starting scale.
+void VorixApp::start_new_run() {
+    network->initiate();
+    reset_chart_scale();
+    energy.reset();
+    append_energy(network->network_energy());
+    repaint_canvas();
+    repaint_xycanvas();
+}
 
-void createControlBarWindow() {
+void VorixApp::createControlBarWindow() {
     control_cms = new tk::ColorMap(control_palette);
     controlbarframe = new tk::Frame(frame, "VORIX:Control Bar");
     controlbarpanel = new tk::Panel(*controlbarframe);
@@ -111,23 +102,26 @@ void createControlBarWindow() {
     struct ButtonSpec {
         const unsigned char* bits;
         int color;
-        void (*notify)();
+        void (VorixApp::*notify)();
         const char* help_key;
     };
     const ButtonSpec buttons[4] = {
-        {run_bits, 7, run_network, "vorix:Run Button"},
-        {step_bits, 7, step_network, "vorix:Step Button"},
-        {pause_bits, 7, pause_network, "vorix:Pause Button"},
-        {restart_bits, 5, restart_network, "vorix:Restart Button"},
+        {run_bits, 7, &VorixApp::run_network, "vorix:Run Button"},
+        {step_bits, 7, &VorixApp::step_network, "vorix:Step Button"},
+        {pause_bits, 7, &VorixApp::pause_network, "vorix:Pause Button"},
+        {restart_bits, 5, &VorixApp::restart_network, "vorix:Restart Button"},
     };
     for (int i = 0; i < 4; ++i) {
-        ControlButton[i] = new tk::Button(*controlbarpanel, buttons[i].bits,
-                                          control_cms->color(buttons[i].color), buttons[i].notify);
+        const auto notify = buttons[i].notify;
+        ControlButton[i] =
+            new tk::Button(*controlbarpanel, buttons[i].bits, control_cms->color(buttons[i].color),
+                           [this, notify] { (this->*notify)(); });
         ControlButton[i]->set_help(buttons[i].help_key);
         ControlButton[i]->set_active(false);
     }
     controlbarpanel->new_row();
-    speed_slider = new tk::Slider(*controlbarpanel, "Speed", 0, 100, 80, 200, 11, adjust_speed);
+    speed_slider = new tk::Slider(*controlbarpanel, "Speed", 0, 100, 80, 200, 11,
+                                  [this](int value) { adjust_speed(value); });
     speed_slider->widget()->labelcolor(control_cms->color(6));
     speed_slider->widget()->textcolor(control_cms->color(6));
     speed_slider->set_help("vorix:Speed Slider");
@@ -138,45 +132,40 @@ void createControlBarWindow() {
     timer_period_us = 100000;
 }
 
-int iteration() {
+int VorixApp::iteration() {
     if (!loaded()) return 0;
     run_one_cycle();
     return 0;
 }
 
-void run_network() {
+void VorixApp::run_network() {
     if (SolFound == 1) restart_network();
     start_timer();
     PAUSED = 0;
 }
 
-void step_network() {
+void VorixApp::step_network() {
     if (!loaded()) return;
     stop_timer();
     if (SolFound == 1) restart_network();
     run_one_cycle();
 }
 
-void pause_network() {
+void VorixApp::pause_network() {
     stop_timer();
     PAUSED = 1;
 }
 
-void restart_network() {
+void VorixApp::restart_network() {
     if (!loaded()) return;
     stop_timer();
-    Network->initiate();
-    MaxValue = 45;
-    EnergyValues->reset();
-    append_energy();
-    repaint_canvas();
-    repaint_xycanvas();
+    start_new_run();
     PAUSED = 1;
     SolFound = 0;
     memory_notice_given = false;
 }
 
-void adjust_speed(int value) {
+void VorixApp::adjust_speed(int value) {
     if (value >= 1 && value <= 99) {
         timer_period_us = (100 - value) * period_per_step_us;
     } else if (value == 100) {
@@ -188,7 +177,7 @@ void adjust_speed(int value) {
     if (PAUSED == 0) start_timer();
 }
 
-void activate_buttons() {
+void VorixApp::activate_buttons() {
     for (tk::Button* button : ControlButton)
         button->set_active(true);
     stop_timer();
@@ -197,7 +186,7 @@ void activate_buttons() {
     memory_notice_given = false;
 }
 
-void inactivate_buttons() {
+void VorixApp::inactivate_buttons() {
     for (tk::Button* button : ControlButton)
         button->set_active(false);
 }

@@ -18,14 +18,7 @@
 #include "generator/work_estimate.h"
 #include "windows/toolkit/toolkit.h"
 
-tk::Frame* frame = nullptr;
-tk::Panel* panel = nullptr;
-tk::Item* panelitem[14] = {};
-char default_filename[40] = {};
-ProgressStrip* progress = nullptr;
-
 namespace {
-
 
 // Include boxes, in order
 enum IncludeBox { INCLUDE_BINARY, INCLUDE_ILLEGAL, INCLUDE_ATMOST, INCLUDE_ATLEAST };
@@ -40,45 +33,6 @@ constexpr double LARGE_BYTES = 50e6;
 // Work units of one slice: a few milliseconds, so that events are handled between slices.
 constexpr std::uint64_t SLICE_BUDGET = 50000;
 
-std::unique_ptr<GenerationJob> job;    // the running generation, or null
-tk::Button* generate_button = nullptr; // inactive while a generation runs
-
-tk::NumericField* numeric(int item) {
-    return static_cast<tk::NumericField*>(panelitem[item]);
-}
-tk::Slider* slider(int item) {
-    return static_cast<tk::Slider*>(panelitem[item]);
-}
-tk::CheckBoxes* include_boxes() {
-    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
-}
-tk::TextField* filename_field() {
-    return static_cast<tk::TextField*>(panelitem[FILENAME]);
-}
-
-// The 14 items as one parameter record.
-GeneratorParameters read_parameters() {
-    GeneratorParameters p;
-    p.variables = numeric(VARIABLES)->int_value();
-    p.values = numeric(VALUES)->int_value();
-    p.binary_density = slider(BINARY_DENSITY)->value();
-    p.binary_tightness = slider(BINARY_TIGHTNESS)->value();
-    p.illegal_density = slider(ILLEGAL_DENSITY)->value();
-    p.illegal_tightness = numeric(ILLEGAL_TIGHTNESS)->int_value();
-    p.atmost_count = numeric(ATMOST_COUNT)->int_value();
-    p.atmost_arity = numeric(ATMOST_ARITY)->int_value();
-    p.atmost_tightness = numeric(ATMOST_TIGHTNESS)->int_value();
-    p.atleast_count = numeric(ATLEAST_COUNT)->int_value();
-    p.atleast_arity = numeric(ATLEAST_ARITY)->int_value();
-    p.atleast_tightness = numeric(ATLEAST_TIGHTNESS)->int_value();
-    p.include_binary = include_boxes()->value(INCLUDE_BINARY);
-    p.include_illegal = include_boxes()->value(INCLUDE_ILLEGAL);
-    p.include_atmost = include_boxes()->value(INCLUDE_ATMOST);
-    p.include_atleast = include_boxes()->value(INCLUDE_ATLEAST);
-    p.filename = filename_field()->value();
-    return p;
-}
-
 std::string format_size(double bytes) {
     char text[64];
     if (bytes >= 1e9)
@@ -88,24 +42,6 @@ std::string format_size(double bytes) {
     else
         std::snprintf(text, sizeof text, "%.0f KB", bytes / 1e3 + 0.5);
     return text;
-}
-
-// A long run is announced with its size; true when the user goes on.
-bool confirm_large_work(const GeneratorParameters& p) {
-    const WorkEstimate work = estimate_work(p);
-    if (work.combinations <= LARGE_COMBINATIONS && work.bytes <= LARGE_BYTES) return true;
-    char combinations[96];
-    std::snprintf(combinations, sizeof combinations,
-                  "The illegal constraints visit about %.0f combinations of variables.",
-                  work.combinations);
-    tk::Notice notice;
-    notice.lines = {"This generation is large.", combinations,
-                    "The file will be about " + format_size(work.bytes) + ".",
-                    "You can stop it while it runs.", "Go on?"};
-    notice.first_button = "Go on";
-    notice.second_button = "Cancel";
-    notice.owner = frame;
-    return tk::notice_prompt(notice) == 1;
 }
 
 // The line under the progress bar while the job runs.
@@ -127,24 +63,79 @@ double progress_share(const GenerationJob& running) {
     return at.total > 0 ? at.done / at.total : 0;
 }
 
-void end_generation();
+} // namespace
+
+tk::NumericField* MkprobApp::numeric(int item) const {
+    return static_cast<tk::NumericField*>(panelitem[item]);
+}
+tk::Slider* MkprobApp::slider(int item) const {
+    return static_cast<tk::Slider*>(panelitem[item]);
+}
+tk::CheckBoxes* MkprobApp::include_boxes() const {
+    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
+}
+tk::TextField* MkprobApp::filename_field() const {
+    return static_cast<tk::TextField*>(panelitem[FILENAME]);
+}
+
+// The 14 items as one parameter record.
+GeneratorParameters MkprobApp::read_parameters() const {
+    GeneratorParameters p;
+    p.variables = numeric(VARIABLES)->int_value();
+    p.values = numeric(VALUES)->int_value();
+    p.binary_density = slider(BINARY_DENSITY)->value();
+    p.binary_tightness = slider(BINARY_TIGHTNESS)->value();
+    p.illegal_density = slider(ILLEGAL_DENSITY)->value();
+    p.illegal_tightness = numeric(ILLEGAL_TIGHTNESS)->int_value();
+    p.atmost_count = numeric(ATMOST_COUNT)->int_value();
+    p.atmost_arity = numeric(ATMOST_ARITY)->int_value();
+    p.atmost_tightness = numeric(ATMOST_TIGHTNESS)->int_value();
+    p.atleast_count = numeric(ATLEAST_COUNT)->int_value();
+    p.atleast_arity = numeric(ATLEAST_ARITY)->int_value();
+    p.atleast_tightness = numeric(ATLEAST_TIGHTNESS)->int_value();
+    p.include_binary = include_boxes()->value(INCLUDE_BINARY);
+    p.include_illegal = include_boxes()->value(INCLUDE_ILLEGAL);
+    p.include_atmost = include_boxes()->value(INCLUDE_ATMOST);
+    p.include_atleast = include_boxes()->value(INCLUDE_ATLEAST);
+    p.filename = filename_field()->value();
+    return p;
+}
+
+// A long run is announced with its size; true when the user goes on.
+bool MkprobApp::confirm_large_work(const GeneratorParameters& p) {
+    const WorkEstimate work = estimate_work(p);
+    if (work.combinations <= LARGE_COMBINATIONS && work.bytes <= LARGE_BYTES) return true;
+    char combinations[96];
+    std::snprintf(combinations, sizeof combinations,
+                  "The illegal constraints visit about %.0f combinations of variables.",
+                  work.combinations);
+    tk::Notice notice;
+    notice.lines = {"This generation is large.", combinations,
+                    "The file will be about " + format_size(work.bytes) + ".",
+                    "You can stop it while it runs.", "Go on?"};
+    notice.first_button = "Go on";
+    notice.second_button = "Cancel";
+    notice.owner = frame;
+    return tk::notice_prompt(notice) == 1;
+}
 
 // One slice of the running job, run from the idle callback: FLTK calls it once per turn of
 // the event loop, between the events. (A zero timeout re-armed from its own callback would
 // run again in the same turn, and events would wait for the whole file.)
-void generation_slice(void*) {
-    if (!job) return;
-    if (job->step(SLICE_BUDGET)) {
-        progress->show_share(progress_share(*job), progress_text(*job));
+void MkprobApp::generation_slice(void* data) {
+    MkprobApp& app = *static_cast<MkprobApp*>(data);
+    if (!app.job) return;
+    if (app.job->step(SLICE_BUDGET)) {
+        app.progress->show_share(progress_share(*app.job), progress_text(*app.job));
         return;
     }
-    end_generation();
+    app.end_generation();
 }
 
 // The job has stopped: done, failed or cancelled. The window is ready for the next one.
-void end_generation() {
+void MkprobApp::end_generation() {
     std::unique_ptr<GenerationJob> finished = std::move(job);
-    Fl::remove_idle(generation_slice);
+    Fl::remove_idle(generation_slice, this);
     generate_button->set_active(true);
     frame->set_busy(false);
     switch (finished->state()) {
@@ -164,14 +155,14 @@ void end_generation() {
     }
 }
 
-void add_heading(const char* text) {
+void MkprobApp::add_heading(const char* text) {
     panel->new_row();
     tk::Message* heading = new tk::Message(*panel, text);
     heading->set_help("mkprob:mkprob");
     panel->new_row();
 }
 
-tk::NumericField* add_numeric(int item, const char* label, int chars, const char* help) {
+tk::NumericField* MkprobApp::add_numeric(int item, const char* label, int chars, const char* help) {
     tk::NumericField* field = new tk::NumericField(*panel, label, chars);
     field->set_max_length(chars);
     field->set_help(help);
@@ -179,15 +170,25 @@ tk::NumericField* add_numeric(int item, const char* label, int chars, const char
     return field;
 }
 
-void add_slider(int item, const char* label, const char* help) {
+void MkprobApp::add_slider(int item, const char* label, const char* help) {
     tk::Slider* s = new tk::Slider(*panel, label, 0, 100, 0, SLIDER_WIDTH, SLIDER_TICKS);
     s->set_help(help);
     panelitem[item] = s;
 }
 
-} // namespace
+MkprobApp::MkprobApp() {
+    createGeneratorWindow();
+}
 
-void createGeneratorWindow() {
+MkprobApp::~MkprobApp() {
+    stop_slices();
+    tk::destroy_safe(frame);
+    frame = nullptr;
+    // A frame released from a handler waits for the event loop; none is left waiting here.
+    Fl::do_widget_deletion();
+}
+
+void MkprobApp::createGeneratorWindow() {
     frame = new tk::Frame(nullptr, "Random CSP Generator", FRAME_WIDTH);
     frame->show_footer(true);
     panel = new tk::Panel(*frame);
@@ -229,22 +230,22 @@ void createGeneratorWindow() {
     panelitem[FILENAME] = name;
 
     panel->new_row();
-    generate_button = new tk::Button(*panel, "Generate Random CSP", generate_CSP);
+    generate_button = new tk::Button(*panel, "Generate Random CSP", [this] { generate_CSP(); });
     generate_button->set_help("mkprob:Generate Random CSP");
-    tk::Button* quit_button = new tk::Button(*panel, "Quit", quit);
+    tk::Button* quit_button = new tk::Button(*panel, "Quit", [this] { quit(); });
     quit_button->set_help("mkprob:Quit");
 
     std::snprintf(default_filename, sizeof default_filename, "%s", default_output_name().c_str());
     name->set_value(default_filename);
 
-    progress = new ProgressStrip(*frame, cancel_generation);
+    progress = new ProgressStrip(*frame, [this] { cancel_generation(); });
     frame->set_icon(mkprob_icon_bits);
-    frame->on_close(quit);
+    frame->on_close([this] { quit(); });
     panel->fit();
     frame->fit();
 }
 
-void generate_CSP() {
+void MkprobApp::generate_CSP() {
     if (job) return;
     frame->set_busy(true);
     GeneratorParameters parameters = read_parameters();
@@ -277,41 +278,36 @@ void generate_CSP() {
     }
     generate_button->set_active(false);
     progress->start(progress_text(*job));
-    Fl::add_idle(generation_slice);
+    Fl::add_idle(generation_slice, this);
 }
 
-void reset_include_pitem() {
+void MkprobApp::reset_include_pitem() {
     for (int box = 0; box < include_boxes()->count(); ++box)
         include_boxes()->set_value(box, false);
 }
 
-void error_message(const char* text) {
+void MkprobApp::error_message(const char* text) {
     tk::Notice notice;
     notice.lines = {text};
     notice.owner = frame;
     tk::notice_prompt(notice);
 }
 
-void quit() {
-    tk::Notice notice;
-    notice.lines = {"Do you really want to quit?"};
-    notice.first_button = "Yes";
-    notice.second_button = "No";
-    notice.owner = frame;
-    if (tk::notice_prompt(notice) != 1) return;
-    if (job) {
-        Fl::remove_idle(generation_slice);
-        job->cancel();
-        job.reset();
-    }
+void MkprobApp::quit() {
+    if (!tk::quit_confirmed(frame)) return;
+    stop_slices();
     tk::destroy_safe(frame);
+    frame = nullptr;
 }
 
-bool generation_running() {
-    return job != nullptr;
+void MkprobApp::stop_slices() {
+    if (!job) return;
+    Fl::remove_idle(generation_slice, this);
+    job->cancel();
+    job.reset();
 }
 
-void cancel_generation() {
+void MkprobApp::cancel_generation() {
     if (!job) return;
     job->cancel();
     end_generation();

@@ -2,10 +2,20 @@
 // checks them and writes the file in slices (with progress and a way to stop), and Quit.
 #pragma once
 
+#include <memory>
+
+#include "generator/generation_job.h"
+#include "generator/parameters.h"
+
 namespace tk {
+class Button;
+class CheckBoxes;
 class Frame;
-class Panel;
 class Item;
+class NumericField;
+class Panel;
+class Slider;
+class TextField;
 } // namespace tk
 class ProgressStrip;
 
@@ -27,22 +37,48 @@ enum ItemIndex {
     FILENAME,
 };
 
-// Window and items
-extern tk::Frame* frame;          // the base frame
-extern tk::Panel* panel;          // its panel
-extern tk::Item* panelitem[14];   // the parameter items 0 to 13, in reading order
-extern char default_filename[40]; // offered at start and put back after each generation
-extern ProgressStrip* progress;   // the progress strip below the panel
+// The mkprob application: the generator window and the generation it runs. main makes one
+// and runs the event loop on `frame`; tests make and destroy as many as they like.
+class MkprobApp {
+  public:
+    // Building: the window, hidden.
+    MkprobApp();
+    ~MkprobApp();
+    MkprobApp(const MkprobApp&) = delete;
+    MkprobApp& operator=(const MkprobApp&) = delete;
 
-// Building: the window, hidden; main() then runs the event loop on `frame`.
-void createGeneratorWindow();
+    // Window and items
+    tk::Frame* frame = nullptr;        // the base frame
+    tk::Panel* panel = nullptr;        // its panel
+    tk::Item* panelitem[14] = {};      // the parameter items 0 to 13, in reading order
+    char default_filename[40] = {};    // offered at start and put back after each generation
+    ProgressStrip* progress = nullptr; // the progress strip below the panel
 
-// Handlers
-void generate_CSP();        // "Generate Random CSP": check, confirm a long run, start
-void reset_include_pitem(); // all four Include boxes off
-void error_message(const char* text);
-void quit(); // asks, then ends the program
+    // Handlers
+    void generate_CSP();        // "Generate Random CSP": check, confirm a long run, start
+    void reset_include_pitem(); // all four Include boxes off
+    void error_message(const char* text);
+    void quit(); // asks, then ends the program
 
-// The running generation (one at a time)
-bool generation_running();
-void cancel_generation(); // stops it; the target file is left as it was
+    // The running generation (one at a time)
+    bool generation_running() const { return job != nullptr; }
+    void cancel_generation(); // stops it; the target file is left as it was
+
+  private:
+    void createGeneratorWindow();
+    GeneratorParameters read_parameters() const;
+    bool confirm_large_work(const GeneratorParameters& p);
+    static void generation_slice(void* app); // the idle callback; its data is the application
+    void end_generation();
+    void stop_slices(); // the running job cancelled and dropped, without a word
+    void add_heading(const char* text);
+    tk::NumericField* add_numeric(int item, const char* label, int chars, const char* help);
+    void add_slider(int item, const char* label, const char* help);
+    tk::NumericField* numeric(int item) const;
+    tk::Slider* slider(int item) const;
+    tk::CheckBoxes* include_boxes() const;
+    tk::TextField* filename_field() const;
+
+    std::unique_ptr<GenerationJob> job;    // the running generation, or null
+    tk::Button* generate_button = nullptr; // inactive while a generation runs
+};

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     Fl_Window::default_xclass("mkprob");
     // Spot help finds mkprob.info in the working directory.
     setenv("HELPPATH", ".", 1);
-    createGeneratorWindow();
-    tk::run_main_loop(*frame);
+    MkprobApp app;
+    tk::run_main_loop(*app.frame);
     return 0;
 }

@@ -1,5 +1,5 @@
 // The about window "VORIX:About": a picture of the program and a button that hides it.
-#include "windows/help_windows.h"
+#include "windows/application.h"
 
 #include "windows/dialog_bitmaps/about_icon.h"
 #include "windows/dialog_bitmaps/about_image.h"
@@ -8,15 +8,13 @@
 
 #include <FL/Fl_Button.H>
 
-tk::Frame* aboutframe = nullptr;
-tk::Panel* aboutpanel = nullptr;
-
-void createAboutWindow() {
+void VorixApp::createAboutWindow() {
     aboutframe = new tk::Frame(nullptr, "VORIX:About", about_image_width + 2 * tk::panel_margin);
     aboutpanel = new tk::Panel(*aboutframe);
     new tk::Message(*aboutpanel, about_image_bits, about_image_width, about_image_height);
     aboutpanel->new_row();
-    tk::Button* exit = new tk::Button(*aboutpanel, exit_button_bits, FL_BLACK, exit_about);
+    tk::Button* exit =
+        new tk::Button(*aboutpanel, exit_button_bits, FL_BLACK, [this] { exit_about(); });
     exit->widget()->tooltip("Close this window");
     aboutframe->set_icon(about_icon_bits);
     aboutpanel->fit_height();
@@ -24,6 +22,6 @@ void createAboutWindow() {
     aboutframe->fit();
 }
 
-void exit_about() {
+void VorixApp::exit_about() {
     aboutframe->hide();
 }

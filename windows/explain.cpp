@@ -1,17 +1,11 @@
 // The explanation window "Explanation of Constraint": the sentence in which a constraint node
 // explains itself, with an OK button that hides it. Each explanation replaces the last one and
 // the window is fitted to it.
-#include "windows/help_windows.h"
+#include "windows/application.h"
 
 #include <string>
 
-#include "display/canvas_hooks.h"
 #include "windows/toolkit/toolkit.h"
-
-tk::Frame* explframe = nullptr;
-tk::Panel* explpanel = nullptr;
-tk::Message* expl_message = nullptr;
-tk::Button* ok_button = nullptr;
 
 namespace {
 
@@ -65,20 +59,19 @@ std::string wrap_explanation(const std::string& text, std::size_t columns) {
 
 } // namespace
 
-void createExplWindow() {
+void VorixApp::createExplWindow() {
     explframe = new tk::Frame(nullptr, "Explanation of Constraint");
     explpanel = new tk::Panel(*explframe);
     expl_message = new tk::Message(*explpanel, "");
     expl_message->move_to(tk::panel_margin, 0);
     explpanel->new_row();
-    ok_button = new tk::Button(*explpanel, "OK", okcallback);
+    ok_button = new tk::Button(*explpanel, "OK", [this] { okcallback(); });
     ok_button->move_to(ok_button->panel_x(), OK_BUTTON_Y);
     explpanel->fit_height();
     explframe->fit();
-    show_expl_message_hook = show_expl_message;
 }
 
-void show_expl_message(char* text) {
+void VorixApp::show_expl_message(const char* text) {
     expl_message->set_text(wrap_explanation(text ? text : "", EXPLANATION_COLUMNS));
     // The text takes the top 25 pixels; OK keeps its place at y 25 while the text is one line,
     // and a longer text pushes it down rather than lying under it.
@@ -98,6 +91,6 @@ void show_expl_message(char* text) {
     explframe->show();
 }
 
-void okcallback() {
+void VorixApp::okcallback() {
     explframe->hide();
 }

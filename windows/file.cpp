@@ -1,7 +1,7 @@
 // The file chooser. Its title is its mode: "VORIX:Open File" reads the chosen CSP file into
 // the network; any other title makes the chosen file the report file. Every path it handles
 // fits the 256-byte buffers of file_paths.h or gets the "could not open" notice.
-#include "windows/file.h"
+#include "windows/application.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -13,25 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "display/graph_window.h"
-#include "engine/controlbar.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/cspbm.h"
 #include "windows/bitmaps/dirbm.h"
 #include "windows/bitmaps/filebm.h"
 #include "windows/bitmaps/iconfile.h"
 #include "windows/bitmaps/updirbm.h"
-#include "windows/file_paths.h"
-#include "windows/mainwin.h"
+#include "windows/paths/file_paths.h"
 #include "windows/toolkit/toolkit.h"
-#include "windows/xychart.h"
-
-tk::Frame* fileframe = nullptr;
-tk::Panel* filepanel = nullptr;
-tk::TextField* pitemdir = nullptr;
-tk::TextField* pitemfile = nullptr;
-tk::ScrollList* list_panel_item = nullptr;
 
 namespace {
 
@@ -55,7 +44,9 @@ bool is_directory(const char* path) {
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void could_not_open(const char* path, const char* reason = nullptr) {
+} // namespace
+
+void VorixApp::could_not_open(const char* path, const char* reason) {
     // A path too long for infoStr is cut at its end.
     const std::string text = std::string("could not open ") + path;
     const size_t length = std::min(text.size(), sizeof infoStr - 1);
@@ -64,61 +55,44 @@ void could_not_open(const char* path, const char* reason = nullptr) {
     show_error_notice(infoStr, reason);
 }
 
-// A failed read has released the problem that was loaded before: the windows stop showing it.
-void forget_released_problem() {
-    frame->set_title("VORIX V1.0");
-    inactivate_buttons();
-    EnergyValues->reset();
-    repaint_canvas();
-    repaint_xycanvas();
-    repaint_graphcanvas();
-}
-
-void open_csp_file(const char* path, const char* name) {
-    const int was_loaded = Network->loaded;
-    if (!Network->read_file(path)) {
-        could_not_open(path, Network->load_error.c_str());
-        if (was_loaded && !Network->loaded) forget_released_problem();
+void VorixApp::open_csp_file(const char* path, const char* name) {
+    const int was_loaded = network->loaded;
+    if (!network->read_file(path)) {
+        could_not_open(path, network->load_error.c_str());
+        // A failed read has released the problem that was loaded before.
+        if (was_loaded && !network->loaded) forget_problem();
         return;
     }
-    std::snprintf(Network->csp_name, sizeof Network->csp_name, "%s", path);
-    Network->initiate();
-    MaxValue = 45;
-    repaint_canvas();
-    EnergyValues->reset();
-    EnergyValues->append(Network->network_energy());
-    repaint_xycanvas();
+    std::snprintf(network->csp_name, sizeof network->csp_name, "%s", path);
+    start_new_run();
     repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
     fileframe->hide();
     activate_buttons();
 }
 
-void switch_record_off() {
+void VorixApp::switch_record_off() {
     pitemrecord->set_value(0, false);
-    RECORD_SESSION = 0;
-    Network->record_session = 0;
+    set_recording(false);
 }
 
-void open_report(const char* path) {
+void VorixApp::open_report(const char* path) {
     fileframe->hide();
-    if (!Network->open_report_file(path)) {
+    if (!network->open_report_file(path)) {
         could_not_open(path);
         switch_record_off();
     }
 }
 
 // A row chosen twice in a row is opened, as if OK were pressed.
-void list_notify_proc(const std::string& text, bool selected) {
+void VorixApp::list_notify_proc(const char* text, bool selected) {
     if (!selected) return;
     const bool again = pitemfile->value() == text;
     pitemfile->set_value(text);
     if (again) ok_notify_proc();
 }
 
-} // namespace
-
-void createFileWindow() {
+void VorixApp::createFileWindow() {
     fileframe = new tk::Frame(frame, "");
     filepanel = new tk::Panel(*fileframe);
     pitemdir = new tk::TextField(*filepanel, "Directory:", 30);
@@ -127,11 +101,14 @@ void createFileWindow() {
     pitemfile = new tk::TextField(*filepanel, "Filename:", 30);
     pitemfile->set_help("vorix:Filename");
     filepanel->new_row();
-    list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250, list_notify_proc);
+    list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250,
+                                         [this](const std::string& text, bool selected) {
+                                             list_notify_proc(text.c_str(), selected);
+                                         });
     filepanel->new_row();
-    tk::Button* ok = new tk::Button(*filepanel, "OK", ok_notify_proc);
+    tk::Button* ok = new tk::Button(*filepanel, "OK", [this] { ok_notify_proc(); });
     ok->set_help("vorix:OK");
-    tk::Button* cancel = new tk::Button(*filepanel, "Cancel", cancel_notify_proc);
+    tk::Button* cancel = new tk::Button(*filepanel, "Cancel", [this] { cancel_notify_proc(); });
     cancel->set_help("vorix:Cancel");
     fileframe->set_icon(iconfile_bits);
 
@@ -146,13 +123,13 @@ void createFileWindow() {
     fileframe->fit();
 }
 
-void clear_file_panel() {
+void VorixApp::clear_file_panel() {
     pitemfile->take_caret();
     pitemdir->set_value(dirname);
     pitemfile->set_value("");
 }
 
-int setcwd(const char* path) {
+int VorixApp::setcwd(const char* path) {
     fileframe->set_busy(true);
     std::vector<std::string> entries;
     if (std::strlen(path) >= sizeof dirname || !list_directory(path, entries)) {
@@ -173,7 +150,7 @@ int setcwd(const char* path) {
     return n;
 }
 
-void ok_notify_proc() {
+void VorixApp::ok_notify_proc() {
     const std::string typed = pitemfile->value();
     pitemfile->set_value("");
     char name[PATH_BUFFER];
@@ -204,7 +181,7 @@ void ok_notify_proc() {
         open_report(path);
 }
 
-void cancel_notify_proc() {
+void VorixApp::cancel_notify_proc() {
     fileframe->hide();
     if (fileframe->title() != open_title) switch_record_off();
 }

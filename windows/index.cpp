@@ -1,18 +1,15 @@
 // The help index "VORIX:Help Index": a list of the help topics; choosing one shows its spot help.
 #include "windows/help_windows.h"
 
+#include "windows/application.h"
+
 #include <string>
 
 #include "windows/dialog_bitmaps/exit_button.h"
 #include "windows/dialog_bitmaps/index_icon.h"
-#include "windows/mainwin.h"
 #include "windows/toolkit/toolkit.h"
 
 #include <FL/Fl_Button.H>
-
-tk::Frame* indexframe = nullptr;
-tk::Panel* indexpanel = nullptr;
-tk::ScrollList* index_list = nullptr;
 
 // Each name is inserted at the top of the list, so the list shows them from the last to the first.
 const char* topics[] = {
@@ -53,20 +50,21 @@ constexpr int INDEX_WIDTH = 400;
 const char* const HELP_PREFIX = "vorix:";
 
 // A selected row shows the help of "vorix:" and its text; a deselection does nothing.
-void list_notify_proc(const std::string& text, bool selected) {
+void show_topic_help(const std::string& text, bool selected) {
     if (!selected) return;
     tk::help_show(HELP_PREFIX + text);
 }
 
 } // namespace
 
-void createIndexWindow() {
+void VorixApp::createIndexWindow() {
     indexframe = new tk::Frame(frame, "VORIX:Help Index", INDEX_WIDTH + 2 * tk::panel_margin);
     indexpanel = new tk::Panel(*indexframe);
-    index_list = new tk::ScrollList(*indexpanel, "", INDEX_ROWS, INDEX_WIDTH, list_notify_proc);
+    index_list = new tk::ScrollList(*indexpanel, "", INDEX_ROWS, INDEX_WIDTH, show_topic_help);
     load_index_help();
     indexpanel->new_row();
-    tk::Button* exit = new tk::Button(*indexpanel, exit_button_bits, FL_BLACK, exit_index);
+    tk::Button* exit =
+        new tk::Button(*indexpanel, exit_button_bits, FL_BLACK, [this] { exit_index(); });
     exit->widget()->tooltip("Close the help index");
     indexframe->set_icon(index_icon_bits);
     indexpanel->fit_height();
@@ -74,11 +72,11 @@ void createIndexWindow() {
     indexframe->fit();
 }
 
-void load_index_help() {
+void VorixApp::load_index_help() {
     for (int i = 0; topics[i] != nullptr; ++i)
         index_list->insert(0, topics[i]);
 }
 
-void exit_index() {
+void VorixApp::exit_index() {
     indexframe->hide();
 }

@@ -1,10 +1,9 @@
 // vorix: the interactive solver. Builds every window and hands control to the event loop,
 // which ends when Quit is answered "Yes".
-#include "windows/mainwin.h"
-#include "windows/startup.h"
+#include "vorix_version.h"
+#include "windows/application.h"
 #include "windows/toolkit/frame.h"
 #include "windows/toolkit/main_loop.h"
-#include "vorix_version.h"
 
 #include <FL/Fl_Window.H>
 
@@ -12,7 +11,7 @@ int main(int argc, char** argv) {
     if (version_asked(argc, argv, "vorix")) return 0;
     // The window class by which desktops match the windows to vorix.desktop and its icon.
     Fl_Window::default_xclass("vorix");
-    start_vorix();
-    tk::run_main_loop(*frame);
+    VorixApp app;
+    tk::run_main_loop(*app.frame);
     return 0;
 }

@@ -1,36 +1,14 @@
 // The main window "VORIX V1.0": its panel (menus, model choice, Show/Hide and Record
 // options), the shared display resources (palette, fonts, graphics context) and Quit.
 // The canvas's drawing and mouse handling are in main_canvas.cpp.
-#include "windows/mainwin.h"
+#include "windows/application.h"
 
 #include <FL/Fl.H>
 
 #include "display/display_globals.h"
-#include "display/graph_window.h"
-#include "engine/controlbar.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
-#include "windows/file.h"
-#include "windows/help_windows.h"
 #include "windows/toolkit/toolkit.h"
-#include "windows/xychart.h"
-
-tk::Frame* frame = nullptr;
-tk::Panel* panel = nullptr;
-tk::MenuButton* file = nullptr;
-tk::MenuButton* help = nullptr;
-tk::Choice* pitemmodel = nullptr;
-tk::CheckBoxes* pitemshow = nullptr;
-tk::CheckBoxes* pitemrecord = nullptr;
-tk::Canvas* canvas = nullptr;
-tk::ColorMap* cms = nullptr;
-GC maingc = nullptr;
-
-int SHOW_CONTROL_BAR = 1;
-int SHOW_PROGRESS = 1;
-int SHOW_GRAPH = 0;
-int SHOW_CONNECTIONS = 0;
 
 namespace {
 
@@ -60,26 +38,31 @@ void flip_shown(tk::Frame* window) {
         window->show();
 }
 
-void show_file_chooser(const char* title) {
+} // namespace
+
+void VorixApp::show_file_chooser(const char* title) {
     clear_file_panel();
     fileframe->set_title(title);
     fileframe->show();
 }
 
-void close_problem() {
-    if (!Network->loaded) return;
+void VorixApp::close_problem() {
+    if (!network->loaded) return;
+    network->clear_csp();
+    forget_problem();
+}
+
+// The windows stop showing a problem that is no longer loaded.
+void VorixApp::forget_problem() {
     frame->set_title("VORIX V1.0");
     inactivate_buttons();
-    Network->clear_csp();
-    EnergyValues->reset();
+    energy.reset();
     repaint_canvas();
     repaint_xycanvas();
     repaint_graphcanvas();
 }
 
-} // namespace
-
-void createMainWindow() {
+void VorixApp::createMainWindow() {
     frame = new tk::Frame(nullptr, "VORIX V1.0", 850, 750);
     frame->show_footer(true);
     panel = new tk::Panel(*frame);
@@ -87,31 +70,32 @@ void createMainWindow() {
     cms = new tk::ColorMap(main_palette);
     if (tk::screen_depth() < 2) disable_colors();
 
-    file = new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"},
-                              [](const std::string& entry) { menu_notify_proc(entry.c_str()); });
+    const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
+    file = new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"}, choose);
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
-                              [](const std::string& entry) { menu_notify_proc(entry.c_str()); });
+                              choose);
     help->set_help("vorix:Help Menu");
-    pitemmodel =
-        new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"}, model_selected);
+    pitemmodel = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
+                                [this](int value) { model_selected(value); });
     pitemmodel->set_help("vorix:Models");
     panel->new_row();
     pitemshow = new tk::CheckBoxes(
         *panel, "Show/Hide",
         {"Control Bar", "Progress Window", "Constraint Graph", "Connections", "Names"},
-        [](int, bool) { option_selected(); });
+        [this](int, bool) { option_selected(); });
     pitemshow->set_help("vorix:Show Options");
-    pitemrecord = new tk::CheckBoxes(*panel, "Record", {""}, [](int, bool) { record_selected(); });
+    pitemrecord =
+        new tk::CheckBoxes(*panel, "Record", {""}, [this](int, bool) { record_selected(); });
     pitemrecord->set_help("vorix:Record");
     panel->fit_height();
 
     canvas = new tk::Canvas(*frame);
     canvas->set_background(cms->color(WHITE));
-    canvas->on_repaint([](Display* display, Window window, int, int) {
+    canvas->on_repaint([this](Display* display, Window window, int, int) {
         repaint_proc(canvas, window, display, window);
     });
-    canvas->on_event(event_proc);
+    canvas->on_event([this](const tk::CanvasEvent& event) { event_proc(event); });
 
     load_main_fonts();
     Display* display = tk::open_display();
@@ -120,12 +104,12 @@ void createMainWindow() {
         colors[i] = cms->pixel(i);
 
     frame->set_icon(iconmain_bits);
-    frame->on_close(quit);
+    frame->on_close([this] { quit(); });
     reset_show_pitem();
     frame->set_size(850, 750);
 }
 
-void reset_show_pitem() {
+void VorixApp::reset_show_pitem() {
     pitemshow->set_value(0, SHOW_CONTROL_BAR != 0);
     pitemshow->set_value(1, SHOW_PROGRESS != 0);
     pitemshow->set_value(2, SHOW_GRAPH != 0);
@@ -133,7 +117,7 @@ void reset_show_pitem() {
     pitemshow->set_value(4, SHOW_NAMES != 0);
 }
 
-void menu_notify_proc(const char* entry) {
+void VorixApp::menu_notify_proc(const char* entry) {
     const std::string chosen = entry;
     if (chosen == "Open...")
         show_file_chooser("VORIX:Open File");
@@ -149,11 +133,11 @@ void menu_notify_proc(const char* entry) {
         aboutframe->show();
 }
 
-void model_selected(int value) {
-    Network->model = static_cast<Model>(value);
+void VorixApp::model_selected(int value) {
+    network->model = static_cast<Model>(value);
 }
 
-void option_selected() {
+void VorixApp::option_selected() {
     int* flags[5] = {&SHOW_CONTROL_BAR, &SHOW_PROGRESS, &SHOW_GRAPH, &SHOW_CONNECTIONS,
                      &SHOW_NAMES};
     for (int box = 0; box < 5; ++box) {
@@ -172,9 +156,9 @@ void option_selected() {
             break;
         case 3:
             if (on)
-                Network->set_show_connections();
+                network->set_show_connections();
             else
-                Network->unset_show_connections();
+                network->unset_show_connections();
             repaint_canvas();
             break;
         default:
@@ -184,19 +168,18 @@ void option_selected() {
     }
 }
 
-void record_selected() {
-    const int on = pitemrecord->value(0) ? 1 : 0;
-    if (on == RECORD_SESSION) return;
-    RECORD_SESSION = on;
-    Network->record_session = on;
+void VorixApp::record_selected() {
+    const bool on = pitemrecord->value(0);
+    if (on == recording()) return;
+    set_recording(on);
     if (on)
         show_file_chooser("VORIX:Set Report Filename");
     else
-        Network->close_report_file();
+        network->close_report_file();
     repaint_canvas();
 }
 
-void show_error_notice(const char* first_line, const char* second_line) {
+void VorixApp::show_error_notice(const char* first_line, const char* second_line) {
     tk::Notice notice;
     notice.lines.push_back(first_line);
     if (second_line && *second_line) notice.lines.push_back(second_line);
@@ -206,23 +189,9 @@ void show_error_notice(const char* first_line, const char* second_line) {
 
 // "Yes" releases what start-up made and hides every window, which ends the event loop;
 // main then returns 0.
-void quit() {
-    tk::Notice question;
-    question.lines = {"Do you really want to quit?"};
-    question.first_button = "Yes";
-    question.second_button = "No";
-    question.owner = frame;
-    if (tk::notice_prompt(question) != 1) return;
-
-    tk::timer_stop(controlbarframe);
-    Network->close_report_file();
-    delete Network;
-    Network = nullptr;
-    delete[] EnergyValues->values;
-    delete EnergyValues;
-    EnergyValues = nullptr;
-    tk::destroy_safe(frame);
-    frame = nullptr;
+void VorixApp::quit() {
+    if (!tk::quit_confirmed(frame)) return;
+    release();
     while (Fl_Window* shown = Fl::first_window())
         shown->hide();
 }

@@ -1,6 +1,6 @@
 // The user's manual window "VORIX: User's Manual": "manual.doc" read-only, paged by the number
 // of lines the text window shows at the moment.
-#include "windows/help_windows.h"
+#include "windows/application.h"
 
 #include "windows/dialog_bitmaps/exit_button.h"
 #include "windows/dialog_bitmaps/manual_icon.h"
@@ -9,10 +9,6 @@
 #include "windows/toolkit/toolkit.h"
 
 #include <FL/Fl_Button.H>
-
-tk::Frame* manualframe = nullptr;
-tk::TextWindow* helpsw = nullptr;
-tk::Panel* manualpanel = nullptr;
 
 namespace {
 
@@ -23,17 +19,19 @@ const char* const MANUAL_FILE = "manual.doc";
 
 } // namespace
 
-void createManualWindow() {
+void VorixApp::createManualWindow() {
     manualframe = new tk::Frame(nullptr, "VORIX: User's Manual");
     helpsw = new tk::TextWindow(*manualframe, MANUAL_ROWS, MANUAL_COLUMNS);
     set_font();
     // An unreadable file leaves the text window's own message in place; the program goes on.
     helpsw->load(MANUAL_FILE);
     manualpanel = new tk::Panel(*manualframe);
-    tk::Button* up = new tk::Button(*manualpanel, page_up_button_bits, FL_BLACK, manual_prev_page);
-    tk::Button* down =
-        new tk::Button(*manualpanel, page_down_button_bits, FL_BLACK, manual_next_page);
-    tk::Button* exit = new tk::Button(*manualpanel, exit_button_bits, FL_BLACK, exit_manual);
+    tk::Button* up =
+        new tk::Button(*manualpanel, page_up_button_bits, FL_BLACK, [this] { manual_prev_page(); });
+    tk::Button* down = new tk::Button(*manualpanel, page_down_button_bits, FL_BLACK,
+                                      [this] { manual_next_page(); });
+    tk::Button* exit =
+        new tk::Button(*manualpanel, exit_button_bits, FL_BLACK, [this] { exit_manual(); });
     up->widget()->tooltip("Page up");
     down->widget()->tooltip("Page down");
     exit->widget()->tooltip("Close the manual");
@@ -43,21 +41,21 @@ void createManualWindow() {
 }
 
 // Roman 14 when the server has it; otherwise the text keeps the window's own font.
-void set_font() {
+void VorixApp::set_font() {
     if (tk::find_font(tk::FontFamily::roman, tk::FontStyle::normal, MANUAL_POINTS))
         helpsw->set_font(FL_TIMES, MANUAL_POINTS);
     else
         helpsw->set_font(manualframe->labelfont(), MANUAL_POINTS);
 }
 
-void manual_next_page() {
+void VorixApp::manual_next_page() {
     helpsw->scroll_lines(helpsw->screen_line_count());
 }
 
-void manual_prev_page() {
+void VorixApp::manual_prev_page() {
     helpsw->scroll_lines(-helpsw->screen_line_count());
 }
 
-void exit_manual() {
+void VorixApp::exit_manual() {
     manualframe->hide();
 }

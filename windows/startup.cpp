@@ -1,20 +1,15 @@
-// Start-up of vorix: everything before the event loop, in the order the program relies on.
-#include "windows/startup.h"
+// Start-up of vorix: everything before the event loop, in the order the program relies on,
+// and its end: what start-up made is released again.
+#include "windows/application.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <cstdlib>
 
 #include "display/canvas_hooks.h"
-#include "display/graph_window.h"
-#include "engine/controlbar.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
-#include "windows/file.h"
-#include "windows/help_windows.h"
-#include "windows/mainwin.h"
-#include "windows/toolkit/frame.h"
-#include "windows/xychart.h"
+#include "windows/toolkit/toolkit.h"
 
 namespace {
 
@@ -27,28 +22,14 @@ void paint_window_size(unsigned long window, int* width, int* height) {
         *height = found->h();
         return;
     }
-    Window root;
-    int x, y;
-    unsigned w = 0, h = 0, border, depth;
-    if (!XGetGeometry(fl_display, window, &root, &x, &y, &w, &h, &border, &depth)) w = h = 0;
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
-}
-
-void show_left_footer(const char* text) {
-    if (frame) frame->set_footer_left(text);
-}
-
-void show_right_footer(const char* text) {
-    if (frame) frame->set_footer_right(text);
+    server_window_size(fl_display, window, width, height);
 }
 
 } // namespace
 
-void start_vorix() {
+VorixApp::VorixApp() : energy(energy_ring_size) {
     setenv("HELPPATH", ".", 1);
-    Network = new VORIX;
-    EnergyValues = new EnergyRing{new int[energy_ring_size](), 0, energy_ring_size};
+    network = new VORIX;
 
     createMainWindow();
     createFileWindow();
@@ -59,16 +40,64 @@ void start_vorix() {
     createManualWindow();
     createAboutWindow();
     createExplWindow();
+    set_hooks();
 
-    canvas_size_hook = paint_window_size;
-    left_footer_hook = show_left_footer;
-    show_expl_message_hook = show_expl_message;
-    Network->report_footer_hook = show_right_footer;
-
-    Network->random.seed(1);
+    network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
     controlbarframe->position(frame->w() + 10, 0);
     xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
     controlbarframe->show();
     xychartframe->show();
+}
+
+VorixApp::~VorixApp() {
+    release();
+    // Frames released from a handler wait for the event loop; none is left waiting here.
+    Fl::do_widget_deletion();
+}
+
+void VorixApp::set_hooks() {
+    canvas_size_hook = paint_window_size;
+    left_footer_hook = [this](const char* text) {
+        if (frame) frame->set_footer_left(text);
+    };
+    show_expl_message_hook = [this](const char* text) { show_expl_message(text); };
+    network->report_footer_hook = [this](const char* text) {
+        if (frame) frame->set_footer_right(text);
+    };
+}
+
+void VorixApp::release() {
+    if (!network) return;
+    tk::timer_stop(controlbarframe);
+    network->close_report_file();
+    delete network;
+    network = nullptr;
+    canvas_size_hook = nullptr;
+    left_footer_hook = nullptr;
+    show_expl_message_hook = nullptr;
+
+    Display* display = fl_display;
+    for (GC* gc : {&maingc, &xygc, &graphgc}) {
+        if (*gc) XFreeGC(display, *gc);
+        *gc = nullptr;
+    }
+    for (tk::ColorMap** colors : {&cms, &xycms, &graphcms, &control_cms}) {
+        delete *colors;
+        *colors = nullptr;
+    }
+    // The windows that the main window owns first, the main window last.
+    for (tk::Frame** window : {&fileframe, &xychartframe, &graphframe, &indexframe,
+                               &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
+        tk::destroy_safe(*window);
+        *window = nullptr;
+    }
+}
+
+bool VorixApp::recording() const {
+    return network && network->record_session != 0;
+}
+
+void VorixApp::set_recording(bool on) {
+    network->record_session = on ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The progress window: the four read-outs of the last cycle and the energy chart, one sample
-// every 4 pixels over a red area, on a scale that widens when the energy outgrows it.
-#include "windows/xychart.h"
+// every 4 pixels over a red area, on a scale that widens when the energy outgrows it. The scale
+// changes with the data (append_energy, reset_chart_scale); drawing only draws.
+#include "windows/application.h"
 
 #include <FL/x.H>
 
@@ -8,23 +9,9 @@
 #include <cstring>
 
 #include "display/display_globals.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconchart.h"
-#include "windows/mainwin.h"
 #include "windows/toolkit/toolkit.h"
-
-tk::Frame* xychartframe = nullptr;
-tk::Panel* xychartpanel = nullptr;
-tk::TextField* pitemcycle = nullptr;
-tk::TextField* pitemenergy = nullptr;
-tk::TextField* pitemweights = nullptr;
-tk::TextField* pitemconstraints = nullptr;
-tk::Canvas* xychartcanvas = nullptr;
-tk::ColorMap* xycms = nullptr;
-unsigned long xycolors[8];
-GC xygc = nullptr;
-XPoint points[5];
 
 namespace {
 
@@ -34,20 +21,25 @@ const std::vector<tk::Rgb> chart_palette = {
     {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
 };
 
+// The scale a new run starts with: the energy at the top of the vertical axis.
+constexpr int START_SCALE = 45;
+
 // Geometry of the chart in a paint window of height h: baseline, scale and sample positions.
 struct ChartScale {
     int baseline; // B = h - 40
-    double scale; // s = (h - 80) / MaxValue
+    double scale; // s = (h - 80) / top, top the energy at the top of the scale
 
-    explicit ChartScale(int h) : baseline(h - 40), scale(double(h - 80) / MaxValue) {}
+    ChartScale(int h, int top) : baseline(h - 40), scale(double(h - 80) / top) {}
+    // Sample k of the ring sits 4 pixels right of sample k - 1.
     static short x(unsigned k) { return static_cast<short>(40 + 4 * k); }
     short y(int value) const { return static_cast<short>(int(baseline - value * scale)); }
 };
 
 // One segment of the curve from (x0, y0) to (x1, y1): the line in BLACK over its red area.
-void draw_segment(Display* display, Window window, GC gc, const ChartScale& chart, short x0,
-                  short y0, short x1, short y1) {
+void draw_segment(Display* display, Window window, GC gc, const unsigned long* xycolors,
+                  const ChartScale& chart, short x0, short y0, short x1, short y1) {
     const short b = static_cast<short>(chart.baseline);
+    XPoint points[5];
     XSetForeground(display, gc, xycolors[BLACK]);
     XDrawLine(display, window, gc, x0, y0, x1, y1);
     points[0] = {x0, b};
@@ -66,30 +58,32 @@ void set_field(tk::TextField* field, int number) {
     field->set_value(text);
 }
 
-void xy_repaint_proc(tk::Canvas*, Window paint_window, Display* display, Window xwin) {
+} // namespace
+
+void VorixApp::xy_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
-    ChartXY(paint_window, display, xwin, xygc, "Cycle", "Energy");
+    ChartXY(display, xwin, xygc, "Cycle", "Energy");
     print_progress();
 }
 
-void xy_update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin) {
-    const unsigned n = EnergyValues->count;
+// After a cycle: the newest segment, or the whole chart when the scale grew. The ring's wrap
+// clears the chart; with one sample there is no segment yet.
+void VorixApp::xy_update_proc(Display* display, Window xwin) {
+    const unsigned n = energy.count;
     if (n == 0) {
         XClearWindow(display, xwin);
-        ChartXY(paint_window, display, xwin, xygc, "Cycle", "Energy");
+        ChartXY(display, xwin, xygc, "Cycle", "Energy");
         return;
     }
     if (n == 1) return;
-    const ChartScale chart(c->paint_height());
-    const int* values = EnergyValues->values;
-    draw_segment(display, xwin, xygc, chart, static_cast<short>(4 * n + 32), chart.y(values[n - 2]),
-                 static_cast<short>(4 * n + 36), chart.y(values[n - 1]));
+    const ChartScale chart(xychartcanvas->paint_height(), MaxValue);
+    const std::vector<int>& values = energy.values;
+    draw_segment(display, xwin, xygc, xycolors, chart, ChartScale::x(n - 2), chart.y(values[n - 2]),
+                 ChartScale::x(n - 1), chart.y(values[n - 1]));
     print_progress();
 }
 
-} // namespace
-
-void createXYChartWindow() {
+void VorixApp::createXYChartWindow() {
     xycms = new tk::ColorMap(chart_palette);
     xychartframe = new tk::Frame(frame, "VORIX:Progress Window", 520, 300);
     xychartpanel = new tk::Panel(*xychartframe);
@@ -128,9 +122,8 @@ void createXYChartWindow() {
 
     xychartcanvas = new tk::Canvas(*xychartframe);
     xychartcanvas->set_background(xycms->color(0));
-    xychartcanvas->on_repaint([](Display* display, Window window, int, int) {
-        xy_repaint_proc(xychartcanvas, window, display, window);
-    });
+    xychartcanvas->on_repaint(
+        [this](Display* display, Window window, int, int) { xy_repaint_proc(display, window); });
 
     fonts[5] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
     Display* display = tk::open_display();
@@ -143,27 +136,23 @@ void createXYChartWindow() {
     xychartframe->fit();
 }
 
-void clear_xy_panel() {
+void VorixApp::clear_xy_panel() {
     for (tk::TextField* field : {pitemcycle, pitemenergy, pitemweights, pitemconstraints})
         field->set_value("");
 }
 
-void print_progress() {
-    if (!Network || !Network->loaded) return;
-    const int energy = Network->network_energy();
-    set_field(pitemcycle, static_cast<int>(Network->cycles));
-    set_field(pitemenergy, energy);
-    set_field(pitemweights, Network->weights_changed);
-    set_field(pitemconstraints, Network->network_violated());
-    if (energy > MaxValue) {
-        MaxValue = energy;
-        repaint_xycanvas();
-    }
+void VorixApp::print_progress() {
+    if (!network || !network->loaded) return;
+    set_field(pitemcycle, static_cast<int>(network->cycles));
+    set_field(pitemenergy, network->network_energy());
+    set_field(pitemweights, network->weights_changed);
+    set_field(pitemconstraints, network->network_violated());
 }
 
-void ChartXY(Window, Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel) {
+void VorixApp::ChartXY(Display* display, Window xwin, GC gc, const char* xlabel,
+                       const char* ylabel) {
     const int w = xychartcanvas->paint_width(), h = xychartcanvas->paint_height();
-    const ChartScale chart(h);
+    const ChartScale chart(h, MaxValue);
     const int b = chart.baseline;
     if (fonts[5]) XSetFont(display, gc, fonts[5]->fid);
     XSetForeground(display, gc, xycolors[BLACK]);
@@ -177,17 +166,37 @@ void ChartXY(Window, Display* display, Window xwin, GC gc, const char* xlabel, c
     XDrawString(display, xwin, gc, w / 2, h - 20, xlabel, static_cast<int>(std::strlen(xlabel)));
     XDrawString(display, xwin, gc, 10, 20, ylabel, static_cast<int>(std::strlen(ylabel)));
 
-    const int* values = EnergyValues->values;
-    for (unsigned k = 1; k < 100 && k < EnergyValues->count; ++k)
-        draw_segment(display, xwin, gc, chart, ChartScale::x(k - 1), chart.y(values[k - 1]),
-                     ChartScale::x(k), chart.y(values[k]));
+    const std::vector<int>& values = energy.values;
+    for (unsigned k = 1; k < energy.size && k < energy.count; ++k)
+        draw_segment(display, xwin, gc, xycolors, chart, ChartScale::x(k - 1),
+                     chart.y(values[k - 1]), ChartScale::x(k), chart.y(values[k]));
 }
 
-void repaint_xycanvas() {
+void VorixApp::repaint_xycanvas() {
+    chart_rescaled = false;
     xychartcanvas->repaint_now();
 }
 
-void update_xycanvas() {
+void VorixApp::update_xycanvas() {
+    // A grown scale moves every sample: the chart is drawn whole, once there are segments.
+    if (chart_rescaled && energy.count >= 2) {
+        repaint_xycanvas();
+        return;
+    }
     const Window window = xychartcanvas->begin_drawing();
-    if (window) xy_update_proc(xychartcanvas, window, fl_display, window);
+    if (window) xy_update_proc(fl_display, window);
+}
+
+void VorixApp::reset_chart_scale() {
+    MaxValue = START_SCALE;
+    chart_rescaled = true;
+}
+
+// A sample above the top of the scale widens the scale to it.
+void VorixApp::append_energy(int sample) {
+    energy.append(sample);
+    if (sample > MaxValue) {
+        MaxValue = sample;
+        chart_rescaled = true;
+    }
 }

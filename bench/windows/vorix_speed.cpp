@@ -11,14 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/controlbar.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
-#include "windows/file.h"
-#include "windows/mainwin.h"
-#include "windows/startup.h"
+#include "windows/application.h"
 #include "windows/toolkit/toolkit.h"
-#include "windows/xychart.h"
 
 namespace {
 
@@ -29,50 +24,50 @@ double seconds_since(Clock::time_point start) {
 }
 
 // Cycles per second of the event loop at Speed 100, restarting after each solution.
-void measure_rate(double seconds) {
+void measure_rate(VorixApp& app, double seconds) {
     unsigned long cycles = 0, solutions = 0;
-    adjust_speed(100);
-    run_network();
+    app.adjust_speed(100);
+    app.run_network();
     const Clock::time_point start = Clock::now();
     unsigned seen = 0;
     while (seconds_since(start) < seconds) {
         Fl::wait(0.001);
-        if (Network->cycles >= seen) {
-            cycles += Network->cycles - seen;
+        if (app.network->cycles >= seen) {
+            cycles += app.network->cycles - seen;
         } else {
-            cycles += Network->cycles; // restarted: the new run's cycles
+            cycles += app.network->cycles; // restarted: the new run's cycles
         }
-        seen = Network->cycles;
-        if (PAUSED) {
+        seen = app.network->cycles;
+        if (app.PAUSED) {
             ++solutions;
-            run_network();
-            seen = Network->cycles;
+            app.run_network();
+            seen = app.network->cycles;
         }
     }
-    pause_network();
+    app.pause_network();
     const double elapsed = seconds_since(start);
     std::printf("rate: %.0f cycles/s over %.1f s (%lu cycles, %lu solutions; asked 1000)\n",
                 cycles / elapsed, elapsed, cycles, solutions);
 }
 
 // The parts of one tick, each finished at the X server (XSync) before the clock is read.
-void measure_parts(unsigned ticks) {
+void measure_parts(VorixApp& app, unsigned ticks) {
     double engine = 0, canvas_redraw = 0, chart = 0;
-    restart_network();
+    app.restart_network();
     for (unsigned i = 0; i < ticks; ++i) {
         Clock::time_point t = Clock::now();
-        const int solved = Network->iteration();
-        EnergyValues->append(Network->network_energy());
+        const int solved = app.network->iteration();
+        app.append_energy(app.network->network_energy());
         engine += seconds_since(t);
         t = Clock::now();
-        update_canvas();
+        app.update_canvas();
         XSync(fl_display, False);
         canvas_redraw += seconds_since(t);
         t = Clock::now();
-        update_xycanvas();
+        app.update_xycanvas();
         XSync(fl_display, False);
         chart += seconds_since(t);
-        if (solved) restart_network();
+        if (solved) app.restart_network();
     }
     const double us = 1e6 / ticks;
     std::printf("per tick: engine cycle %.0f us, network redraw %.0f us, chart and read-outs "
@@ -92,21 +87,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
-    start_vorix();
+    VorixApp app;
     tk::set_notice_responder([](const tk::Notice&) { return 1; });
-    frame->show();
+    app.frame->show();
     Fl::wait(0.5);
 
-    menu_notify_proc("Open...");
-    pitemfile->set_value(argv[1]);
-    ok_notify_proc();
-    if (!Network->loaded) {
+    app.menu_notify_proc("Open...");
+    app.pitemfile->set_value(argv[1]);
+    app.ok_notify_proc();
+    if (!app.network->loaded) {
         std::fprintf(stderr, "vorix_speed: could not load %s\n", argv[1]);
         return 1;
     }
-    std::printf("%s: %u variables, %u constraint nodes\n", argv[1], Network->num_variables,
-                Network->num_constraints);
-    measure_rate(seconds);
-    measure_parts(2000);
+    std::printf("%s: %u variables, %u constraint nodes\n", argv[1], app.network->num_variables,
+                app.network->num_constraints);
+    measure_rate(app, seconds);
+    measure_parts(app, 2000);
     return 0;
 }

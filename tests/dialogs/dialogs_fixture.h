@@ -1,11 +1,8 @@
-// The windows of these tests, built once as start-up builds them (windows are never destroyed
-// while the program runs), with the help texts and the manual of the source tree.
+// The application whose windows these tests drive, made once as main makes it, with the help
+// texts and the manual of the source tree.
 #pragma once
 
-namespace tk {
-class Frame;
-}
+class VorixApp;
 
-// Builds the graph window, the help index, the manual, the about and the explanation window
-// once; false when there is no display.
-bool build_dialog_windows();
+// The application, made at the first call; null when there is no display.
+VorixApp* dialog_app();

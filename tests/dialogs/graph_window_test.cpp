@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "display/display_globals.h"
-#include "display/graph_window.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 #include "tests/dialogs/dialogs_fixture.h"
 #include "tests/toolkit/support/gui_testing.h"
+#include "windows/application.h"
 #include "windows/toolkit/toolkit.h"
 
 #include <FL/Fl.H>
@@ -17,6 +16,8 @@
 #include <sstream>
 
 namespace {
+
+VorixApp* app = nullptr; // the application of these tests
 
 // Four variables of two values; one binary node between variables 0 and 2.
 const char* const four_variables = "4 2\n"
@@ -28,26 +29,28 @@ class GraphWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE(build_dialog_windows());
-        ASSERT_TRUE(tk::testing::show_and_wait(graphframe));
-        tk::testing::raise(graphframe);
+        app = dialog_app();
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(tk::testing::show_and_wait(app->graphframe));
+        tk::testing::raise(app->graphframe);
     }
     void TearDown() override {
-        if (Network) Network->clear_csp();
-        if (graphframe) graphframe->hide();
+        if (!app) return;
+        if (app->network) app->network->clear_csp();
+        if (app->graphframe) app->graphframe->hide();
     }
 
-    unsigned long pixel(int x, int y) { return tk::testing::read_pixel(graphcanvas, x, y); }
+    unsigned long pixel(int x, int y) { return tk::testing::read_pixel(app->graphcanvas, x, y); }
 };
 
 TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
-    EXPECT_EQ(graphframe->title(), "VORIX:Constraint Graph");
-    EXPECT_EQ(graphcanvas->paint_width(), 500);
-    EXPECT_EQ(graphcanvas->paint_height(), 500);
+    EXPECT_EQ(app->graphframe->title(), "VORIX:Constraint Graph");
+    EXPECT_EQ(app->graphcanvas->paint_width(), 500);
+    EXPECT_EQ(app->graphcanvas->paint_height(), 500);
     ASSERT_NE(fonts[6], nullptr);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(graph_colors[i], graphcms->pixel(i)) << i;
-    const tk::Rgb aqua = graphcms->rgb(0);
+        EXPECT_EQ(graph_colors[i], app->graphcms->pixel(i)) << i;
+    const tk::Rgb aqua = app->graphcms->rgb(0);
     EXPECT_EQ(aqua.red, 30);
     EXPECT_EQ(aqua.green, 230);
     EXPECT_EQ(aqua.blue, 250);
@@ -55,8 +58,8 @@ TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
 
 TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
     std::istringstream in(four_variables);
-    ASSERT_EQ(Network->read_csp(in, "four variables"), 1);
-    repaint_graphcanvas();
+    ASSERT_EQ(app->network->read_csp(in, "four variables"), 1);
+    app->repaint_graphcanvas();
 
     // Dot boxes at (100, 250), (250, 100), (399, 250), (249, 399), 10 by 10.
     EXPECT_EQ(pixel(104, 252), graph_colors[BLACK]);
@@ -75,15 +78,16 @@ TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
 
 TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
     std::istringstream in(four_variables);
-    ASSERT_EQ(Network->read_csp(in, "four variables"), 1);
-    repaint_graphcanvas();
+    ASSERT_EQ(app->network->read_csp(in, "four variables"), 1);
+    app->repaint_graphcanvas();
     ASSERT_EQ(pixel(250, 255), graph_colors[RED]);
 
-    Network->clear_csp();
-    repaint_graphcanvas();
+    app->network->clear_csp();
+    app->repaint_graphcanvas();
     Fl::flush();
     XSync(fl_display, False);
-    XImage* image = XGetImage(fl_display, fl_xid(graphcanvas), 0, 0, 500, 500, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(fl_display, fl_xid(app->graphcanvas), 0, 0, 500, 500, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     int other = 0;
     for (int y = 0; y < 500; ++y)
@@ -94,9 +98,9 @@ TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
 }
 
 TEST_F(GraphWindow, RepaintOfAHiddenWindowDoesNothing) {
-    graphframe->hide();
-    repaint_graphcanvas();
-    EXPECT_FALSE(graphframe->shown());
+    app->graphframe->hide();
+    app->repaint_graphcanvas();
+    EXPECT_FALSE(app->graphframe->shown());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "tests/dialogs/dialogs_fixture.h"
 #include "tests/toolkit/support/gui_testing.h"
+#include "windows/application.h"
 #include "windows/help_windows.h"
 #include "windows/toolkit/toolkit.h"
 
@@ -19,39 +20,42 @@
 
 namespace {
 
+VorixApp* app = nullptr; // the application of these tests
+
 class HelpWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
-        ASSERT_TRUE(build_dialog_windows());
+        app = dialog_app();
+        ASSERT_NE(app, nullptr);
     }
 };
 
 // Help index -----------------------------------------------------------------------------
 
 TEST_F(HelpWindows, IndexListsTheTopicsFromAtleastToSideways) {
-    ASSERT_EQ(index_list->count(), 27);
-    EXPECT_EQ(index_list->text(0), "Atleast Constraint");
-    EXPECT_EQ(index_list->text(1), "Atmost Constraint");
-    EXPECT_EQ(index_list->text(26), "Sideways Model");
+    ASSERT_EQ(app->index_list->count(), 27);
+    EXPECT_EQ(app->index_list->text(0), "Atleast Constraint");
+    EXPECT_EQ(app->index_list->text(1), "Atmost Constraint");
+    EXPECT_EQ(app->index_list->text(26), "Sideways Model");
     EXPECT_EQ(topics[27], nullptr);
 }
 
 TEST_F(HelpWindows, ChoosingATopicShowsItsHelp) {
-    ASSERT_TRUE(tk::testing::show_and_wait(indexframe));
+    ASSERT_TRUE(tk::testing::show_and_wait(app->indexframe));
     int row = -1;
-    for (int i = 0; i < index_list->count(); ++i)
-        if (index_list->text(i) == "Run Button") row = i;
+    for (int i = 0; i < app->index_list->count(); ++i)
+        if (app->index_list->text(i) == "Run Button") row = i;
     ASSERT_EQ(row, 23);
-    index_list->browser()->topline(row + 1);
+    app->index_list->browser()->topline(row + 1);
     tk::testing::pump(0.05);
-    tk::testing::click_list_row(*index_list, row);
-    EXPECT_EQ(index_list->selected(), row);
+    tk::testing::click_list_row(*app->index_list, row);
+    EXPECT_EQ(app->index_list->selected(), row);
     const std::string expected = tk::help_lookup("vorix:Run Button");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(tk::help_shown_text(), expected);
-    exit_index();
-    EXPECT_FALSE(indexframe->shown());
+    app->exit_index();
+    EXPECT_FALSE(app->indexframe->shown());
 }
 
 // Every key that an item or a topic of vorix carries finds its text in data/vorix.info.
@@ -93,39 +97,40 @@ std::string repeat_words(const std::string& word, int times) {
 }
 
 void explain(std::string text) {
-    show_expl_message(text.data());
+    app->show_expl_message(text.data());
     tk::testing::pump(0.05);
 }
 
 TEST_F(HelpWindows, SecondExplanationReplacesTheFirstAndRefitsTheWindow) {
     explain(repeat_words("Constraint node 12 forbids label (3, 4) with label (5, 1).", 6));
-    ASSERT_TRUE(explframe->shown());
-    const int long_width = explframe->w();
-    const int long_height = explframe->h();
+    ASSERT_TRUE(app->explframe->shown());
+    const int long_width = app->explframe->w();
+    const int long_height = app->explframe->h();
 
     explain("Short.");
-    EXPECT_EQ(expl_message->text(), "Short.");
-    EXPECT_LT(explframe->w(), long_width);
-    EXPECT_LT(explframe->h(), long_height);
-    EXPECT_EQ(explpanel->w(), explframe->w());
-    EXPECT_EQ(ok_button->panel_x(), explpanel->w() / 2);
-    EXPECT_EQ(ok_button->panel_y(), 25);
-    EXPECT_LE(ok_button->panel_x() + ok_button->w(), explpanel->w());
+    EXPECT_EQ(app->expl_message->text(), "Short.");
+    EXPECT_LT(app->explframe->w(), long_width);
+    EXPECT_LT(app->explframe->h(), long_height);
+    EXPECT_EQ(app->explpanel->w(), app->explframe->w());
+    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
+    EXPECT_EQ(app->ok_button->panel_y(), 25);
+    EXPECT_LE(app->ok_button->panel_x() + app->ok_button->w(), app->explpanel->w());
 
     explain(repeat_words("word", 40));
-    EXPECT_EQ(ok_button->panel_x(), explpanel->w() / 2);
-    EXPECT_EQ(expl_message->text(), repeat_words("word", 16) + "\n" + repeat_words("word", 16) +
-                                        "\n" + repeat_words("word", 8));
+    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
+    EXPECT_EQ(app->expl_message->text(), repeat_words("word", 16) + "\n" +
+                                             repeat_words("word", 16) + "\n" +
+                                             repeat_words("word", 8));
 
-    okcallback();
-    EXPECT_FALSE(explframe->shown());
+    app->okcallback();
+    EXPECT_FALSE(app->explframe->shown());
 }
 
 // Any length is shown: broken into lines of at most 80 characters, the OK button below them.
 TEST_F(HelpWindows, LongExplanationIsBrokenIntoLines) {
     std::string text = repeat_words("abcdefghi", 400) + " " + std::string(200, 'x') + " 5@6";
     explain(text);
-    std::istringstream lines(expl_message->text());
+    std::istringstream lines(app->expl_message->text());
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -133,13 +138,13 @@ TEST_F(HelpWindows, LongExplanationIsBrokenIntoLines) {
         ++count;
     }
     EXPECT_GT(count, 40);
-    EXPECT_NE(expl_message->text().find("5@@6"), std::string::npos); // a literal '@' for FLTK
-    EXPECT_GE(ok_button->panel_y(), expl_message->panel_y() + expl_message->h());
-    EXPECT_EQ(ok_button->panel_x(), explpanel->w() / 2);
+    EXPECT_NE(app->expl_message->text().find("5@@6"), std::string::npos); // a literal '@' for FLTK
+    EXPECT_GE(app->ok_button->panel_y(), app->expl_message->panel_y() + app->expl_message->h());
+    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
     explain("");
-    EXPECT_EQ(expl_message->text(), "");
-    EXPECT_EQ(ok_button->panel_y(), 25);
-    okcallback();
+    EXPECT_EQ(app->expl_message->text(), "");
+    EXPECT_EQ(app->ok_button->panel_y(), 25);
+    app->okcallback();
 }
 
 // User's manual --------------------------------------------------------------------------
@@ -148,58 +153,58 @@ TEST_F(HelpWindows, ManualShowsManualDoc) {
     std::ifstream file("manual.doc");
     std::string first_line;
     ASSERT_TRUE(std::getline(file, first_line));
-    char* text = helpsw->buffer()->text();
+    char* text = app->helpsw->buffer()->text();
     const std::string shown = text;
     std::free(text);
     EXPECT_EQ(shown.substr(0, first_line.size()), first_line);
 }
 
 TEST_F(HelpWindows, ManualPagesByTheLinesItShows) {
-    ASSERT_TRUE(tk::testing::show_and_wait(manualframe));
-    const int lines = helpsw->screen_line_count();
+    ASSERT_TRUE(tk::testing::show_and_wait(app->manualframe));
+    const int lines = app->helpsw->screen_line_count();
     EXPECT_EQ(lines, 40);
-    const int top = helpsw->top_line();
-    manual_next_page();
-    EXPECT_EQ(helpsw->top_line(), top + lines);
-    manual_next_page();
-    EXPECT_EQ(helpsw->top_line(), top + 2 * lines);
-    manual_prev_page();
-    EXPECT_EQ(helpsw->top_line(), top + lines);
+    const int top = app->helpsw->top_line();
+    app->manual_next_page();
+    EXPECT_EQ(app->helpsw->top_line(), top + lines);
+    app->manual_next_page();
+    EXPECT_EQ(app->helpsw->top_line(), top + 2 * lines);
+    app->manual_prev_page();
+    EXPECT_EQ(app->helpsw->top_line(), top + lines);
 
-    manualframe->set_size(manualframe->w(), manualframe->h() / 2);
+    app->manualframe->set_size(app->manualframe->w(), app->manualframe->h() / 2);
     tk::testing::pump(0.1);
-    const int fewer = helpsw->screen_line_count();
+    const int fewer = app->helpsw->screen_line_count();
     EXPECT_LT(fewer, lines);
     EXPECT_GT(fewer, 0);
-    manual_next_page();
-    EXPECT_EQ(helpsw->top_line(), top + lines + fewer);
-    manual_prev_page();
-    manual_prev_page();
-    EXPECT_EQ(helpsw->top_line(), top + lines - fewer);
-    manual_prev_page();
-    manual_prev_page();
-    EXPECT_EQ(helpsw->top_line(), 1); // never before the first line
+    app->manual_next_page();
+    EXPECT_EQ(app->helpsw->top_line(), top + lines + fewer);
+    app->manual_prev_page();
+    app->manual_prev_page();
+    EXPECT_EQ(app->helpsw->top_line(), top + lines - fewer);
+    app->manual_prev_page();
+    app->manual_prev_page();
+    EXPECT_EQ(app->helpsw->top_line(), 1); // never before the first line
 
-    exit_manual();
-    EXPECT_FALSE(manualframe->shown());
-    manualframe->fit();
+    app->exit_manual();
+    EXPECT_FALSE(app->manualframe->shown());
+    app->manualframe->fit();
 }
 
 // About window ---------------------------------------------------------------------------
 
 TEST_F(HelpWindows, AboutShowsThePictureAndHides) {
-    ASSERT_TRUE(tk::testing::show_and_wait(aboutframe));
-    EXPECT_GE(aboutframe->w(), 320);
-    EXPECT_GE(aboutframe->h(), 240);
-    EXPECT_EQ(aboutframe->title(), "VORIX:About");
-    exit_about();
-    EXPECT_FALSE(aboutframe->shown());
+    ASSERT_TRUE(tk::testing::show_and_wait(app->aboutframe));
+    EXPECT_GE(app->aboutframe->w(), 320);
+    EXPECT_GE(app->aboutframe->h(), 240);
+    EXPECT_EQ(app->aboutframe->title(), "VORIX:About");
+    app->exit_about();
+    EXPECT_FALSE(app->aboutframe->shown());
 }
 
 TEST_F(HelpWindows, WindowsCarryTheirTitles) {
-    EXPECT_EQ(indexframe->title(), "VORIX:Help Index");
-    EXPECT_EQ(manualframe->title(), "VORIX: User's Manual");
-    EXPECT_EQ(explframe->title(), "Explanation of Constraint");
+    EXPECT_EQ(app->indexframe->title(), "VORIX:Help Index");
+    EXPECT_EQ(app->manualframe->title(), "VORIX: User's Manual");
+    EXPECT_EQ(app->explframe->title(), "Explanation of Constraint");
 }
 
 } // namespace

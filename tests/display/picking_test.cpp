@@ -3,10 +3,13 @@
 
 #include "display_fixture.h"
 
+#include "display/picking.h" // after gtest: Xlib defines None and Bool as macros
+
 namespace {
 
 std::vector<std::string> footer_lines;
 std::vector<std::string> explanations;
+const PickMode all_modes[] = {PickMode::Toggle, PickMode::Inspect, PickMode::Explain};
 
 class Picking : public DisplayTest {
 protected:
@@ -15,7 +18,7 @@ protected:
         footer_lines.clear();
         explanations.clear();
         left_footer_hook = [](const char* text) { footer_lines.emplace_back(text); };
-        show_expl_message_hook = [](char* text) { explanations.emplace_back(text); };
+        show_expl_message_hook = [](const char* text) { explanations.emplace_back(text); };
     }
     // Eight variables of four values; one binary node of (0, 2) and (3, 1), violated; its box
     // is at (420, 50).
@@ -23,8 +26,8 @@ protected:
         load(csp(8, 4, "9000 0 2 3 1"));
         set_values({2, 0, 0, 1, 0, 0, 0, 0});
     }
-    int find_constraint(int x, int y, int mode) {
-        return net.find_constraint(WINDOW, display, DRAWABLE, gc, x, y, mode);
+    int find_constraint(int x, int y, PickMode mode) {
+        return pick_constraint(net, WINDOW, display, DRAWABLE, gc, x, y, mode);
     }
     int find_node(int x, int y) { return net.find_node(WINDOW, display, DRAWABLE, gc, x, y); }
 };
@@ -34,7 +37,7 @@ TEST_F(Picking, InspectModeWritesTheConstraintLine) {
     Constraint* node = nodes()[0];
     node->weight = -3;
     node->firings = 7;
-    EXPECT_EQ(find_constraint(420, 50, 1), 1);
+    EXPECT_EQ(find_constraint(420, 50, PickMode::Inspect), 1);
     EXPECT_EQ(footer_lines,
               (std::vector<std::string>{"Constraint Type:Binary   Weight:-3   State:ON   Firings:7 "}));
     EXPECT_TRUE(xlib_recorder::calls.empty());
@@ -43,22 +46,23 @@ TEST_F(Picking, InspectModeWritesTheConstraintLine) {
 TEST_F(Picking, ToggleModeFlipsTheFlag) {
     load_binary_network();
     Constraint* node = nodes()[0];
-    EXPECT_EQ(find_constraint(425, 55, 0), 1);
+    EXPECT_EQ(find_constraint(425, 55, PickMode::Toggle), 1);
     EXPECT_EQ(node->show_connections, 1);
-    EXPECT_EQ(find_constraint(425, 55, 0), 1);
+    EXPECT_EQ(find_constraint(425, 55, PickMode::Toggle), 1);
     EXPECT_EQ(node->show_connections, 0);
 }
 
 TEST_F(Picking, ExplainModePassesTheSentence) {
     load_binary_network();
-    EXPECT_EQ(find_constraint(421, 51, 2), 1);
+    EXPECT_EQ(find_constraint(421, 51, PickMode::Explain), 1);
     EXPECT_EQ(explanations,
               (std::vector<std::string>{"The compound label (<0,2><3,1>) is illegal"}));
 }
 
 TEST_F(Picking, PressOverNothingDoesNothing) {
     load_binary_network();
-    for (int mode : {0, 1, 2}) EXPECT_EQ(find_constraint(428, 58, mode), 0);  // D = 128
+    for (PickMode mode : all_modes)
+        EXPECT_EQ(find_constraint(428, 58, mode), 0); // D = 128
     EXPECT_EQ(nodes()[0]->show_connections, 0);
     EXPECT_TRUE(footer_lines.empty());
     EXPECT_TRUE(explanations.empty());
@@ -68,7 +72,7 @@ TEST_F(Picking, OverlappingAreasPickTheEarlierNode) {
     // 500 nodes: z = 0.5, nodes 0 and 1 at (40, 50) and (40, 60); (40, 55) is 25 from both.
     load(csp(2, 2, many_binaries(500)));
     set_values({1, 1});
-    EXPECT_EQ(find_constraint(40, 55, 0), 1);
+    EXPECT_EQ(find_constraint(40, 55, PickMode::Toggle), 1);
     const std::vector<Constraint*> list = nodes();
     EXPECT_EQ(list[0]->show_connections, 1);
     EXPECT_EQ(list[1]->show_connections, 0);
@@ -78,7 +82,8 @@ TEST_F(Picking, TooManyConstraintsAnswersOneAndShowsTheMessage) {
     canvas_width = 90;
     load(csp(2, 2, many_binaries(60)));
     set_values({0, 0});
-    for (int mode : {0, 1, 2}) EXPECT_EQ(find_constraint(40, 50, mode), 1);
+    for (PickMode mode : all_modes)
+        EXPECT_EQ(find_constraint(40, 50, mode), 1);
     EXPECT_EQ(xlib_recorder::calls.size(), 3u);
     EXPECT_EQ(xlib_recorder::calls[0], "XDrawString -5 100 Too many constraints");
     for (Constraint* node : nodes()) EXPECT_EQ(node->show_connections, 0);
@@ -106,7 +111,7 @@ TEST_F(Picking, LongExplanationsStayInTheBuffer) {
     load(csp(300, 1, record));
     std::vector<unsigned> values(300, 0);
     set_values(values);
-    EXPECT_EQ(find_constraint(420, 50, 2), 1);
+    EXPECT_EQ(find_constraint(420, 50, PickMode::Explain), 1);
     ASSERT_EQ(explanations.size(), 1u);
     EXPECT_LT(explanations[0].size(), 504u);
     EXPECT_GT(explanations[0].size(), 400u);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/file_paths.h"
+#include "windows/paths/file_paths.h"
 
 namespace path_oracle {
 

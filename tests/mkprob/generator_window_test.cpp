@@ -22,17 +22,30 @@
 
 namespace {
 
+MkprobApp* app = nullptr; // the application of the suite
+
 tk::NumericField* numeric(int item) {
-    return static_cast<tk::NumericField*>(panelitem[item]);
+    return static_cast<tk::NumericField*>(app->panelitem[item]);
 }
 tk::Slider* slider(int item) {
-    return static_cast<tk::Slider*>(panelitem[item]);
+    return static_cast<tk::Slider*>(app->panelitem[item]);
 }
 tk::CheckBoxes* include() {
-    return static_cast<tk::CheckBoxes*>(panelitem[INCLUDE]);
+    return static_cast<tk::CheckBoxes*>(app->panelitem[INCLUDE]);
 }
 tk::TextField* filename() {
-    return static_cast<tk::TextField*>(panelitem[FILENAME]);
+    return static_cast<tk::TextField*>(app->panelitem[FILENAME]);
+}
+
+// Illegal constraints over 30 variables of 3 values into "long.csp": a run that is announced
+// and takes long enough to be stopped in the middle.
+void set_long_illegal_run() {
+    numeric(VARIABLES)->set_int_value(30);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(1);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    filename()->set_value("long.csp");
 }
 
 bool exists(const std::string& path) {
@@ -63,10 +76,12 @@ class GeneratorWindow : public ::testing::Test {
         ASSERT_EQ(::chdir(dir), 0);
         working_directory = dir;
         setenv("HELPPATH", (std::string(VORIX_SOURCE_DIR) + "/data").c_str(), 1);
-        createGeneratorWindow();
+        app = new MkprobApp;
     }
 
     static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
         if (working_directory && ::chdir("/") == 0) ::rmdir(working_directory);
     }
 
@@ -78,7 +93,7 @@ class GeneratorWindow : public ::testing::Test {
             notices.push_back(notice);
             return notice.first_button == "Go on" ? go_on : 1;
         });
-        ASSERT_TRUE(tk::testing::show_and_wait(frame));
+        ASSERT_TRUE(tk::testing::show_and_wait(app->frame));
         reset_fields();
     }
     void TearDown() override {
@@ -99,14 +114,14 @@ class GeneratorWindow : public ::testing::Test {
         for (int item : {ATMOST_COUNT, ATMOST_ARITY, ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY,
                          ATLEAST_TIGHTNESS})
             numeric(item)->set_value("");
-        reset_include_pitem();
-        filename()->set_value(default_filename);
+        app->reset_include_pitem();
+        filename()->set_value(app->default_filename);
     }
 
     // Presses "Generate Random CSP" and waits until the generation has ended.
     void generate() {
-        ASSERT_TRUE(tk::testing::press_button(panel, "Generate Random CSP"));
-        ASSERT_TRUE(tk::testing::pump_until([] { return !generation_running(); }, 60));
+        ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
+        ASSERT_TRUE(tk::testing::pump_until([] { return !app->generation_running(); }, 60));
     }
 
     std::string last_notice() const {
@@ -119,14 +134,14 @@ class GeneratorWindow : public ::testing::Test {
 };
 
 TEST_F(GeneratorWindow, StartsWithTheDefaults) {
-    EXPECT_EQ(frame->title(), "Random CSP Generator");
-    EXPECT_STREQ(default_filename, "temp.csp");
+    EXPECT_EQ(app->frame->title(), "Random CSP Generator");
+    EXPECT_STREQ(app->default_filename, "temp.csp");
     EXPECT_EQ(filename()->value(), "temp.csp");
     EXPECT_EQ(numeric(VARIABLES)->int_value(), 10);
     EXPECT_EQ(numeric(VALUES)->int_value(), 5);
     for (int box = 0; box < 4; ++box)
         EXPECT_FALSE(include()->value(box));
-    EXPECT_FALSE(progress->cancel_button()->active());
+    EXPECT_FALSE(app->progress->cancel_button()->active());
 }
 
 // The check table through the window: the first failing message, and nothing written.
@@ -165,7 +180,7 @@ TEST_F(GeneratorWindow, RefusedParametersShowTheFirstFailingCheck) {
         EXPECT_EQ(tk::last_notice_lines().at(0), c.message);
         EXPECT_FALSE(exists("temp.csp"));
         EXPECT_EQ(include()->value(0), c.binary_on); // a refusal leaves the boxes alone
-        EXPECT_FALSE(frame->busy());
+        EXPECT_FALSE(app->frame->busy());
     }
 }
 
@@ -198,7 +213,7 @@ TEST_F(GeneratorWindow, GenerationWritesAFileThatVorixLoads) {
     EXPECT_EQ(filename()->value(), "temp.csp");
     for (int box = 0; box < 4; ++box)
         EXPECT_FALSE(include()->value(box)) << box;
-    EXPECT_FALSE(frame->busy());
+    EXPECT_FALSE(app->frame->busy());
     VORIX network;
     ASSERT_EQ(network.read_file("mine.csp"), 1) << network.load_error;
     EXPECT_EQ(network.num_variables, 4u);
@@ -244,33 +259,28 @@ TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
         all += line + "\n";
     EXPECT_NE(all.find("1099511626955 combinations"), std::string::npos) << all;
     EXPECT_NE(all.find("GB"), std::string::npos) << all;
-    EXPECT_FALSE(generation_running());
+    EXPECT_FALSE(app->generation_running());
     EXPECT_TRUE(directory_names().empty());
-    EXPECT_FALSE(frame->busy());
+    EXPECT_FALSE(app->frame->busy());
 }
 
 TEST_F(GeneratorWindow, CancelledRunLeavesNoFileAndTheWindowGoesOn) {
-    numeric(VARIABLES)->set_int_value(30);
-    numeric(VALUES)->set_int_value(3);
-    slider(ILLEGAL_DENSITY)->set_value(1);
-    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
-    include()->set_value(1, true);
-    filename()->set_value("long.csp");
-    ASSERT_TRUE(tk::testing::press_button(panel, "Generate Random CSP"));
+    set_long_illegal_run();
+    ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].first_button, "Go on");
-    ASSERT_TRUE(generation_running());
+    ASSERT_TRUE(app->generation_running());
     // Slices run from the event loop: the share grows while events are handled.
-    ASSERT_TRUE(tk::testing::pump_until([] { return progress->share() > 0; }, 20));
-    EXPECT_TRUE(generation_running());
-    EXPECT_TRUE(progress->cancel_button()->active());
-    EXPECT_NE(progress->text().find("combinations"), std::string::npos);
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->progress->share() > 0; }, 20));
+    EXPECT_TRUE(app->generation_running());
+    EXPECT_TRUE(app->progress->cancel_button()->active());
+    EXPECT_NE(app->progress->text().find("combinations"), std::string::npos);
 
-    progress->cancel_button()->do_callback();
-    EXPECT_FALSE(generation_running());
-    EXPECT_FALSE(progress->cancel_button()->active());
+    app->progress->cancel_button()->do_callback();
+    EXPECT_FALSE(app->generation_running());
+    EXPECT_FALSE(app->progress->cancel_button()->active());
     EXPECT_TRUE(directory_names().empty());
-    EXPECT_FALSE(frame->busy());
+    EXPECT_FALSE(app->frame->busy());
     EXPECT_EQ(notices.size(), 1u); // stopping on request raises no notice
 
     // The window is ready for the next generation.
@@ -290,10 +300,10 @@ TEST_F(GeneratorWindow, CancelledRunLeavesNoFileAndTheWindowGoesOn) {
 // Every help key of the window finds its text in data/mkprob.info.
 TEST_F(GeneratorWindow, EveryHelpKeyHasAText) {
     std::vector<std::string> keys;
-    for (tk::Item* item : panelitem)
+    for (tk::Item* item : app->panelitem)
         keys.push_back(item->help_key());
-    for (int i = 0; i < panel->children(); ++i)
-        if (tk::Item* item = dynamic_cast<tk::Item*>(panel->child(i)))
+    for (int i = 0; i < app->panel->children(); ++i)
+        if (tk::Item* item = dynamic_cast<tk::Item*>(app->panel->child(i)))
             if (!item->help_key().empty()) keys.push_back(item->help_key());
     keys.push_back("mkprob:Progress");
     for (const char* topic : {"Generate Random CSP", "Quit", "mkprob"})
@@ -309,11 +319,34 @@ TEST_F(GeneratorWindow, QuitAnsweredNoKeepsTheWindow) {
         notices.push_back(notice);
         return 2;
     });
-    quit();
+    app->quit();
     EXPECT_EQ(last_notice(), "Do you really want to quit?");
     EXPECT_EQ(notices.back().first_button, "Yes");
     EXPECT_EQ(notices.back().second_button, "No");
-    EXPECT_TRUE(frame->shown());
+    EXPECT_TRUE(app->frame->shown());
+}
+
+// Applications made and destroyed in turn, each in the middle of a long generation: the
+// destroyed one's slices stop and its unfinished file goes with it.
+TEST(MkprobLifecycle, DestroyingAnApplicationStopsItsGeneration) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    char dir[] = "/tmp/mkprob-lifecycle-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    ASSERT_EQ(::chdir(dir), 0);
+    tk::set_notice_responder([](const tk::Notice&) { return 1; });
+    for (int round = 0; round < 2; ++round) {
+        app = new MkprobApp;
+        ASSERT_TRUE(tk::testing::show_and_wait(app->frame));
+        set_long_illegal_run();
+        ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
+        ASSERT_TRUE(tk::testing::pump_until([] { return app->progress->share() > 0; }, 20));
+        delete app;
+        app = nullptr;
+        tk::testing::pump(0.1);
+        EXPECT_TRUE(directory_names().empty()) << "round " << round;
+    }
+    tk::set_notice_responder({});
+    if (::chdir("/") == 0) ::rmdir(dir);
 }
 
 } // namespace

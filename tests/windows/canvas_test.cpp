@@ -8,115 +8,117 @@
 
 namespace {
 
+using vorix_app::app;
 using vorix_app::count_pixels;
 using vorix_app::fixture;
 using vorix_app::open_through_chooser;
 
 class MainCanvas : public vorix_app::VorixTest {
   protected:
-    int width() const { return canvas->paint_width(); }
-    int height() const { return canvas->paint_height(); }
+    int width() const { return app->canvas->paint_width(); }
+    int height() const { return app->canvas->paint_height(); }
 
     // Centre of constraint node k (list order) and of label (v, a) as the view lays them out.
     Point constraint_centre(unsigned k) const {
         const Box box =
-            constraint_box(layout_constraint_grid(width(), Network->num_constraints), k);
+            constraint_box(layout_constraint_grid(width(), app->network->num_constraints), k);
         return {box.left + box.side / 2, box.top + box.side / 2};
     }
     Point label_centre(unsigned v, unsigned a) const {
-        const Box box = label_box(layout_label_area(width(), height(), Network->num_variables,
-                                                    Network->variables[0]->domain_size),
+        const Box box = label_box(layout_label_area(width(), height(), app->network->num_variables,
+                                                    app->network->variables[0]->domain_size),
                                   v, a);
         return {box.left + box.side / 2, box.top + box.side / 2};
     }
-    unsigned long pixel_at(Point p) const { return tk::testing::read_pixel(canvas, p.x, p.y); }
+    unsigned long pixel_at(Point p) const { return tk::testing::read_pixel(app->canvas, p.x, p.y); }
 
     // The first violated constraint node and its list position; re-initialises the network
     // (new random labels) until one is violated.
     std::pair<Constraint*, unsigned> violated_node() {
         for (int tries = 0; tries < 50; ++tries) {
-            Islist_iter<Constraint> next(Network->constraints);
+            Islist_iter<Constraint> next(app->network->constraints);
             unsigned k = 0;
             for (Constraint* node = next(); node; node = next(), ++k)
                 if (node->state >= 2) return {node, k};
-            Network->initiate();
+            app->network->initiate();
         }
         return {nullptr, 0};
     }
 };
 
 TEST_F(MainCanvas, TitleScreenWhileNothingIsLoaded) {
-    repaint_canvas();
+    app->repaint_canvas();
     // The heading "VORIX Demonstration Program" in BLUE, on baseline 200 from x 180.
-    EXPECT_GT(count_pixels(canvas, 180, 170, 300, 32, colors[BLUE]), 50);
+    EXPECT_GT(count_pixels(app->canvas, 180, 170, 300, 32, colors[BLUE]), 50);
     // The instructions in RED below "How to get it started:".
-    EXPECT_GT(count_pixels(canvas, 150, 440, 300, 72, colors[RED]), 100);
+    EXPECT_GT(count_pixels(app->canvas, 150, 440, 300, 72, colors[RED]), 100);
     // The double green frame.
-    EXPECT_EQ(tk::testing::read_pixel(canvas, 5, 300), colors[GREEN]);
-    EXPECT_EQ(tk::testing::read_pixel(canvas, 7, 300), colors[GREEN]);
-    EXPECT_EQ(tk::testing::read_pixel(canvas, 6, 300), colors[WHITE]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 5, 300), colors[GREEN]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 7, 300), colors[GREEN]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 6, 300), colors[WHITE]);
 }
 
 TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     auto [node, k] = violated_node();
     ASSERT_NE(node, nullptr);
-    repaint_canvas();
+    app->repaint_canvas();
     EXPECT_EQ(pixel_at(constraint_centre(k)), colors[RED]);
-    EXPECT_EQ(count_pixels(canvas, 40, 10, 200, 25, colors[BLUE]) > 0, true); // band title
+    EXPECT_EQ(count_pixels(app->canvas, 40, 10, 200, 25, colors[BLUE]) > 0, true); // band title
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
-        step_network();
+        app->step_network();
     ASSERT_LT(node->state, 2);
     EXPECT_EQ(pixel_at(constraint_centre(k)), colors[WHITE]); // redrawn incrementally
 }
 
 TEST_F(MainCanvas, LabelsThatAreOnAreRed) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    repaint_canvas();
-    for (unsigned v = 0; v < Network->num_variables; ++v)
+    app->repaint_canvas();
+    for (unsigned v = 0; v < app->network->num_variables; ++v)
         for (unsigned a = 0; a < 2; ++a)
             EXPECT_EQ(pixel_at(label_centre(v, a)),
-                      Network->variables[v]->on(a) ? colors[RED] : colors[WHITE])
+                      app->network->variables[v]->on(a) ? colors[RED] : colors[WHITE])
                 << "label " << v << "," << a;
 }
 
 TEST_F(MainCanvas, AdjustOverALabelShowsItsLineUntilReleased) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     const Point p = label_centre(2, 1);
-    tk::testing::press(canvas, 2, p.x, p.y);
-    EXPECT_FALSE(frame->footer_left().empty());
-    tk::testing::release(canvas, 2, p.x, p.y);
-    EXPECT_EQ(frame->footer_left(), "");
+    tk::testing::press(app->canvas, 2, p.x, p.y);
+    EXPECT_FALSE(app->frame->footer_left().empty());
+    tk::testing::release(app->canvas, 2, p.x, p.y);
+    EXPECT_EQ(app->frame->footer_left(), "");
 }
 
 TEST_F(MainCanvas, AdjustOverAConstraintNodeAtTheBandBorderInspectsIt) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     const Point p = constraint_centre(0);
-    tk::testing::press(canvas, 2, p.x, p.y);
-    EXPECT_EQ(frame->footer_left().rfind("Constraint Type:", 0), 0u) << frame->footer_left();
-    tk::testing::release(canvas, 2, p.x, p.y);
-    EXPECT_EQ(frame->footer_left(), "");
+    tk::testing::press(app->canvas, 2, p.x, p.y);
+    EXPECT_EQ(app->frame->footer_left().rfind("Constraint Type:", 0), 0u)
+        << app->frame->footer_left();
+    tk::testing::release(app->canvas, 2, p.x, p.y);
+    EXPECT_EQ(app->frame->footer_left(), "");
 }
 
 TEST_F(MainCanvas, SelectOnAConstraintNodeTogglesItsLines) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    repaint_canvas();
+    app->repaint_canvas();
     const Point start = constraint_centre(0);
-    const int blue_before = count_pixels(canvas, 0, 0, width(), height(), colors[BLUE]);
-    tk::testing::press(canvas, 1, start.x, start.y);
-    Constraint* first = Islist_iter<Constraint>(Network->constraints)();
+    const int blue_before = count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]);
+    tk::testing::press(app->canvas, 1, start.x, start.y);
+    Constraint* first = Islist_iter<Constraint>(app->network->constraints)();
     EXPECT_EQ(first->show_connections, 1);
     // Two lines down to the node's labels, in BLUE, drawn by the full repaint.
-    EXPECT_GT(count_pixels(canvas, 0, 0, width(), height(), colors[BLUE]), blue_before + 40);
-    tk::testing::press(canvas, 1, start.x, start.y);
+    EXPECT_GT(count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]), blue_before + 40);
+    tk::testing::press(app->canvas, 1, start.x, start.y);
     EXPECT_EQ(first->show_connections, 0);
-    EXPECT_EQ(count_pixels(canvas, 0, 0, width(), height(), colors[BLUE]), blue_before);
+    EXPECT_EQ(count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]), blue_before);
 }
 
 TEST_F(MainCanvas, NothingHappensOnTheTitleScreen) {
-    tk::testing::press(canvas, 2, 300, 300);
-    EXPECT_EQ(frame->footer_left(), "");
+    tk::testing::press(app->canvas, 2, 300, 300);
+    EXPECT_EQ(app->frame->footer_left(), "");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 namespace {
 
+using vorix_app::app;
 using vorix_app::fixture;
 using vorix_app::notices;
 
@@ -30,9 +31,9 @@ class Chooser : public vorix_app::VorixTest {
         char pattern[] = "/tmp/vorix_chooser_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        menu_notify_proc("Open...");
-        tk::testing::show_and_wait(fileframe);
-        tk::testing::raise(fileframe);
+        app->menu_notify_proc("Open...");
+        tk::testing::show_and_wait(app->fileframe);
+        tk::testing::raise(app->fileframe);
     }
     void TearDown() override {
         if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
@@ -46,13 +47,13 @@ class Chooser : public vorix_app::VorixTest {
         std::ofstream(dir + "/" + name) << in.rdbuf();
     }
     const unsigned char* glyph(int row) const {
-        Fl_Image* icon = list_panel_item->browser()->icon(row + 1);
+        Fl_Image* icon = app->list_panel_item->browser()->icon(row + 1);
         return icon ? reinterpret_cast<const unsigned char*>(static_cast<Fl_Bitmap*>(icon)->array)
                     : nullptr;
     }
     int row_of(const std::string& text) const {
-        for (int row = 0; row < list_panel_item->count(); ++row)
-            if (list_panel_item->text(row) == text) return row;
+        for (int row = 0; row < app->list_panel_item->count(); ++row)
+            if (app->list_panel_item->text(row) == text) return row;
         return -1;
     }
 };
@@ -64,61 +65,61 @@ TEST_F(Chooser, ListsParentDirectoriesThenFilesWithTheirGlyphs) {
     write(".hidden", "");
     write("Z", "");
     mkfifo((dir + "/pipe").c_str(), 0644);
-    ASSERT_EQ(setcwd(dir.c_str()), 6);
+    ASSERT_EQ(app->setcwd(dir.c_str()), 6);
     const std::vector<std::string> rows = {"../", "sub/", ".hidden", "Z", "a.txt", "b.csp.bak"};
     const unsigned char* glyphs[] = {updirbm_bits, dirbm_bits,  filebm_bits,
                                      filebm_bits,  filebm_bits, cspbm_bits};
-    ASSERT_EQ(list_panel_item->count(), 6);
+    ASSERT_EQ(app->list_panel_item->count(), 6);
     for (int row = 0; row < 6; ++row) {
-        EXPECT_EQ(list_panel_item->text(row), rows[row]);
+        EXPECT_EQ(app->list_panel_item->text(row), rows[row]);
         EXPECT_EQ(glyph(row), glyphs[row]) << rows[row];
     }
-    EXPECT_EQ(pitemdir->value(), dir);
+    EXPECT_EQ(app->pitemdir->value(), dir);
 }
 
 TEST_F(Chooser, ChoosingARowTwiceEntersIt) {
     mkdir((dir + "/sub").c_str(), 0755);
-    setcwd(dir.c_str());
-    tk::testing::click_list_row(*list_panel_item, row_of("sub/"));
-    EXPECT_EQ(pitemfile->value(), "sub/");
+    app->setcwd(dir.c_str());
+    tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
+    EXPECT_EQ(app->pitemfile->value(), "sub/");
     EXPECT_EQ(std::string(dirname), dir);
-    tk::testing::click_list_row(*list_panel_item, row_of("sub/"));
+    tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
     EXPECT_EQ(std::string(dirname), dir + "/sub");
-    EXPECT_EQ(list_panel_item->count(), 1); // just "../"
+    EXPECT_EQ(app->list_panel_item->count(), 1); // just "../"
 }
 
 TEST_F(Chooser, OkWithAnEmptyFieldListsTheDirectoryAgain) {
-    setcwd(dir.c_str());
-    ASSERT_EQ(list_panel_item->count(), 1);
+    app->setcwd(dir.c_str());
+    ASSERT_EQ(app->list_panel_item->count(), 1);
     write("new.csp", "");
-    pitemfile->set_value("");
-    ok_notify_proc();
-    EXPECT_EQ(list_panel_item->count(), 2);
-    EXPECT_TRUE(fileframe->visible());
+    app->pitemfile->set_value("");
+    app->ok_notify_proc();
+    EXPECT_EQ(app->list_panel_item->count(), 2);
+    EXPECT_TRUE(app->fileframe->visible());
 }
 
 TEST_F(Chooser, AMalformedFileGivesTheReasonOnASecondLine) {
-    setcwd(dir.c_str());
+    app->setcwd(dir.c_str());
     copy_fixture("malformed_variable_record.csp", "bad.csp");
-    pitemfile->set_value("bad.csp");
-    ok_notify_proc();
+    app->pitemfile->set_value("bad.csp");
+    app->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     ASSERT_EQ(notices[0].size(), 2u);
     EXPECT_EQ(notices[0][0], "could not open " + dir + "/bad.csp");
-    EXPECT_EQ(notices[0][1], Network->load_error);
+    EXPECT_EQ(notices[0][1], app->network->load_error);
     EXPECT_EQ(notices[0][1].rfind(dir + "/bad.csp:3:", 0), 0u) << notices[0][1];
-    EXPECT_TRUE(fileframe->visible());
-    EXPECT_EQ(Network->loaded, 0);
+    EXPECT_TRUE(app->fileframe->visible());
+    EXPECT_EQ(app->network->loaded, 0);
 }
 
 TEST_F(Chooser, AFailedReadAfterALoadForgetsTheReleasedProblem) {
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    menu_notify_proc("Open...");
-    pitemfile->set_value(fixture("malformed_variable_record.csp"));
-    ok_notify_proc();
-    EXPECT_EQ(Network->loaded, 0);
-    EXPECT_EQ(frame->title(), "VORIX V1.0");
-    EXPECT_FALSE(ControlButton[0]->is_active());
+    app->menu_notify_proc("Open...");
+    app->pitemfile->set_value(fixture("malformed_variable_record.csp"));
+    app->ok_notify_proc();
+    EXPECT_EQ(app->network->loaded, 0);
+    EXPECT_EQ(app->frame->title(), "VORIX V1.0");
+    EXPECT_FALSE(app->ControlButton[0]->is_active());
 }
 
 struct TooLongCase {
@@ -129,15 +130,15 @@ struct TooLongCase {
 class ChooserTooLong : public Chooser, public ::testing::WithParamInterface<TooLongCase> {};
 
 TEST_P(ChooserTooLong, GivesTheNoticeAndOverrunsNothing) {
-    setcwd(dir.c_str());
+    app->setcwd(dir.c_str());
     const std::string name(GetParam().name_length, 'x');
-    pitemfile->set_value(name);
-    ok_notify_proc();
+    app->pitemfile->set_value(name);
+    app->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0][0].rfind("could not open ", 0), 0u);
     EXPECT_LT(notices[0][0].size(), size_t(PATH_BUFFER));
     EXPECT_EQ(std::string(dirname), dir);
-    EXPECT_EQ(Network->loaded, 0);
+    EXPECT_EQ(app->network->loaded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buffers, ChooserTooLong,
@@ -150,28 +151,28 @@ INSTANTIATE_TEST_SUITE_P(Buffers, ChooserTooLong,
 
 TEST_F(Chooser, OpeningAFileNamesItInTheTitleWithOneSampleAndUsableButtons) {
     copy_fixture("ring4_neighbours_differ.csp", "x.csp");
-    setcwd(dir.c_str());
-    tk::testing::click_list_row(*list_panel_item, row_of("x.csp"));
-    tk::testing::click_list_row(*list_panel_item, row_of("x.csp"));
-    ASSERT_EQ(Network->loaded, 1);
-    EXPECT_EQ(frame->title(), "VORIX V1.0 - x.csp, dir: " + dir);
-    EXPECT_EQ(std::string(Network->csp_name), dir + "/x.csp");
-    EXPECT_EQ(EnergyValues->count, 1u);
-    EXPECT_EQ(EnergyValues->values[0], Network->network_energy());
-    EXPECT_TRUE(ControlButton[0]->is_active());
-    EXPECT_FALSE(fileframe->visible());
+    app->setcwd(dir.c_str());
+    tk::testing::click_list_row(*app->list_panel_item, row_of("x.csp"));
+    tk::testing::click_list_row(*app->list_panel_item, row_of("x.csp"));
+    ASSERT_EQ(app->network->loaded, 1);
+    EXPECT_EQ(app->frame->title(), "VORIX V1.0 - x.csp, dir: " + dir);
+    EXPECT_EQ(std::string(app->network->csp_name), dir + "/x.csp");
+    EXPECT_EQ(app->energy.count, 1u);
+    EXPECT_EQ(app->energy.values[0], app->network->network_energy());
+    EXPECT_TRUE(app->ControlButton[0]->is_active());
+    EXPECT_FALSE(app->fileframe->visible());
 }
 
 TEST_F(Chooser, APathWithADirectoryMovesTheChooserThere) {
     mkdir((dir + "/sub").c_str(), 0755);
     std::ifstream in(fixture("ring4_neighbours_differ.csp"));
     std::ofstream(dir + "/sub/y.csp") << in.rdbuf();
-    setcwd(dir.c_str());
-    pitemfile->set_value("sub/y.csp");
-    ok_notify_proc();
-    ASSERT_EQ(Network->loaded, 1);
+    app->setcwd(dir.c_str());
+    app->pitemfile->set_value("sub/y.csp");
+    app->ok_notify_proc();
+    ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(std::string(dirname), dir + "/sub");
-    EXPECT_EQ(frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
+    EXPECT_EQ(app->frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
 }
 
 } // namespace

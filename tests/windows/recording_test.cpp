@@ -9,6 +9,7 @@
 
 namespace {
 
+using vorix_app::app;
 using vorix_app::fixture;
 using vorix_app::notices;
 
@@ -21,8 +22,8 @@ class Recording : public vorix_app::VorixTest {
         VorixTest::TearDown();
     }
     void switch_record(bool on) {
-        pitemrecord->set_value(0, on);
-        record_selected();
+        app->pitemrecord->set_value(0, on);
+        app->record_selected();
     }
     static std::vector<std::string> lines_of(const std::string& path) {
         std::ifstream in(path);
@@ -35,22 +36,22 @@ class Recording : public vorix_app::VorixTest {
 
 TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
     switch_record(true);
-    ASSERT_EQ(RECORD_SESSION, 1);
-    ASSERT_TRUE(fileframe->visible());
-    EXPECT_EQ(fileframe->title(), "VORIX:Set Report Filename");
-    pitemfile->set_value(report);
-    ok_notify_proc();
-    EXPECT_FALSE(fileframe->visible());
-    EXPECT_EQ(frame->footer_right(), "Report File: " + report);
+    ASSERT_TRUE(app->recording());
+    ASSERT_TRUE(app->fileframe->visible());
+    EXPECT_EQ(app->fileframe->title(), "VORIX:Set Report Filename");
+    app->pitemfile->set_value(report);
+    app->ok_notify_proc();
+    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_EQ(app->frame->footer_right(), "Report File: " + report);
 
     const std::string csp = fixture("stuck_energy_grows.csp");
     ASSERT_TRUE(vorix_app::open_through_chooser(csp));
     for (int i = 0; i < 3; ++i)
-        step_network();
+        app->step_network();
     switch_record(false);
-    EXPECT_EQ(RECORD_SESSION, 0);
-    EXPECT_EQ(frame->footer_right(), "");
-    step_network(); // not recorded
+    EXPECT_FALSE(app->recording());
+    EXPECT_EQ(app->frame->footer_right(), "");
+    app->step_network(); // not recorded
 
     const std::vector<std::string> lines = lines_of(report);
     ASSERT_EQ(lines.size(), 1u + 5u + 4u * 16u);
@@ -73,34 +74,34 @@ TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
 TEST_F(Recording, AReportFileThatCannotBeOpenedSwitchesRecordOff) {
     switch_record(true);
     const std::string path = "/proc/vorix/cannot.txt";
-    pitemfile->set_value(path);
-    ok_notify_proc();
+    app->pitemfile->set_value(path);
+    app->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], std::vector<std::string>{"could not open " + path});
-    EXPECT_EQ(RECORD_SESSION, 0);
-    EXPECT_FALSE(pitemrecord->value(0));
-    EXPECT_EQ(frame->footer_right(), "");
+    EXPECT_FALSE(app->recording());
+    EXPECT_FALSE(app->pitemrecord->value(0));
+    EXPECT_EQ(app->frame->footer_right(), "");
 }
 
 TEST_F(Recording, CancelInReportModeSwitchesRecordOffAndRecordAsksAgain) {
     switch_record(true);
-    cancel_notify_proc();
-    EXPECT_EQ(RECORD_SESSION, 0);
-    EXPECT_FALSE(pitemrecord->value(0));
-    EXPECT_FALSE(fileframe->visible());
+    app->cancel_notify_proc();
+    EXPECT_FALSE(app->recording());
+    EXPECT_FALSE(app->pitemrecord->value(0));
+    EXPECT_FALSE(app->fileframe->visible());
     switch_record(true);
-    EXPECT_TRUE(fileframe->visible());
-    cancel_notify_proc();
+    EXPECT_TRUE(app->fileframe->visible());
+    app->cancel_notify_proc();
 }
 
 TEST_F(Recording, CancelInOpenModeLeavesRecordAlone) {
     switch_record(true);
-    pitemfile->set_value(report);
-    ok_notify_proc();
-    menu_notify_proc("Open...");
-    cancel_notify_proc();
-    EXPECT_EQ(RECORD_SESSION, 1);
-    EXPECT_TRUE(pitemrecord->value(0));
+    app->pitemfile->set_value(report);
+    app->ok_notify_proc();
+    app->menu_notify_proc("Open...");
+    app->cancel_notify_proc();
+    EXPECT_TRUE(app->recording());
+    EXPECT_TRUE(app->pitemrecord->value(0));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A fresh vorix: the state at start, then one whole session through the real windows:
-// a sample opened in the chooser, Run to the solution, Close, Quit answered "No" then "Yes".
+// a sample opened in the chooser, Run to the solution, Close, Quit answered "No" then "Yes";
+// and applications made and destroyed one after the other in the same process.
 #include "vorix_app.h"
 
 #include <cstdlib>
@@ -12,13 +13,17 @@
 
 namespace {
 
+using vorix_app::app;
 using vorix_app::notices;
 
 class Session : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() {
+        if (tk::display_available()) vorix_app::start();
+    }
+    static void TearDownTestSuite() { vorix_app::stop(); }
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
-        vorix_app::start_once();
         vorix_app::answer_notices();
     }
     void TearDown() override { tk::set_notice_responder({}); }
@@ -27,97 +32,132 @@ class Session : public ::testing::Test {
 TEST_F(Session, StartState) {
     const bool shown[5] = {true, true, false, false, false};
     for (int box = 0; box < 5; ++box)
-        EXPECT_EQ(pitemshow->value(box), shown[box]) << box;
-    EXPECT_EQ(SHOW_CONTROL_BAR + SHOW_PROGRESS + SHOW_GRAPH + SHOW_CONNECTIONS + SHOW_NAMES, 2);
-    EXPECT_FALSE(pitemrecord->value(0));
-    EXPECT_EQ(RECORD_SESSION, 0);
-    EXPECT_EQ(pitemmodel->value(), 0);
-    EXPECT_EQ(Network->model, Model::Stable);
-    EXPECT_EQ(frame->title(), "VORIX V1.0");
-    EXPECT_EQ(frame->w(), 850);
-    EXPECT_EQ(frame->h(), 750);
-    EXPECT_EQ(controlbarframe->title(), "VORIX:Control Bar");
-    EXPECT_EQ(xychartframe->title(), "VORIX:Progress Window");
-    EXPECT_TRUE(controlbarframe->visible());
-    EXPECT_TRUE(xychartframe->visible());
-    EXPECT_FALSE(fileframe->visible());
+        EXPECT_EQ(app->pitemshow->value(box), shown[box]) << box;
+    EXPECT_EQ(app->SHOW_CONTROL_BAR + app->SHOW_PROGRESS + app->SHOW_GRAPH + app->SHOW_CONNECTIONS +
+                  SHOW_NAMES,
+              2);
+    EXPECT_FALSE(app->pitemrecord->value(0));
+    EXPECT_FALSE(app->recording());
+    EXPECT_EQ(app->pitemmodel->value(), 0);
+    EXPECT_EQ(app->network->model, Model::Stable);
+    EXPECT_EQ(app->frame->title(), "VORIX V1.0");
+    EXPECT_EQ(app->frame->w(), 850);
+    EXPECT_EQ(app->frame->h(), 750);
+    EXPECT_EQ(app->controlbarframe->title(), "VORIX:Control Bar");
+    EXPECT_EQ(app->xychartframe->title(), "VORIX:Progress Window");
+    EXPECT_TRUE(app->controlbarframe->visible());
+    EXPECT_TRUE(app->xychartframe->visible());
+    EXPECT_FALSE(app->fileframe->visible());
     EXPECT_EQ(std::string(dirname), VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
-    EXPECT_EQ(speed_slider->value(), 80);
-    EXPECT_EQ(timer_period_us, 100000);
-    EXPECT_EQ(PAUSED, 1);
-    for (tk::Button* button : ControlButton)
+    EXPECT_EQ(app->speed_slider->value(), 80);
+    EXPECT_EQ(app->timer_period_us, 100000);
+    EXPECT_EQ(app->PAUSED, 1);
+    for (tk::Button* button : app->ControlButton)
         EXPECT_FALSE(button->is_active());
-    EXPECT_EQ(EnergyValues->size, 100u);
-    EXPECT_EQ(EnergyValues->count, 0u);
+    EXPECT_EQ(app->energy.size, 100u);
+    EXPECT_EQ(app->energy.count, 0u);
+    EXPECT_EQ(app->MaxValue, 45);
     EXPECT_EQ(std::string(getenv("HELPPATH")), VORIX_SOURCE_DIR "/data");
     EXPECT_NE(tk::help_lookup("vorix:Run Button"), "");
 }
 
 TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
-    pitemmodel->set_value(2);
-    pitemmodel->button(2)->do_callback();
-    EXPECT_EQ(Network->model, Model::Evolutionary);
-    pitemmodel->set_value(0);
-    pitemmodel->button(0)->do_callback();
-    EXPECT_EQ(Network->model, Model::Stable);
+    app->pitemmodel->set_value(2);
+    app->pitemmodel->button(2)->do_callback();
+    EXPECT_EQ(app->network->model, Model::Evolutionary);
+    app->pitemmodel->set_value(0);
+    app->pitemmodel->button(0)->do_callback();
+    EXPECT_EQ(app->network->model, Model::Stable);
 
-    pitemshow->set_value(0, false);
-    option_selected();
-    EXPECT_FALSE(controlbarframe->visible());
-    controlbarframe->show(); // the box stays off; switching it on flips the window again
-    pitemshow->set_value(0, true);
-    option_selected();
-    EXPECT_EQ(SHOW_CONTROL_BAR, 1);
-    EXPECT_FALSE(controlbarframe->visible());
-    pitemshow->set_value(0, false);
-    option_selected();
-    EXPECT_TRUE(controlbarframe->visible());
-    pitemshow->set_value(0, true);
-    option_selected();
-    controlbarframe->show();
+    app->pitemshow->set_value(0, false);
+    app->option_selected();
+    EXPECT_FALSE(app->controlbarframe->visible());
+    app->controlbarframe->show(); // the box stays off; switching it on flips the window again
+    app->pitemshow->set_value(0, true);
+    app->option_selected();
+    EXPECT_EQ(app->SHOW_CONTROL_BAR, 1);
+    EXPECT_FALSE(app->controlbarframe->visible());
+    app->pitemshow->set_value(0, false);
+    app->option_selected();
+    EXPECT_TRUE(app->controlbarframe->visible());
+    app->pitemshow->set_value(0, true);
+    app->option_selected();
+    app->controlbarframe->show();
 }
 
 TEST_F(Session, OpenRunToTheSolutionCloseAndQuit) {
     // Open: File > Open..., the sample chosen twice in the list.
-    file->choose("Open...");
-    ASSERT_TRUE(tk::testing::show_and_wait(fileframe));
+    app->file->choose("Open...");
+    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
     int row = -1;
-    for (int r = 0; r < list_panel_item->count(); ++r)
-        if (list_panel_item->text(r) == "queens8.csp") row = r;
+    for (int r = 0; r < app->list_panel_item->count(); ++r)
+        if (app->list_panel_item->text(r) == "queens8.csp") row = r;
     ASSERT_GE(row, 0);
-    tk::testing::click_list_row(*list_panel_item, row);
-    tk::testing::click_list_row(*list_panel_item, row);
-    ASSERT_EQ(Network->loaded, 1);
-    EXPECT_EQ(frame->title(),
+    tk::testing::click_list_row(*app->list_panel_item, row);
+    tk::testing::click_list_row(*app->list_panel_item, row);
+    ASSERT_EQ(app->network->loaded, 1);
+    EXPECT_EQ(app->frame->title(),
               "VORIX V1.0 - queens8.csp, dir: " + std::string(VORIX_SOURCE_DIR) + "/CSPFiles");
 
     // Run at full speed until the notice.
-    speed_slider->set_value(100);
-    speed_slider->widget()->do_callback();
-    ControlButton[0]->widget()->do_callback();
+    app->speed_slider->set_value(100);
+    app->speed_slider->widget()->do_callback();
+    app->ControlButton[0]->widget()->do_callback();
     ASSERT_TRUE(tk::testing::pump_until([] { return !notices.empty(); }, 60));
     EXPECT_EQ(notices[0], (std::vector<std::string>{"VORIX", "Problem Solved"}));
-    EXPECT_EQ(Network->network_violated(), 0);
-    EXPECT_EQ(PAUSED, 1);
+    EXPECT_EQ(app->network->network_violated(), 0);
+    EXPECT_EQ(app->PAUSED, 1);
 
-    file->choose("Close");
-    EXPECT_EQ(Network->loaded, 0);
-    EXPECT_FALSE(ControlButton[0]->is_active());
+    app->file->choose("Close");
+    EXPECT_EQ(app->network->loaded, 0);
+    EXPECT_FALSE(app->ControlButton[0]->is_active());
 
     // Quit: "No" changes nothing, "Yes" releases everything and hides every window.
     notices.clear();
     vorix_app::notice_answer = 2;
-    file->choose("Quit");
+    app->file->choose("Quit");
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], std::vector<std::string>{"Do you really want to quit?"});
-    EXPECT_NE(Network, nullptr);
-    EXPECT_TRUE(frame->visible());
+    EXPECT_NE(app->network, nullptr);
+    EXPECT_TRUE(app->frame->visible());
     vorix_app::notice_answer = 1;
-    file->choose("Quit");
-    EXPECT_EQ(Network, nullptr);
-    EXPECT_EQ(EnergyValues, nullptr);
-    EXPECT_EQ(frame, nullptr);
+    app->file->choose("Quit");
+    EXPECT_EQ(app->network, nullptr);
+    EXPECT_EQ(app->frame, nullptr);
     EXPECT_EQ(Fl::first_window(), nullptr);
+}
+
+// Each application starts as main starts it, runs on its own network and timer, and leaves
+// nothing behind for the next one.
+TEST(Lifecycle, ApplicationsMadeAndDestroyedInTurnEachRunTheirOwnNetwork) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    ASSERT_EQ(app, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("application " + std::to_string(round + 1));
+        vorix_app::start();
+        ASSERT_NE(app, nullptr);
+        vorix_app::answer_notices();
+        EXPECT_EQ(app->frame->title(), "VORIX V1.0");
+        EXPECT_EQ(app->energy.count, 0u);
+        EXPECT_FALSE(app->ControlButton[0]->is_active());
+
+        ASSERT_TRUE(vorix_app::open_through_chooser(vorix_app::fixture("stuck_energy_grows.csp")));
+        for (int i = 0; i < 3; ++i)
+            app->step_network();
+        EXPECT_EQ(app->network->cycles, 3u);
+        EXPECT_EQ(app->pitemcycle->value(), "3");
+        // A few ticks of the timer, which stops with its application.
+        app->adjust_speed(100);
+        app->run_network();
+        ASSERT_TRUE(tk::testing::pump_until([] { return app->network->cycles >= 6; }));
+        EXPECT_TRUE(tk::timer_running(app->controlbarframe));
+        const void* timer_client = app->controlbarframe;
+
+        tk::set_notice_responder({});
+        vorix_app::stop();
+        EXPECT_FALSE(tk::timer_running(timer_client));
+        EXPECT_EQ(Fl::first_window(), nullptr);
+    }
 }
 
 } // namespace

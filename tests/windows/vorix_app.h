@@ -1,22 +1,17 @@
-// The whole vorix program inside a test process: start-up runs once, in the source tree (so
-// the chooser starts in CSPFiles and spot help finds data/vorix.info); every test starts with
-// nothing loaded, the run paused, Speed 80 and Record off. Notices are answered by a
-// responder that records their lines.
+// The whole vorix program inside a test process. Each test suite makes its own application in
+// the source tree (so the chooser starts in CSPFiles and spot help finds data/vorix.info) and
+// destroys it at its end; every test starts with nothing loaded, the run paused, Speed 80 and
+// Record off. Notices are answered by a responder that records their lines.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
 
 #include "display/display_globals.h"
-#include "engine/controlbar.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
-#include "windows/file.h"
-#include "windows/file_paths.h"
-#include "windows/mainwin.h"
-#include "windows/startup.h"
+#include "windows/application.h"
+#include "windows/paths/file_paths.h"
 #include "windows/toolkit/toolkit.h"
-#include "windows/xychart.h"
 
 #include <FL/x.H>
 
@@ -25,19 +20,25 @@
 
 namespace vorix_app {
 
+// The application of the running suite, null between suites.
+inline VorixApp* app = nullptr;
+
 // Lines of every notice since the test began; the responder answers with `notice_answer`.
 inline std::vector<std::vector<std::string>> notices;
 inline int notice_answer = 1;
 
-inline void start_once() {
-    static bool started = false;
-    if (started) return;
-    started = true;
+// Makes the application as main does and waits until its main window is shown.
+inline void start() {
     ASSERT_EQ(chdir(VORIX_SOURCE_DIR), 0);
-    start_vorix();
+    app = new VorixApp;
     setenv("HELPPATH", VORIX_SOURCE_DIR "/data", 1);
-    tk::testing::show_and_wait(frame);
+    tk::testing::show_and_wait(app->frame);
     tk::testing::pump(0.2);
+}
+
+inline void stop() {
+    delete app;
+    app = nullptr;
 }
 
 inline void answer_notices() {
@@ -55,10 +56,10 @@ inline std::string fixture(const std::string& name) {
 
 // Opens a CSP file as the user does: File > Open..., the path typed, OK.
 inline bool open_through_chooser(const std::string& path) {
-    menu_notify_proc("Open...");
-    pitemfile->set_value(path);
-    ok_notify_proc();
-    return Network->loaded != 0;
+    app->menu_notify_proc("Open...");
+    app->pitemfile->set_value(path);
+    app->ok_notify_proc();
+    return app->network->loaded != 0;
 }
 
 // Whether the notice lines of some notice so far equal `lines`.
@@ -82,23 +83,28 @@ inline int count_pixels(Fl_Window* window, int x, int y, int w, int h, unsigned 
 
 class VorixTest : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() {
+        if (tk::display_available()) start();
+    }
+    static void TearDownTestSuite() { stop(); }
+
     void SetUp() override {
         TK_SKIP_WITHOUT_DISPLAY();
-        start_once();
+        ASSERT_NE(app, nullptr);
         answer_notices();
-        pause_network();
-        if (Network->loaded) menu_notify_proc("Close");
-        speed_slider->set_value(80);
-        adjust_speed(80);
-        if (RECORD_SESSION) {
-            pitemrecord->set_value(0, false);
-            record_selected();
+        app->pause_network();
+        if (app->network->loaded) app->menu_notify_proc("Close");
+        app->speed_slider->set_value(80);
+        app->adjust_speed(80);
+        if (app->recording()) {
+            app->pitemrecord->set_value(0, false);
+            app->record_selected();
         }
-        fileframe->hide();
-        pitemmodel->set_value(0);
-        model_selected(0);
-        frame->set_footer_left("");
-        tk::testing::raise(frame);
+        app->fileframe->hide();
+        app->pitemmodel->set_value(0);
+        app->model_selected(0);
+        app->frame->set_footer_left("");
+        tk::testing::raise(app->frame);
         tk::testing::pump(0.05);
     }
     void TearDown() override { tk::set_notice_responder({}); }

@@ -175,6 +175,15 @@ void set_notice_responder(NoticeResponder answer) {
     responder() = std::move(answer);
 }
 
+bool quit_confirmed(Fl_Window* owner) {
+    Notice question;
+    question.lines = {"Do you really want to quit?"};
+    question.first_button = "Yes";
+    question.second_button = "No";
+    question.owner = owner;
+    return notice_prompt(question) == 1;
+}
+
 const std::vector<std::string> &last_notice_lines() {
     return last_lines();
 }

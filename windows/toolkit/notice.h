@@ -31,6 +31,10 @@ struct Notice {
 // the notice through the window manager counts as its last button. Escape does nothing.
 int notice_prompt(const Notice &notice);
 
+// The question both desktop programs ask before they end, "Do you really want to quit?" with
+// Yes and No, over the owner; true for Yes.
+bool quit_confirmed(Fl_Window* owner);
+
 // Test hook: while a responder is set, notices show no window; the responder's answer
 // (1 or 2) is returned instead. An empty function shows windows again.
 using NoticeResponder = std::function<int(const Notice &notice)>;

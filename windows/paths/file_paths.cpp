@@ -1,4 +1,4 @@
-#include "windows/file_paths.h"
+#include "windows/paths/file_paths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,221 @@
+// The vorix application: the network it runs, its windows and everything they share. main
+// makes one and runs the event loop on its main window; tests make and destroy as many as they
+// like, one after the other (one at a time: the display's hooks serve the latest). Handlers reach the application through the callbacks the toolkit
+// calls (lambdas that hold it), never through globals.
+//
+// The methods are defined beside the window they serve: startup.cpp (building and releasing),
+// mainwin.cpp and main_canvas.cpp, file.cpp, xychart.cpp, help windows (explain.cpp, index.cpp,
+// manual.cpp, about.cpp), engine/controlbar.cpp and display/graph_window.cpp.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "windows/energy_ring.h"
+
+class VORIX;
+
+namespace tk {
+class Button;
+class Canvas;
+class CheckBoxes;
+class Choice;
+class ColorMap;
+class Frame;
+class Message;
+class MenuButton;
+class Panel;
+class ScrollList;
+class Slider;
+class TextField;
+class TextWindow;
+struct CanvasEvent;
+} // namespace tk
+
+class VorixApp {
+  public:
+    // Builds every window and shows the main window's companions (control bar, progress
+    // window); the caller shows `frame` (tk::run_main_loop does).
+    VorixApp();
+    ~VorixApp();
+    VorixApp(const VorixApp&) = delete;
+    VorixApp& operator=(const VorixApp&) = delete;
+
+    // Network and run state
+    VORIX* network = nullptr;         // the problem being solved; null once Quit released it
+    EnergyRing energy;                // energy samples of the current run, for the chart
+    int MaxValue = 45;                // energy at the top of the chart's scale
+    bool chart_rescaled = false;      // the scale grew since the chart was last drawn whole
+    long timer_period_us = 100000;    // P: first expiry and repeat interval, microseconds
+    int PAUSED = 1;                   // 1 while the timer is not meant to run the network
+    int SolFound = 0;                 // 1 when the last cycle found a solution
+    bool memory_notice_given = false; // "Allocated memory exceeded" told for this run
+
+    // Options mirroring the Show/Hide boxes (SHOW_NAMES is with the display resources)
+    int SHOW_CONTROL_BAR = 1;
+    int SHOW_PROGRESS = 1;
+    int SHOW_GRAPH = 0;
+    int SHOW_CONNECTIONS = 0;
+
+    // Main window "VORIX V1.0" (mainwin.cpp, main_canvas.cpp)
+    tk::Frame* frame = nullptr;            // the main window; owner of most other windows
+    tk::Panel* panel = nullptr;            // its control panel
+    tk::MenuButton* file = nullptr;        // the File menu
+    tk::MenuButton* help = nullptr;        // the Help menu
+    tk::Choice* pitemmodel = nullptr;      // "Model": Stable, Sideways, Evolutionary
+    tk::CheckBoxes* pitemshow = nullptr;   // "Show/Hide": boxes 0 to 4
+    tk::CheckBoxes* pitemrecord = nullptr; // "Record": one box
+    tk::Canvas* canvas = nullptr;          // the network view
+    tk::ColorMap* cms = nullptr;           // the canvas's colours
+    GC maingc = nullptr;                   // graphics context of all drawing in canvas
+
+    void createMainWindow();
+    void reset_show_pitem();
+    void menu_notify_proc(const char* entry);
+    void model_selected(int value);
+    void option_selected();
+    void record_selected();
+    void quit(); // asks; "Yes" releases everything and hides every window
+    // Notices of the main window: "could not open %s" with an optional second line of detail.
+    void show_error_notice(const char* first_line, const char* second_line = nullptr);
+
+    void repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
+    void update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
+    void repaint_canvas(); // full repaint now
+    void update_canvas();  // incremental redraw after a cycle
+    void display_title(Window paint_window, Display* display, Window xwin);
+    void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
+
+    // File chooser (file.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
+    // network; any other title names the report file.
+    tk::Frame* fileframe = nullptr;
+    tk::Panel* filepanel = nullptr;
+    tk::TextField* pitemdir = nullptr;         // "Directory:"
+    tk::TextField* pitemfile = nullptr;        // "Filename:"
+    tk::ScrollList* list_panel_item = nullptr; // "files:"
+
+    void createFileWindow();
+    void clear_file_panel();
+    int setcwd(const char* path); // lists the directory; returns the number of entries
+    void ok_notify_proc();
+    void cancel_notify_proc();
+
+    // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
+    tk::Frame* xychartframe = nullptr;
+    tk::Panel* xychartpanel = nullptr;
+    tk::TextField* pitemcycle = nullptr;
+    tk::TextField* pitemenergy = nullptr;
+    tk::TextField* pitemweights = nullptr;
+    tk::TextField* pitemconstraints = nullptr;
+    tk::Canvas* xychartcanvas = nullptr;
+    tk::ColorMap* xycms = nullptr;
+    unsigned long xycolors[8] = {};
+    GC xygc = nullptr;
+
+    void createXYChartWindow();
+    void clear_xy_panel();
+    void print_progress(); // the read-outs of the last cycle
+    void ChartXY(Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel);
+    void repaint_xycanvas();
+    void update_xycanvas();
+    // The chart's data: a new run starts at the scale 45; each sample may widen the scale.
+    void reset_chart_scale();
+    void append_energy(int energy);
+
+    // Constraint graph window "VORIX:Constraint Graph" (display/graph_window.cpp)
+    tk::Frame* graphframe = nullptr;
+    tk::Canvas* graphcanvas = nullptr;
+    tk::ColorMap* graphcms = nullptr;
+    GC graphgc = nullptr;
+
+    void createGraphWindow();
+    void graph_repaint_proc(Display* display, Window xwin);
+    void repaint_graphcanvas();
+
+    // Control bar "VORIX:Control Bar" (engine/controlbar.cpp); its frame is also the client
+    // of the interval timer.
+    tk::Frame* controlbarframe = nullptr;
+    tk::Panel* controlbarpanel = nullptr;
+    tk::ColorMap* control_cms = nullptr;
+    tk::Button* ControlButton[4] = {};  // Run, Step, Pause, Restart
+    tk::Slider* speed_slider = nullptr; // "Speed"
+
+    void createControlBarWindow();
+    void run_network();
+    void step_network();
+    void pause_network();
+    void restart_network();
+    void adjust_speed(int value);
+    int iteration(); // the timer's tick: one cycle and its redraws
+    void activate_buttons();
+    void inactivate_buttons();
+
+    // Explanation window "Explanation of Constraint" (explain.cpp)
+    tk::Frame* explframe = nullptr;
+    tk::Panel* explpanel = nullptr;
+    tk::Message* expl_message = nullptr;
+    tk::Button* ok_button = nullptr;
+
+    void createExplWindow();
+    void show_expl_message(const char* text);
+    void okcallback();
+
+    // Help index "VORIX:Help Index" (index.cpp)
+    tk::Frame* indexframe = nullptr;
+    tk::Panel* indexpanel = nullptr;
+    tk::ScrollList* index_list = nullptr;
+
+    void createIndexWindow();
+    void load_index_help();
+    void exit_index();
+
+    // User's manual "VORIX: User's Manual" (manual.cpp), showing "manual.doc"
+    tk::Frame* manualframe = nullptr;
+    tk::TextWindow* helpsw = nullptr;
+    tk::Panel* manualpanel = nullptr;
+
+    void createManualWindow();
+    void set_font();
+    void manual_next_page();
+    void manual_prev_page();
+    void exit_manual();
+
+    // About window "VORIX:About" (about.cpp)
+    tk::Frame* aboutframe = nullptr;
+    tk::Panel* aboutpanel = nullptr;
+
+    void createAboutWindow();
+    void exit_about();
+
+    // Record option: whether each initiate and cycle appends a record to the report file.
+    bool recording() const;
+    void set_recording(bool on);
+
+  private:
+    void set_hooks(); // lets the engine and the display reach these windows
+    void release();   // stops the timer, closes the report, frees the network and windows
+
+    // Main window helpers
+    void show_file_chooser(const char* title);
+    void close_problem();
+    void forget_problem(); // the windows stop showing a problem that is gone
+
+    // File chooser helpers
+    void could_not_open(const char* path, const char* reason = nullptr);
+    void open_csp_file(const char* path, const char* name);
+    void switch_record_off();
+    void open_report(const char* path);
+    void list_notify_proc(const char* text, bool selected);
+
+    // Progress window helpers
+    void xy_repaint_proc(Display* display, Window xwin);
+    void xy_update_proc(Display* display, Window xwin);
+
+    // Control bar helpers
+    void start_timer();
+    void stop_timer();
+    bool loaded() const;
+    void show_solved_notice();
+    void pause_if_memory_exceeded();
+    void run_one_cycle();
+    void start_new_run(); // the network initiated: one sample at the scale 45
+};
