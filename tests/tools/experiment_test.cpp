@@ -161,4 +161,20 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
     }
 }
 
+// A stop request ends a run between two cycles: before the first when it is already there.
+TEST(ExperimentRuns, AStopRequestEndsTheRunBetweenCycles) {
+    VORIX net;
+    Network = &net;
+    ASSERT_EQ(net.read_file(sample("example.csp").c_str()), 1);
+    volatile std::sig_atomic_t stop = 0;
+    const RunRecord whole = run_once(net, 0, 1, 50, &stop);
+    EXPECT_EQ(whole.interrupted, 0);
+    EXPECT_EQ(whole.cycles, 50u);
+    stop = SIGINT;
+    const RunRecord stopped = run_once(net, 0, 1, 50, &stop);
+    EXPECT_EQ(stopped.interrupted, 1);
+    EXPECT_EQ(stopped.cycles, 0u);
+    EXPECT_EQ(stopped.solved, 0);
+}
+
 } // namespace
