@@ -47,10 +47,10 @@ BinaryPairWalk::BinaryPairWalk(const PARAMETERS& p) : p_(p), i_(0), j_(1) {
     m_ = static_cast<int>(std::floor(wanted + 0.5));
 }
 
-bool BinaryPairWalk::step() {
+bool BinaryPairWalk::visit() {
     const int n = p_.nvar;
     if (m_ == 0 || i_ >= n || j_ >= n)
-        return false;
+        return more_ = false;
     ++visited_;
     // Once the pairs left are no more than those still wanted, every one is taken.
     int rest = (n - i_ - 1) * (n - i_ - 2) / 2 + (n - j_);
@@ -61,7 +61,7 @@ bool BinaryPairWalk::step() {
     }
     if (take) {
         ShortLine().number(i_).text(" ").number(j_).text("\n").put(*outfile);
-        gen_matrix(par.tightness, ds[i_].size, ds[j_].size);
+        matrix_.emplace(par.tightness, ds[i_].size, ds[j_].size);
         --m_;
         ++taken_;
     }
@@ -69,33 +69,72 @@ bool BinaryPairWalk::step() {
         ++i_;
         j_ = i_ + 1;
     }
-    return m_ != 0 && j_ < n;
+    return more_ = m_ != 0 && j_ < n;
+}
+
+bool BinaryPairWalk::step() {
+    const bool more = visit();
+    if (matrix_) {
+        std::uint64_t used = 0;
+        matrix_->write(used, UINT64_MAX);
+        matrix_.reset();
+    }
+    return more;
+}
+
+bool BinaryPairWalk::write(std::uint64_t& used, std::uint64_t budget) {
+    for (;;) {
+        if (matrix_) {
+            if (!matrix_->write(used, budget))
+                return true;
+            matrix_.reset();
+        }
+        if (!more_)
+            return false;
+        if (used >= budget)
+            return true;
+        visit();
+        ++used;
+    }
 }
 
 void gen_matrix(float tightness, int d1, int d2) {
+    MatrixCursor matrix(tightness, d1, d2);
+    std::uint64_t used = 0;
+    matrix.write(used, UINT64_MAX);
+}
+
+// Counted in 64 bits so that no domain size overflows; the same values as int below 2^31.
+MatrixCursor::MatrixCursor(float tightness, int d1, int d2)
+    : d1_(d1), d2_(d2), left_(static_cast<long long>(d1) * d2), threshold_(tightness * 100) {
+    float wanted = static_cast<float>(left_) * tightness;
+    ones_ = static_cast<long long>(wanted + 0.5);
+}
+
+bool MatrixCursor::write(std::uint64_t& used, std::uint64_t budget) {
     std::ostream& out = *outfile;
-    // Counted in 64 bits so that no domain size overflows; the same values as int below 2^31.
-    long long left = static_cast<long long>(d1) * d2;
-    float wanted = static_cast<float>(left) * tightness;
-    long long ones = static_cast<long long>(wanted + 0.5);
-    const float threshold = tightness * 100;
-    for (int a = 0; a < d1; ++a) {
-        for (int b = 0; b < d2; ++b) {
-            if (left <= ones) {
+    while (a_ < d1_ && used < budget) {
+        for (; b_ < d2_ && used < budget; ++b_, ++used) {
+            if (left_ <= ones_) {
                 put_text(out, " 1");
-            } else if (ones == 0) {
+            } else if (ones_ == 0) {
                 put_text(out, " 0");
             } else {
                 int x = std::abs(std::rand()) % 100 + 1;
-                if (static_cast<float>(x) > threshold) {
+                if (static_cast<float>(x) > threshold_) {
                     put_text(out, " 0");
                 } else {
                     put_text(out, " 1");
-                    --ones;
+                    --ones_;
                 }
             }
-            --left;
+            --left_;
         }
-        put_text(out, "\n");
+        if (b_ >= d2_) {
+            put_text(out, "\n");
+            ++a_;
+            b_ = 0;
+        }
     }
+    return a_ >= d1_;
 }

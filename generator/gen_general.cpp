@@ -1,6 +1,7 @@
 #include "generator/gen_general.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "generator/seed_clock.h"
@@ -21,33 +22,76 @@ void init_random_int(int seed) { srand48(seed != 0 ? seed : clock_seed()); }
 int random_int(int n) { return static_cast<int>(std::floor(drand48() * n)); }
 
 void write_header(int nvar, int nval) {
+    HeaderCursor header(nvar, nval);
+    std::uint64_t used = 0;
+    header.write(used, UINT64_MAX);
+}
+
+bool HeaderCursor::write(std::uint64_t& used, std::uint64_t budget) {
     std::ostream& out = *outfile;
-    put_number(out, nvar);
-    put_text(out, " ");
-    put_number(out, nval);
-    put_text(out, "\n\n");
-    // One domain record per variable: its size, then its values.
-    for (int v = 0; v < nvar; ++v) {
-        put_number(out, nval);
-        put_text(out, " ");
-        for (int value = 0; value < nval; ++value) {
-            put_number(out, value);
+    while (used < budget) {
+        switch (part_) {
+        case Part::Counts:
+            put_number(out, nvar_);
             put_text(out, " ");
+            put_number(out, nval_);
+            put_text(out, "\n\n");
+            used += 2;
+            part_ = Part::Domains;
+            break;
+        case Part::Domains: // one record per variable: its size, then its values
+            if (variable_ == nvar_) {
+                put_text(out, "\n");
+                part_ = Part::Reserved;
+                variable_ = 0;
+                break;
+            }
+            if (value_ < 0) {
+                put_number(out, nval_);
+                put_text(out, " ");
+                value_ = 0;
+                ++used;
+            }
+            for (; value_ < nval_ && used < budget; ++value_, ++used) {
+                put_number(out, value_);
+                put_text(out, " ");
+            }
+            if (value_ == nval_) {
+                put_text(out, "\n");
+                ++variable_;
+                value_ = -1;
+            }
+            break;
+        case Part::Reserved: // the reserved numbers: one per variable ...
+            for (; variable_ < nvar_ && used < budget; ++variable_, ++used)
+                put_text(out, "0\n");
+            if (variable_ == nvar_) {
+                put_text(out, "\n");
+                part_ = Part::Weights;
+                variable_ = 0;
+                value_ = 0;
+            }
+            break;
+        case Part::Weights: // ... then one per variable and value
+            if (variable_ == nvar_) {
+                put_text(out, "\n");
+                part_ = Part::Over;
+                init_random_int(0);
+                return true;
+            }
+            for (; value_ < nval_ && used < budget; ++value_, ++used)
+                put_text(out, "0 ");
+            if (value_ == nval_) {
+                put_text(out, "\n");
+                ++variable_;
+                value_ = 0;
+            }
+            break;
+        case Part::Over:
+            return true;
         }
-        put_text(out, "\n");
     }
-    put_text(out, "\n");
-    // The reserved numbers: one per variable, then one per variable and value.
-    for (int v = 0; v < nvar; ++v)
-        put_text(out, "0\n");
-    put_text(out, "\n");
-    for (int v = 0; v < nvar; ++v) {
-        for (int value = 0; value < nval; ++value)
-            put_text(out, "0 ");
-        put_text(out, "\n");
-    }
-    put_text(out, "\n");
-    init_random_int(0);
+    return part_ == Part::Over;
 }
 
 void write_footer() { put_text(*outfile, "9999\n"); }
@@ -56,15 +100,16 @@ namespace {
 
 // Chooses k distinct items out of 0 .. n - 1 and writes each followed by a blank, in the order
 // drawn: the t-th choice takes the c-th item still free, c uniform over the n - t free ones.
-void write_choice(std::ostream& out, int n, int k, std::vector<char>& taken) {
-    taken.assign(static_cast<std::size_t>(n), 0);
+// The free items are not scanned (n may be 2^31): the c-th free item is found by stepping over
+// the items taken so far, kept sorted in `taken`, so a choice costs k^2 steps, not n k.
+void write_choice(std::ostream& out, int n, int k, std::vector<int>& taken) {
+    taken.clear();
     for (int t = 0; t < k; ++t) {
-        int c = random_int(n - t) + 1;
-        int item = -1;
-        while (c > 0)
-            if (!taken[static_cast<std::size_t>(++item)])
-                --c;
-        taken[static_cast<std::size_t>(item)] = 1;
+        int item = random_int(n - t); // the c-th free item when none below it is taken
+        auto at = taken.begin();
+        for (; at != taken.end() && *at <= item; ++at)
+            ++item;
+        taken.insert(at, item);
         put_number(out, item);
         put_text(out, " ");
     }
@@ -74,7 +119,7 @@ void write_choice(std::ostream& out, int n, int k, std::vector<char>& taken) {
 } // namespace
 
 void write_at_record(int code, int nvar, int nval, int arity, int tightness,
-                     std::vector<char>& taken) {
+                     std::vector<int>& taken) {
     std::ostream& out = *outfile;
     ShortLine()
         .number(code)
@@ -91,7 +136,7 @@ void write_at_record(int code, int nvar, int nval, int arity, int tightness,
 }
 
 void gen_at(int code, int nvar, int nval, int arity, int tightness, int count) {
-    std::vector<char> taken;
+    std::vector<int> taken;
     for (int i = 0; i < count; ++i)
         write_at_record(code, nvar, nval, arity, tightness, taken);
 }
@@ -124,16 +169,30 @@ void combin(int i) {
 }
 
 int write_illegal() {
-    // One draw per combination whatever the density: this is the generator's inner loop.
-    if (drand48() >= Density)
+    if (!draw_illegal())
         return 0;
-    std::ostream& out = *outfile;
-    for (int t = 0; t < Tightness; ++t) {
-        ShortLine().text("9050 ").number(K).text("\n").put(out);
-        for (int i = 1; i <= K; ++i)
-            ShortLine().number(r[i] - 1).text(" ").number(random_int(NVal)).text("\n").put(out);
-    }
+    IllegalRecordsCursor records;
+    std::uint64_t used = 0;
+    records.write(used, UINT64_MAX);
     return Tightness > 0 ? Tightness : 0;
+}
+
+// One draw per combination whatever the density: this is the generator's inner loop.
+bool draw_illegal() { return drand48() < Density; }
+
+bool IllegalRecordsCursor::write(std::uint64_t& used, std::uint64_t budget) {
+    std::ostream& out = *outfile;
+    for (; record_ < Tightness && used < budget; ++used) {
+        if (line_ == 0)
+            ShortLine().text("9050 ").number(K).text("\n").put(out);
+        else
+            ShortLine().number(r[line_] - 1).text(" ").number(random_int(NVal)).text("\n").put(out);
+        if (++line_ > K) {
+            line_ = 0;
+            ++record_;
+        }
+    }
+    return record_ >= Tightness;
 }
 
 void first_combination() {

@@ -62,16 +62,21 @@ struct GenerationJob::Phases {
     Phase phase = Phase::Header;
     std::string failure; // set when a writer could not go on
 
+    // Header: written in slices too (199 x 2^31 numbers at most)
+    std::optional<HeaderCursor> header;
+
     // Binary: the domain table lives from the first pair to the last
     bool binary_open = false;
     std::optional<BinaryPairWalk> walk;
 
-    // Illegal: the current combination r[1..K] is the next one to draw for
+    // Illegal: the current combination r[1..K] is the next one to draw for, unless its records
+    // are being written
     bool illegal_open = false;
+    std::optional<IllegalRecordsCursor> illegal_records;
 
     // Cardinality records written of the current kind, and the scratch of their choices
     int cardinality_done = 0;
-    std::vector<char> taken;
+    std::vector<int> taken;
 
     // Progress, in units: the header, each pair of variables, each combination, each
     // cardinality record, and the end
@@ -103,6 +108,7 @@ bool GenerationJob::start() {
     }
     phases_ = std::make_unique<Phases>();
     if (!phases_->file.open(parameters_.filename)) {
+        reason_ = phases_->file.error_text();
         phases_.reset();
         state_ = JobState::Failed;
         message_ = "Could not open " + parameters_.filename;
@@ -138,7 +144,8 @@ bool GenerationJob::step(std::uint64_t budget) {
         return false;
     }
     if (int error = phases_->file.write_error()) {
-        fail("Could not write " + parameters_.filename + ": " + std::strerror(error));
+        reason_ = std::strerror(error);
+        fail("Could not write " + parameters_.filename + ": " + reason_);
         return false;
     }
     return true;
@@ -197,8 +204,11 @@ bool GenerationJob::advance(std::uint64_t budget) {
 }
 
 void GenerationJob::Phases::write_header(const GeneratorParameters& p, Work& work) {
-    ::write_header(p.variables, p.values);
-    work.used += 2 * static_cast<std::uint64_t>(p.variables) * (p.values + 1u) + 1;
+    if (!header)
+        header.emplace(p.variables, p.values);
+    if (!header->write(work.used, work.budget))
+        return;
+    header.reset();
     done = phase_start = 1;
     phase = Phase::Binary;
 }
@@ -218,14 +228,8 @@ void GenerationJob::Phases::write_binary(const GeneratorParameters& p, RecordCou
         binary_open = true;
         walk.emplace(par);
     }
-    const std::uint64_t matrix = static_cast<std::uint64_t>(p.values) * p.values;
-    bool more = true;
-    while (more && work.left()) {
-        int before = walk->pairs_taken();
-        more = walk->step();
-        work.used += 1 + (walk->pairs_taken() != before ? matrix : 0);
-        done = phase_start + static_cast<std::uint64_t>(walk->pairs_visited());
-    }
+    const bool more = walk->write(work.used, work.budget);
+    done = phase_start + static_cast<std::uint64_t>(walk->pairs_visited());
     records.binary = static_cast<std::uint64_t>(walk->pairs_taken());
     if (!more) {
         end_binary();
@@ -250,17 +254,24 @@ void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCo
         first_combination();
         illegal_open = true;
     }
-    // The generator's inner loop: one draw per combination, records only when drawn.
+    // The generator's inner loop: one draw per combination, records only when drawn. A
+    // combination counts as visited once its records are written.
     bool more = K <= NVar;
     std::uint64_t visited = 0;
     while (more && work.left()) {
-        int written = ::write_illegal();
-        ++visited;
-        ++work.used;
-        if (written > 0) {
-            records.illegal += static_cast<std::uint64_t>(written);
-            work.used += static_cast<std::uint64_t>(written) * (K + 1u);
+        if (!illegal_records) {
+            ++work.used;
+            if (draw_illegal())
+                illegal_records.emplace();
         }
+        if (illegal_records) {
+            if (!illegal_records->write(work.used, work.budget))
+                break;
+            illegal_records.reset();
+            if (Tightness > 0)
+                records.illegal += static_cast<std::uint64_t>(Tightness);
+        }
+        ++visited;
         if (!next_combination()) {
             ++K;
             more = K <= NVar;
@@ -284,12 +295,16 @@ void GenerationJob::Phases::write_cardinality(const GeneratorParameters& p,
     const int arity = atmost ? p.atmost_arity : p.atleast_arity;
     const int tightness = atmost ? p.atmost_tightness : p.atleast_tightness;
     std::uint64_t& written = atmost ? records.atmost : records.atleast;
+    // A record is a few hundred numbers at most (the arity is below 200); its choices cost
+    // arity^2 steps.
+    const std::uint64_t record_units =
+        4 + 2u * static_cast<std::uint64_t>(arity) * (1 + static_cast<std::uint64_t>(arity));
     while (cardinality_done < count && work.left()) {
         write_at_record(atmost ? 9010 : 9020, p.variables, p.values, arity, tightness, taken);
         ++cardinality_done;
         ++written;
         ++done;
-        work.used += 2u * static_cast<std::uint64_t>(arity) + p.variables + p.values;
+        work.used += record_units;
     }
     if (cardinality_done >= count) {
         cardinality_done = 0;
@@ -303,7 +318,8 @@ bool GenerationJob::finish() {
         return false;
     OutputFile& file = phases_->file;
     if (!file.commit()) {
-        fail("Could not write " + parameters_.filename + ": " + file.error_text());
+        reason_ = file.error_text();
+        fail("Could not write " + parameters_.filename + ": " + reason_);
         return false;
     }
     bytes_written_ = file.bytes();

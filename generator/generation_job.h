@@ -68,6 +68,7 @@ public:
     JobState state() const { return state_; }
     GenerationProgress progress() const; // zero once stopped or failed
     const std::string& message() const { return message_; }
+    const std::string& reason() const { return reason_; } // the system's reason of a failure
     const RecordCounts& records() const { return records_; }
     std::uint64_t bytes() const;
     const std::string& filename() const { return parameters_.filename; }
@@ -82,6 +83,7 @@ private:
     GenerationOptions options_;
     JobState state_ = JobState::NotStarted;
     std::string message_;
+    std::string reason_;
     RecordCounts records_;
     std::uint64_t bytes_written_ = 0;  // size of the finished file
     std::unique_ptr<Phases> phases_;   // the writers' progress and the open file

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A short, bounded fuzz of the CSP reader and of the file chooser's path joins: builds the
-# libFuzzer targets with clang in build-fuzz and runs each for FUZZ_SECONDS (default 60).
+# A short, bounded fuzz of the CSP reader, of the file chooser's path joins and of cspconv's
+# DIMACS and XCSP3 readers: builds the libFuzzer targets with clang in build-fuzz and runs
+# each for FUZZ_SECONDS (default 60).
 # A finding stops the script with status 1; its input is left as build-fuzz/crash-* (or
 # leak-*, timeout-*): add it to tests/fuzz/fixtures/ with the fix.
 set -euo pipefail
@@ -10,10 +11,10 @@ seconds=${FUZZ_SECONDS:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIX_FUZZ=ON \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DVORIX_BUILD_GUI=OFF -DVORIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j2 --target csp_reader_fuzz path_fuzz
+cmake --build build-fuzz -j2 --target csp_reader_fuzz path_fuzz cspconv_fuzz
 
 # The corpora grow in build-fuzz; the seeds in the source tree are only read.
-mkdir -p build-fuzz/corpus-csp build-fuzz/corpus-paths
+mkdir -p build-fuzz/corpus-csp build-fuzz/corpus-paths build-fuzz/corpus-cspconv
 cd build-fuzz
 echo "fuzz: CSP reader, ${seconds} s"
 ./tests/fuzz/csp_reader_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -23,4 +24,11 @@ echo "fuzz: CSP reader, ${seconds} s"
 echo "fuzz: path joins, ${seconds} s"
 ./tests/fuzz/path_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=600 \
     -print_final_stats=1 corpus-paths ../tests/fuzz/corpus/paths ../tests/fuzz/fixtures/paths \
+    2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'
+# A range of a million values (the most one element may hold) takes about a second to read
+# and sort in the instrumented build: the timeout leaves room for a loaded machine.
+echo "fuzz: cspconv readers (DIMACS and XCSP3), ${seconds} s"
+./tests/fuzz/cspconv_fuzz -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -max_len=8192 -dict=../tests/fuzz/cspconv.dict -print_final_stats=1 \
+    corpus-cspconv ../tests/fuzz/corpus/cspconv ../tests/fuzz/fixtures/cspconv \
     2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'

@@ -20,8 +20,13 @@ bool read_vertex(std::istringstream& fields, unsigned long n, unsigned long& v) 
 } // namespace
 
 bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
-                 std::string& error) {
+                 std::string& error, double memory_limit) {
     out = ColConversion();
+    // Estimated bytes: an edge in the set and its matrix; a vertex and its colours' names.
+    const double matrix_bytes = 64 + static_cast<double>(colours) * colours;
+    const double edge_bytes = 64 + matrix_bytes;
+    const double vertex_bytes = 64 + 40.0 * colours;
+    ConversionBudget budget(memory_limit);
     unsigned long n = 0, declared_edges = 0, duplicates = 0;
     bool have_header = false;
     std::set<std::pair<unsigned long, unsigned long>> edges;
@@ -42,6 +47,8 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours, 
             if (!(fields >> format >> n >> declared_edges) || (format != "edge" && format != "col"))
                 return fail(number, "expected \"p edge N M\"");
             if (n == 0 || n > 1000000) return fail(number, "the vertex count must be 1 to 1000000");
+            if (!budget.spend(vertex_bytes * static_cast<double>(n) + matrix_bytes))
+                return fail(number, budget.refusal());
             have_header = true;
         } else if (kind == "e") {
             if (!have_header) return fail(number, "an edge before the \"p edge N M\" line");
@@ -52,7 +59,10 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours, 
             if (u == v)
                 return fail(number, "vertex " + std::to_string(u) +
                                         " is joined to itself, so no colouring exists");
-            if (!edges.insert({std::min(u, v), std::max(u, v)}).second) ++duplicates;
+            if (!edges.insert({std::min(u, v), std::max(u, v)}).second)
+                ++duplicates;
+            else if (!budget.spend(edge_bytes))
+                return fail(number, budget.refusal());
         } else {
             return fail(number, "a line of unknown kind \"" + kind + "\"");
         }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/conversion_budget.h"
 #include "tools/csp_problem.h"
 #include "tools/variable_map.h"
 
@@ -18,6 +19,9 @@ struct ColConversion {
 };
 
 // false with "source:line: reason" on a file outside the format, or one that no colouring
-// can satisfy (an edge from a vertex to itself).
+// can satisfy (an edge from a vertex to itself); false with "source: reason" when the problem
+// would need more memory than the limit (conversion_budget.h): each edge becomes a matrix of
+// colours x colours entries, each vertex colours names in the map. The estimate is checked
+// before anything of the problem is built.
 bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
-                 std::string& error);
+                 std::string& error, double memory_limit = CONVERSION_MEMORY_LIMIT);

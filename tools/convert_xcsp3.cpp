@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <set>
 
@@ -45,6 +46,10 @@ bool has(const std::vector<long long>& sorted, long long v) {
     return std::binary_search(sorted.begin(), sorted.end(), v);
 }
 
+// Estimated bytes of what the converter keeps (conversion_budget.h).
+constexpr double VALUE_BYTES = 48; // a domain value, and its name in the map
+double tuple_bytes(std::size_t arity) { return 64 + 8.0 * static_cast<double>(arity); }
+
 unsigned index_in(const std::vector<long long>& sorted, long long v) {
     return static_cast<unsigned>(std::lower_bound(sorted.begin(), sorted.end(), v) -
                                  sorted.begin());
@@ -52,15 +57,26 @@ unsigned index_in(const std::vector<long long>& sorted, long long v) {
 
 class Converter {
   public:
-    explicit Converter(Xcsp3Conversion& out) : out_(out) {}
+    Converter(Xcsp3Conversion& out, double memory_limit) : out_(out), budget_(memory_limit) {}
 
     void declare(pugi::xml_node variables);
-    void collect(pugi::xml_node node, const std::vector<std::string>* args);
+    // The constraints the children of <constraints> expand to, counted without building them
+    // (refused beyond XCSP3_LIMIT, or nested deeper than XCSP3_MAX_NESTING).
+    void count(pugi::xml_node constraints);
+    void collect(pugi::xml_node node, const std::vector<std::string>* args, int depth = 0);
     void emit();
 
   private:
+    // Counts `bytes` of what is built for `what`; refuses the instance beyond the limit.
+    void charge(double bytes, const std::string& what) {
+        if (!budget_.spend(bytes)) throw Xcsp3Refusal(what + ": " + budget_.refusal());
+    }
+    double instances(pugi::xml_node node, int depth) const;
+
     // Declarations
-    void add_variable(const std::string& name, const std::vector<long long>& values);
+    // `values` sorted and distinct; `charged` when the caller has counted its memory.
+    void add_variable(const std::string& name, const std::vector<long long>& values,
+                      bool charged = false);
     std::vector<std::size_t> expand(const std::string& list, const std::string& what) const;
     void expand_array(const std::string& token, const std::string& what,
                       std::vector<std::size_t>& out) const;
@@ -68,7 +84,7 @@ class Converter {
     // Constraints
     std::string describe(pugi::xml_node node) const;
     std::string text_of(pugi::xml_node node, const char* child,
-                        const std::vector<std::string>* args) const;
+                        const std::vector<std::string>* args);
     void add_extension(pugi::xml_node node, const std::vector<std::string>* args);
     void add_count(pugi::xml_node node, const std::vector<std::string>* args);
 
@@ -82,13 +98,20 @@ class Converter {
     std::map<std::string, ArrayDecl> arrays_;    // arrays by id
     std::vector<Extension> extensions_;          // arity 2 or more
     std::vector<Count> counts_;
+    ConversionBudget budget_;
 };
 
-void Converter::add_variable(const std::string& name, const std::vector<long long>& values) {
+double variable_bytes(std::size_t name_length, std::size_t values) {
+    return 64 + 2.0 * static_cast<double>(name_length) + VALUE_BYTES * static_cast<double>(values);
+}
+
+void Converter::add_variable(const std::string& name, const std::vector<long long>& values,
+                             bool charged) {
     if (values.empty()) throw Xcsp3Refusal("variable " + name + " has an empty domain");
     if (vars_.size() >= XCSP3_LIMIT) throw Xcsp3Refusal("too many variables");
+    if (!charged) charge(variable_bytes(name.size(), values.size()), "variable " + name);
     by_name_[name] = vars_.size();
-    vars_.push_back(XVar{name, sorted_distinct(values)});
+    vars_.push_back(XVar{name, values});
 }
 
 void Converter::declare(pugi::xml_node variables) {
@@ -97,6 +120,10 @@ void Converter::declare(pugi::xml_node variables) {
         const std::string kind = decl.name(), id = decl.attribute("id").value();
         const std::string type = decl.attribute("type").value();
         if (id.empty()) throw Xcsp3Refusal("a <" + kind + "> without an id");
+        // The map separates names and values by white space.
+        if (std::any_of(id.begin(), id.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+            throw Xcsp3Refusal("the name \"" + id + "\" holds white space");
         if (by_name_.count(id) || arrays_.count(id))
             throw Xcsp3Refusal("the name " + id + " is declared twice");
         if (!type.empty() && type != "integer")
@@ -110,7 +137,8 @@ void Converter::declare(pugi::xml_node variables) {
                     throw Xcsp3Refusal("variable " + id + " is declared as the unknown " + as);
                 add_variable(id, vars_[other->second].values);
             } else {
-                add_variable(id, parse_integers(decl.text().get(), "the domain of " + id));
+                add_variable(id, sorted_distinct(parse_integers(decl.text().get(),
+                                                                "the domain of " + id)));
             }
         } else if (kind == "array") {
             if (decl.child("domain"))
@@ -135,14 +163,18 @@ void Converter::declare(pugi::xml_node variables) {
             }
             if (a.dims.empty()) throw Xcsp3Refusal("array " + id + " has no size");
             const std::vector<long long> values =
-                parse_integers(decl.text().get(), "the domain of " + id);
+                sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id));
+            // Every element is counted before the first is made.
+            charge(static_cast<double>(elements) *
+                       variable_bytes(id.size() + 8 * a.dims.size(), values.size()),
+                   "array " + id);
             for (std::size_t e = 0; e < elements; ++e) {
                 std::string name = id;
                 for (std::size_t d = a.dims.size(), rest = e; d-- > 0;) {
                     name.insert(id.size(), "[" + std::to_string(rest % a.dims[d]) + "]");
                     rest /= a.dims[d];
                 }
-                add_variable(name, values);
+                add_variable(name, values, true);
             }
             arrays_[id] = a;
         } else {
@@ -215,6 +247,38 @@ std::vector<std::size_t> Converter::expand(const std::string& list, const std::s
     return out;
 }
 
+double Converter::instances(pugi::xml_node node, int depth) const {
+    const std::string kind = node.name();
+    if (kind != "block" && kind != "group") return 1;
+    if (depth >= XCSP3_MAX_NESTING)
+        throw Xcsp3Refusal("<block> and <group> are nested more than " +
+                           std::to_string(XCSP3_MAX_NESTING) + " deep");
+    double total = 0;
+    if (kind == "block") {
+        for (pugi::xml_node child : node.children())
+            if (child.type() == pugi::node_element) total += instances(child, depth + 1);
+        return total;
+    }
+    double args = 0;
+    for (pugi::xml_node a = node.child("args"); a; a = a.next_sibling("args"))
+        ++args;
+    for (pugi::xml_node child : node.children())
+        if (child.type() == pugi::node_element && std::string(child.name()) != "args")
+            total += args * instances(child, depth + 1);
+    return total;
+}
+
+void Converter::count(pugi::xml_node constraints) {
+    double total = 0;
+    for (pugi::xml_node c : constraints.children())
+        if (c.type() == pugi::node_element) total += instances(c, 0);
+    if (total > static_cast<double>(XCSP3_LIMIT))
+        throw Xcsp3Refusal("the constraints expand to " +
+                           (total < 1e15 ? std::to_string(static_cast<long long>(total))
+                                         : std::string("far more than a million")) +
+                           " constraints, more than the limit of a million");
+}
+
 std::string Converter::describe(pugi::xml_node node) const {
     std::string what = std::string("<") + node.name();
     if (node.attribute("id")) what += std::string(" id=\"") + node.attribute("id").value() + "\"";
@@ -222,9 +286,12 @@ std::string Converter::describe(pugi::xml_node node) const {
 }
 
 std::string Converter::text_of(pugi::xml_node node, const char* child,
-                               const std::vector<std::string>* args) const {
+                               const std::vector<std::string>* args) {
     const std::string text = node.child(child).text().get();
-    return args ? substitute(text, *args) : text;
+    if (!args) return text;
+    std::string substituted = substitute(text, *args);
+    charge(static_cast<double>(substituted.size()), describe(node));
+    return substituted;
 }
 
 void Converter::add_extension(pugi::xml_node node, const std::vector<std::string>* args) {
@@ -235,8 +302,10 @@ void Converter::add_extension(pugi::xml_node node, const std::vector<std::string
         throw Xcsp3Refusal(what + " needs exactly one of <supports> and <conflicts>");
     const std::vector<std::size_t> list = expand(text_of(node, "list", args), what);
     if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
+    charge(8.0 * static_cast<double>(list.size()), what);
     const std::vector<std::vector<long long>> written =
         parse_tuples(text_of(node, supports ? "supports" : "conflicts", args), list.size(), what);
+    charge(tuple_bytes(list.size()) * static_cast<double>(written.size()), what);
 
     // The distinct variables, and the tuples over them: stars expanded, tuples that give one
     // variable two values or a value outside its domain left out (they can never apply).
@@ -250,6 +319,7 @@ void Converter::add_extension(pugi::xml_node node, const std::vector<std::string
         if (at == e.scope.end()) e.scope.push_back(v);
     }
     std::set<std::vector<long long>> tuples;
+    const double partial_bytes = tuple_bytes(e.scope.size());
     for (const std::vector<long long>& t : written) {
         std::vector<std::vector<long long>> partial{std::vector<long long>(e.scope.size(), STAR)};
         for (std::size_t p = 0; p < t.size() && !partial.empty(); ++p) {
@@ -262,6 +332,7 @@ void Converter::add_extension(pugi::xml_node node, const std::vector<std::string
                         next.push_back(u);
                         continue;
                     }
+                    charge(partial_bytes * static_cast<double>(domain.size()), what);
                     for (long long v : domain) {
                         cell = v;
                         next.push_back(u);
@@ -277,6 +348,7 @@ void Converter::add_extension(pugi::xml_node node, const std::vector<std::string
         }
         tuples.insert(partial.begin(), partial.end());
     }
+    charge(partial_bytes * static_cast<double>(tuples.size()), what);
     e.tuples.assign(tuples.begin(), tuples.end());
 
     if (e.scope.size() > 1) {
@@ -300,22 +372,29 @@ void Converter::add_count(pugi::xml_node node, const std::vector<std::string>* a
     if (!node.child("list") || !node.child("values") || !node.child("condition"))
         throw Xcsp3Refusal(c.what + " needs <list>, <values> and <condition>");
     c.vars = expand(text_of(node, "list", args), c.what);
+    charge(16.0 * static_cast<double>(c.vars.size()), c.what);
     std::vector<std::size_t> sorted = c.vars;
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
         throw Xcsp3Refusal(c.what + " names a variable twice");
     c.values = sorted_distinct(parse_integers(text_of(node, "values", args),
                                               c.what + " (only constant values are supported)"));
+    charge(16.0 * static_cast<double>(c.values.size()), c.what);
     parse_condition(text_of(node, "condition", args), c.op, c.k, c.what);
     if (c.vars.empty()) throw Xcsp3Refusal(c.what + " has an empty <list>");
     counts_.push_back(std::move(c));
 }
 
-void Converter::collect(pugi::xml_node node, const std::vector<std::string>* args) {
+// The nesting was counted (and bounded) by count() before: the recursion here is at most
+// XCSP3_MAX_NESTING deep.
+void Converter::collect(pugi::xml_node node, const std::vector<std::string>* args, int depth) {
     const std::string kind = node.name();
+    if (depth > XCSP3_MAX_NESTING)
+        throw Xcsp3Refusal("<block> and <group> are nested more than " +
+                           std::to_string(XCSP3_MAX_NESTING) + " deep");
     if (kind == "block") {
         for (pugi::xml_node child : node.children())
-            if (child.type() == pugi::node_element) collect(child, args);
+            if (child.type() == pugi::node_element) collect(child, args, depth + 1);
     } else if (kind == "group") {
         pugi::xml_node templ;
         for (pugi::xml_node child : node.children())
@@ -326,7 +405,7 @@ void Converter::collect(pugi::xml_node node, const std::vector<std::string>* arg
         if (!templ) throw Xcsp3Refusal(describe(node) + " holds no constraint");
         for (pugi::xml_node a : node.children("args")) {
             const std::vector<std::string> words = split_words(a.text().get());
-            collect(templ, &words);
+            collect(templ, &words, depth + 1);
         }
     } else if (kind == "extension") {
         add_extension(node, args);
@@ -351,9 +430,11 @@ void Converter::emit_extension(const Extension& e) {
         if (u.size() == t.size()) mapped.push_back(std::move(u));
     }
     const auto var = [&](std::size_t k) { return static_cast<unsigned>(e.scope[k]); };
+    charge(tuple_bytes(e.scope.size()) * static_cast<double>(mapped.size()), e.what);
     if (e.scope.size() == 2 && e.supports) {
         CspProblem::Matrix m{var(0), var(1), {}};
         const unsigned d2 = p.domains[m.second];
+        charge(64 + static_cast<double>(p.domains[m.first]) * d2, e.what);
         m.allowed.assign(std::size_t(p.domains[m.first]) * d2, 0);
         for (const auto& u : mapped)
             m.allowed[u[0] * d2 + u[1]] = 1;
@@ -376,6 +457,7 @@ void Converter::emit_extension(const Extension& e) {
         if (all - static_cast<double>(mapped.size()) > static_cast<double>(XCSP3_LIMIT))
             throw Xcsp3Refusal(e.what + ": the tuples its supports exclude are over a million; "
                                         "too many to write as illegal records");
+        charge((all - static_cast<double>(mapped.size())) * tuple_bytes(e.scope.size()), e.what);
         const std::set<std::vector<unsigned>> allowed(mapped.begin(), mapped.end());
         std::vector<unsigned> u(e.scope.size(), 0);
         for (;;) {
@@ -407,8 +489,9 @@ void Converter::emit_count(const Count& c) {
     const long long m = static_cast<long long>(c.vars.size());
     const bool most = c.op == "lt" || c.op == "le" || c.op == "eq";
     const bool least = c.op == "gt" || c.op == "ge" || c.op == "eq";
+    // k is never LLONG_MIN (that value stands for "*"), so k - 1 fits; k + 1 may not.
     const long long at_most = c.op == "lt" ? c.k - 1 : c.k;
-    const long long at_least = c.op == "gt" ? c.k + 1 : c.k;
+    const long long at_least = c.op == "gt" && c.k < LLONG_MAX ? c.k + 1 : c.k;
     const long long reachable = card.vals.empty() ? 0 : m; // most variables that can count
     if ((most && at_most < 0) || (least && at_least > reachable))
         throw Xcsp3Refusal(c.what + " can never hold, so the instance has no solution");
@@ -428,6 +511,10 @@ void Converter::emit_count(const Count& c) {
 
 void Converter::emit() {
     for (const XVar& v : vars_) {
+        if (v.values.size() > XCSP3_MAX_DOMAIN)
+            throw Xcsp3Refusal("variable " + v.name + " has " + std::to_string(v.values.size()) +
+                               " values; a CSP file allows at most " +
+                               std::to_string(XCSP3_MAX_DOMAIN));
         out_.problem.domains.push_back(static_cast<unsigned>(v.values.size()));
         MappedVariable mv{v.name, {}};
         for (long long value : v.values)
@@ -443,7 +530,7 @@ void Converter::emit() {
 } // namespace
 
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
-                   std::string& error) {
+                   std::string& error, double memory_limit) {
     out = Xcsp3Conversion();
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size());
@@ -458,13 +545,14 @@ bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conve
         const std::string type = instance.attribute("type").value();
         if (type != "CSP")
             throw Xcsp3Refusal("instances of type \"" + type + "\" are not supported (CSP is)");
-        Converter converter(out);
+        Converter converter(out, memory_limit);
         for (pugi::xml_node part : instance.children()) {
             if (part.type() != pugi::node_element) continue;
             const std::string name = part.name();
             if (name == "variables") {
                 converter.declare(part);
             } else if (name == "constraints") {
+                converter.count(part);
                 for (pugi::xml_node c : part.children())
                     if (c.type() == pugi::node_element) converter.collect(c, nullptr);
             } else if (name != "annotations") {

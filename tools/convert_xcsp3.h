@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/conversion_budget.h"
 #include "tools/csp_problem.h"
 #include "tools/variable_map.h"
 
@@ -15,6 +16,11 @@
 // binary conflicts forbidden pairs; longer conflicts become illegal records, and longer
 // supports their complement within the domains (refused over a million tuples). A count
 // becomes an at-most or at-least record (or both for eq) over variables sharing a domain.
+//
+// Limits (xcsp3_text.h): <block> and <group> nest at most XCSP3_MAX_NESTING (32) deep; the
+// groups of an instance expand to at most XCSP3_LIMIT (a million) constraints, counted before
+// any is built; a variable has at most 65536 values once unary constraints have shrunk it; and
+// everything built together stays within the memory limit (conversion_budget.h).
 
 struct Xcsp3Conversion {
     CspProblem problem;             // the converted problem
@@ -24,4 +30,4 @@ struct Xcsp3Conversion {
 
 // false with "source: reason" for a file it cannot or will not convert.
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
-                   std::string& error);
+                   std::string& error, double memory_limit = CONVERSION_MEMORY_LIMIT);

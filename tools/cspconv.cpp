@@ -5,14 +5,18 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "generator/output_file.h"
 #include "tools/convert_col.h"
 #include "tools/convert_mzn.h"
 #include "tools/convert_xcsp3.h"
 #include "tools/csp_problem.h"
+#include "tools/tool_support.h"
 #include "tools/variable_map.h"
 #include "vorix_version.h"
 
@@ -29,7 +33,12 @@ const char* const USAGE =
     "(\"1 0 3 2\", as vorix-batch prints them) as original names and values.\n"
     "--to mzn writes a MiniZinc model of a CSP file; with --solution the labels are fixed,\n"
     "so another solver can check them.\n"
-    "Exit status: 0 converted, 1 input refused, 2 usage error or unwritable output.\n";
+    "The output files are written beside their targets and renamed into place only when\n"
+    "complete (OUT.csp and OUT.csp.map together). A conversion that would need more than\n"
+    "1 GiB of memory is refused before it is built, as are XCSP3 <block>s and <group>s nested\n"
+    "over 32 deep or expanding to over a million constraints.\n"
+    "Exit status: 0 converted, 1 input refused (or out of memory), 2 usage error or\n"
+    "unwritable output.\n";
 
 struct Options {
     std::string from, to, input, output, solution, map_back, labels;
@@ -112,27 +121,55 @@ bool read_whole(const std::string& path, std::string& text) {
     return true;
 }
 
-// Writes text to path; false with the system's reason on stderr.
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    if (out) out << text;
-    if (out && out.flush()) return true;
-    std::fprintf(stderr, "cspconv: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+// An output file that is not an input; false after saying why.
+bool is_not_input(const Options& opt, const std::string& output) {
+    if (opt.input.empty() || !(identify(output) == identify(opt.input))) return true;
+    std::fprintf(stderr, "cspconv: %s is the input file %s; it was left as it is\n",
+                 output.c_str(), opt.input.c_str());
     return false;
 }
 
+bool open_output(const std::string& path, OutputFile& out) {
+    if (out.open(path)) return true;
+    std::fprintf(stderr, "cspconv: cannot write %s: %s\n", path.c_str(), out.error_text().c_str());
+    return false;
+}
+
+bool finish_output(const std::string& path, OutputFile& out) {
+    if (out.finish()) return true;
+    std::fprintf(stderr, "cspconv: cannot write %s: %s\n", path.c_str(), out.error_text().c_str());
+    return false;
+}
+
+// The CSP file and its map, each through a temporary file; both are renamed into place only
+// when both are complete, so a failure leaves the old pair (or nothing) as it was.
 int write_conversion(const Options& opt, const CspProblem& p, const VariableMap& map,
                      const std::vector<std::string>& notes) {
     for (const std::string& note : notes)
         std::fprintf(stderr, "cspconv: %s: %s\n", opt.input.c_str(), note.c_str());
-    std::ostringstream csp, mapping;
-    write_csp(csp, p);
-    write_map(mapping, map);
-    if (!write_file(opt.output, csp.str()) || !write_file(opt.output + ".map", mapping.str()))
+    const std::string map_path = opt.output + ".map";
+    if (!is_not_input(opt, opt.output) || !is_not_input(opt, map_path)) return 2;
+    OutputFile csp, mapping;
+    if (!open_output(opt.output, csp) || !open_output(map_path, mapping)) return 2;
+    write_csp(csp.stream(), p);
+    write_map(mapping.stream(), map);
+    if (!finish_output(opt.output, csp) || !finish_output(map_path, mapping)) return 2;
+    if (!install_together(csp, mapping)) {
+        std::fprintf(stderr, "cspconv: cannot put %s and %s in place: %s\n", opt.output.c_str(),
+                     map_path.c_str(),
+                     (!csp.error_text().empty() ? csp : mapping).error_text().c_str());
         return 2;
+    }
     std::fprintf(stderr, "cspconv: wrote %s (%zu variables) and %s.map\n", opt.output.c_str(),
                  p.domains.size(), opt.output.c_str());
     return 0;
+}
+
+int written_to_stdout() {
+    if (std::cout.flush()) return 0;
+    std::fprintf(stderr, "cspconv: could not write to standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return 2;
 }
 
 int from_col(const Options& opt) {
@@ -163,13 +200,18 @@ int to_minizinc(const Options& opt) {
     std::vector<unsigned> solution;
     if (opt.has_solution && !parse_solution(opt.solution, p, solution, error))
         return refuse("--solution: " + error);
-    std::ostringstream model;
-    write_minizinc(model, p, opt.input, opt.has_solution ? &solution : nullptr);
     if (opt.output.empty()) {
-        std::cout << model.str();
-        return std::cout.flush() ? 0 : 2;
+        write_minizinc(std::cout, p, opt.input, opt.has_solution ? &solution : nullptr);
+        return written_to_stdout();
     }
-    return write_file(opt.output, model.str()) ? 0 : 2;
+    if (!is_not_input(opt, opt.output)) return 2;
+    OutputFile model;
+    if (!open_output(opt.output, model)) return 2;
+    write_minizinc(model.stream(), p, opt.input, opt.has_solution ? &solution : nullptr);
+    if (model.commit()) return 0;
+    std::fprintf(stderr, "cspconv: cannot write %s: %s\n", opt.output.c_str(),
+                 model.error_text().c_str());
+    return 2;
 }
 
 int map_back_labels(const Options& opt) {
@@ -180,16 +222,31 @@ int map_back_labels(const Options& opt) {
     if (!read_map(in, opt.map_back, map, error) || !map_back(map, opt.labels, text, error))
         return refuse(error);
     std::cout << text;
-    return std::cout.flush() ? 0 : 2;
+    return written_to_stdout();
+}
+
+int convert(const Options& opt) {
+    if (!opt.map_back.empty()) return map_back_labels(opt);
+    if (!opt.to.empty()) return to_minizinc(opt);
+    return opt.from == "col" ? from_col(opt) : from_xcsp3(opt);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    keep_standard_descriptors();
     Options opt;
     const int status = parse_options(argc, argv, opt);
+    if (status == 0) return flushed(stdout) ? 0 : 2;
     if (status >= 0) return status;
-    if (!opt.map_back.empty()) return map_back_labels(opt);
-    if (!opt.to.empty()) return to_minizinc(opt);
-    return opt.from == "col" ? from_col(opt) : from_xcsp3(opt);
+    // The limits keep a conversion within memory; should an allocation still fail, the
+    // conversion is refused with a message (and no output file is left).
+    try {
+        return convert(opt);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    std::fprintf(stderr, "cspconv: %s: out of memory\n",
+                 (opt.input.empty() ? opt.map_back : opt.input).c_str());
+    return 1;
 }

@@ -8,7 +8,8 @@
 
 const char* const MODEL_NAMES[3] = {"stable", "sideways", "evolutionary"};
 
-RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles) {
+RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles,
+                   const volatile std::sig_atomic_t* stop) {
     RunRecord r;
     r.model = model;
     r.seed = seed;
@@ -18,6 +19,10 @@ RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycle
 
     const auto start = std::chrono::steady_clock::now();
     while (network.cycles < max_cycles) {
+        if (stop && *stop) {
+            r.interrupted = 1;
+            break;
+        }
         r.solved = network.iteration();
         if (r.solved || network.memory_exceeded) break;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct RunRecord {
     // Outcome
     int solved = 0;            // 1 when a cycle found a solution
     int limit_hit = 0;         // 1 when the evolved-node limits stopped the run
+    int interrupted = 0;       // 1 when a stop request ended the run before its end
     unsigned cycles = 0;       // cycles run
     unsigned flips = 0;        // label changes
     unsigned local_minima = 0; // local minima met (a run of them counts once)
@@ -29,7 +31,10 @@ struct RunRecord {
 // Runs the loaded network from seed under model until a solution, max_cycles cycles or the
 // evolved-node limits. The run is the one a fresh program would make: srand48(seed), then
 // initiate, which puts every label, weight and counter back and drops the evolved nodes.
-RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles);
+// When `stop` is given and becomes non-zero, the run ends after the cycle under way (each
+// cycle's report record is then complete) with interrupted set.
+RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles,
+                   const volatile std::sig_atomic_t* stop = nullptr);
 
 // The labels that are on, "1 0 3 2".
 std::string labels_text(const VORIX& network);

@@ -1,10 +1,14 @@
 // mkprob-batch: writes a random CSP file from the generator's parameters, without a window.
 //
 // Exit status: 0 written, 1 could not be written, 2 usage error or refused parameters,
-// 130 stopped by Ctrl-C. Nothing is left behind unless the whole file was written.
+// 130 stopped by SIGINT (Ctrl-C), 143 by SIGTERM, 129 by SIGHUP. Nothing is left behind unless
+// the whole file was written; a stop is answered within a slice of the work (a millisecond or
+// so), whatever the size of the piece being written.
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,15 +16,19 @@
 #include <unistd.h>
 
 #include "generator/generation_job.h"
+#include "generator/output_file.h"
 #include "generator/parameters.h"
 #include "vorix_version.h"
+#include "generator/work_estimate.h"
+#include "tools/tool_support.h"
 
 namespace {
 
 const char usage_text[] =
     "Usage: mkprob-batch [--vars N] [--values D] [--binary DENSITY% TIGHTNESS%]\n"
     "                    [--illegal DENSITY% TIGHTNESS] [--atmost COUNT ARITY TIGHTNESS]\n"
-    "                    [--atleast COUNT ARITY TIGHTNESS] [--seed S] [-o FILE]\n"
+    "                    [--atleast COUNT ARITY TIGHTNESS] [--seed S] [--max-bytes N]\n"
+    "                    [-o FILE]\n"
     "\n"
     "Writes a random CSP file. A kind of constraint is included when its option is given.\n"
     "  --vars N            number of variables (default 10)\n"
@@ -30,14 +38,13 @@ const char usage_text[] =
     "  --atmost C A T      C at-most records of arity A and tightness T\n"
     "  --atleast C A T     C at-least records of arity A and tightness T\n"
     "  --seed S            seed every generator with S (0 to 4294967295): a repeatable run\n"
+    "  --max-bytes N       refuse a file estimated larger than N bytes (a suffix K, M, G or\n"
+    "                      T multiplies by 1024, 1024^2, ...); by default the limit is the\n"
+    "                      free space of the file system the file goes to (none for a device)\n"
     "  -o FILE             output file (default CSPFiles/temp.csp when CSPFiles exists,\n"
     "                      else temp.csp)\n"
     "  -h, --help          show this text\n"
     "  --version           show the version\n";
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void on_interrupt(int) { interrupted = 1; }
 
 struct UsageError {
     std::string text;
@@ -72,6 +79,31 @@ public:
         return value;
     }
 
+    // A size in bytes, with an optional suffix K, M, G or T (powers of 1024).
+    std::uint64_t bytes(const std::string& option) {
+        if (next_ >= argc_)
+            throw UsageError{option + ": missing number of bytes"};
+        const std::string text = argv_[next_++];
+        std::size_t digits = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+            ++digits;
+        std::uint64_t value = 0;
+        bool valid = digits > 0 && digits <= 19 && text.size() <= digits + 1;
+        if (valid)
+            value = std::stoull(text.substr(0, digits));
+        if (valid && text.size() == digits + 1) {
+            const std::string units = "KMGT";
+            const auto power = units.find(static_cast<char>(std::toupper(text.back())));
+            valid = power != std::string::npos && value <= (UINT64_MAX >> (10 * (power + 1)));
+            if (valid)
+                value <<= 10 * (power + 1);
+        }
+        if (!valid)
+            throw UsageError{option + ": the limit must be a number of bytes (optionally with "
+                             "K, M, G or T), not '" + text + "'"};
+        return value;
+    }
+
     int count(const std::string& option, const char* what) {
         return static_cast<int>(number(option, what, INT_MAX));
     }
@@ -94,6 +126,8 @@ struct Command {
     GeneratorParameters parameters;
     GenerationOptions options;
     bool help = false;
+    bool max_bytes_given = false; // --max-bytes, else the free space is the limit
+    std::uint64_t max_bytes = 0;
 };
 
 Command parse(int argc, char** argv) {
@@ -133,6 +167,9 @@ Command parse(int argc, char** argv) {
             command.options.seeded = true;
             command.options.seed =
                 static_cast<unsigned long>(args.number(option, "seed", 4294967295LL));
+        } else if (option == "--max-bytes") {
+            command.max_bytes = args.bytes(option);
+            command.max_bytes_given = true;
         } else if (option == "-o") {
             p.filename = args.word(option, "file name");
             named = true;
@@ -185,9 +222,52 @@ private:
     clock::time_point last_;
 };
 
+// "2.4 GB"; beyond exabytes "9.5e+69 bytes".
+std::string size_text(double bytes) {
+    char text[64];
+    if (bytes >= 1e21) {
+        std::snprintf(text, sizeof text, "%.1e bytes", bytes);
+        return text;
+    }
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    int unit = 0;
+    while (bytes >= 1000 && unit < 6) {
+        bytes /= 1000;
+        ++unit;
+    }
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+// A generation larger than the limit is refused before anything is written, with the estimate.
+// The parameters have passed the checks.
+bool fits_the_limit(const Command& command) {
+    const GeneratorParameters& p = command.parameters;
+    std::uint64_t limit = command.max_bytes;
+    std::string what = "the limit of --max-bytes";
+    if (!command.max_bytes_given) {
+        if (!free_space_for(p.filename, limit))
+            return true; // a device or pipe, or no file system to ask
+        what = "the free space on the file system of " + p.filename;
+    }
+    const double estimate = estimate_work(p).bytes;
+    if (estimate <= static_cast<double>(limit))
+        return true;
+    char exact[48] = "";
+    if (estimate < 1e21)
+        std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
+    std::fprintf(stderr,
+                 "mkprob-batch: the file would be about %s%s, more than %s (%s); "
+                 "nothing written (--max-bytes sets the limit)\n",
+                 size_text(estimate).c_str(), exact, what.c_str(),
+                 size_text(static_cast<double>(limit)).c_str());
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    keep_standard_descriptors();
     Command command;
     try {
         command = parse(argc, argv);
@@ -198,24 +278,28 @@ int main(int argc, char** argv) {
     }
     if (command.help) {
         std::fputs(usage_text, stdout);
-        return 0;
+        return flushed(stdout) ? 0 : 1;
     }
-
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
+    catch_stop_signals();
     GenerationJob job(command.parameters, command.options);
     if (!job.start()) {
-        std::fprintf(stderr, "%s\n", job.message().c_str());
-        return job.state() == JobState::Refused ? 2 : 1;
+        if (job.state() == JobState::Refused) {
+            std::fprintf(stderr, "mkprob-batch: %s\n", job.message().c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "mkprob-batch: %s: %s\n", job.message().c_str(),
+                     job.reason().c_str());
+        return 1;
     }
-    // Slices of about a millisecond, so that Ctrl-C is answered at once.
+    // Opened, nothing written yet: a file too large goes before its first byte.
+    if (!fits_the_limit(command)) {
+        job.cancel();
+        return 2;
+    }
+    // Slices of about a millisecond, so that a stop signal is answered at once.
     ProgressLine progress(::isatty(STDERR_FILENO) != 0);
     while (job.step(1u << 16)) {
-        if (interrupted) {
+        if (stop_signal) {
             job.cancel();
             break;
         }
@@ -232,13 +316,19 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(n.atmost),
                     static_cast<unsigned long long>(n.atleast),
                     static_cast<unsigned long long>(job.bytes()));
+        if (!flushed(stdout)) {
+            std::fprintf(stderr, "mkprob-batch: wrote %s, but not the summary line: %s\n",
+                         job.filename().c_str(), std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
     case JobState::Cancelled:
-        std::fprintf(stderr, "mkprob-batch: interrupted. %s\n", job.message().c_str());
-        return 130;
+        std::fprintf(stderr, "mkprob-batch: interrupted (%s). %s\n", stop_signal_name(),
+                     job.message().c_str());
+        return stop_status();
     default:
-        std::fprintf(stderr, "%s\n", job.message().c_str());
+        std::fprintf(stderr, "mkprob-batch: %s\n", job.message().c_str());
         return 1;
     }
 }

@@ -15,6 +15,8 @@ long long parse_integer(const std::string& token, const std::string& what) {
     }
     if (token.empty() || used != token.size())
         throw Xcsp3Refusal(what + ": \"" + token + "\" is not an integer");
+    if (v == STAR) // the one value that stands for "*"
+        throw Xcsp3Refusal(what + ": \"" + token + "\" is out of range");
     return v;
 }
 
@@ -44,10 +46,15 @@ std::vector<long long> parse_integers(const std::string& text, const std::string
         } else {
             const long long lo = parse_integer(word.substr(0, dots), what);
             const long long hi = parse_integer(word.substr(dots + 2), what);
-            if (hi >= lo && static_cast<unsigned long long>(hi - lo) >= XCSP3_LIMIT)
+            // The width in unsigned arithmetic, which cannot overflow: hi - lo may not fit a
+            // long long (-1..9223372036854775807), and a loop up to hi could never end there.
+            const unsigned long long width =
+                hi >= lo ? static_cast<unsigned long long>(hi) - static_cast<unsigned long long>(lo)
+                         : 0;
+            if (hi >= lo && width >= XCSP3_LIMIT)
                 throw Xcsp3Refusal(what + ": the range " + word + " is too large");
-            for (long long v = lo; v <= hi; ++v)
-                values.push_back(v);
+            for (unsigned long long k = 0; hi >= lo && k <= width; ++k)
+                values.push_back(static_cast<long long>(static_cast<unsigned long long>(lo) + k));
         }
         if (values.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many values");
     }

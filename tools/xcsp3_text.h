@@ -15,8 +15,15 @@ struct Xcsp3Refusal : std::runtime_error {
 // A tuple position written "*": any value of the variable's domain.
 constexpr long long STAR = LLONG_MIN;
 
-// Most values, tuples or variables any one element may expand to.
+// Most values, tuples or variables any one element may expand to; also the most constraints
+// an instance may hold once its groups are expanded (counted before they are).
 constexpr std::size_t XCSP3_LIMIT = 1000000;
+
+// Deepest nesting of <block> and <group> elements (each level is a frame of the converter).
+constexpr int XCSP3_MAX_NESTING = 32;
+
+// Most values of one variable: a CSP file allows no more.
+constexpr std::size_t XCSP3_MAX_DOMAIN = 65536;
 
 std::vector<std::string> split_words(const std::string& text);
 

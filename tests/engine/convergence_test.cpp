@@ -6,7 +6,6 @@
 
 #include "constraints/constraint.h"
 #include "constraints/illegal.h"
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "engine_test_util.h"

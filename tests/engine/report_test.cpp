@@ -6,7 +6,6 @@
 #include <string>
 
 #include "constraints/constraint.h"
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "engine_test_util.h"

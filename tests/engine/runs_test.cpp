@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "engine_test_util.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "constraints/constraint.h"
-#include "engine/globals.h"
 #include "engine/vorix.h"
 
 namespace csp_exercise {

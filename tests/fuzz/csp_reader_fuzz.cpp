@@ -7,8 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     VORIX net;
-    Network = &net;
     csp_exercise::run(net, std::string(reinterpret_cast<const char*>(data), size));
-    Network = nullptr;
     return 0;
 }

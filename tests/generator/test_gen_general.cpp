@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -218,6 +219,48 @@ TEST(Cardinality, ChoicesFollowTheDrawsOverTheItemsStillFree) {
     std::vector<int> got = records[0].variables;
     got.insert(got.end(), records[0].values.begin(), records[0].values.end());
     EXPECT_EQ(got, expected);
+}
+
+// The choices step over the items taken so far instead of scanning every item: the same
+// items as the scan over the free ones (drawn from where drand48 stands), for many items.
+std::vector<int> choices_by_scan(int n, int k) {
+    std::vector<int> chosen;
+    std::vector<bool> taken(static_cast<std::size_t>(n), false);
+    for (int t = 0; t < k; ++t) {
+        int c = static_cast<int>(std::floor(drand48() * (n - t))) + 1;
+        int item = -1;
+        while (c > 0)
+            if (!taken[static_cast<std::size_t>(++item)])
+                --c;
+        taken[static_cast<std::size_t>(item)] = true;
+        chosen.push_back(item);
+    }
+    return chosen;
+}
+
+TEST(Cardinality, ChoicesAreTheScansChoicesForManyItems) {
+    for (int seed : {1, 7, 1234}) {
+        auto records = parse_at(capture(seed, [&] {
+            init_random_int(seed);
+            gen_at(9010, 199, 1000, 199, 1, 1);
+        }));
+        ASSERT_EQ(records.size(), 1u);
+        srand48(seed);
+        EXPECT_EQ(records[0].variables, choices_by_scan(199, 199)) << "seed " << seed;
+        EXPECT_EQ(records[0].values, choices_by_scan(1000, 199)) << "seed " << seed;
+    }
+}
+
+TEST(Cardinality, ChoicesAmongTwoToThe31ValuesTakeNoTimeOrMemory) {
+    // The scan over 2^31 flags would take minutes and 2 GB per record.
+    std::string text = capture(3, [] { gen_at(9020, 199, 2147483647, 198, 1, 20); });
+    auto records = parse_at(text);
+    ASSERT_EQ(records.size(), 20u);
+    for (const auto& record : records) {
+        std::set<int> values(record.values.begin(), record.values.end());
+        EXPECT_EQ(values.size(), 198u);
+        EXPECT_GE(*values.begin(), 0);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // and a file that appears only when all of it was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include "capture.h"
 #include "generator/gen_binary.h"
 #include "generator/generation_job.h"
+#include "generator/output_file.h"
 #include "generator/work_estimate.h"
 #include "scratch_dir.h"
 
@@ -367,6 +369,105 @@ TEST(Estimate, BytesAreCloseToTheFile) {
         write_footer();
     });
     EXPECT_EQ(estimate_work(header_only).bytes, static_cast<double>(text.size()));
+}
+
+// No piece is written in one go: a header of 199 x 2^31 numbers, a matrix of 46341 x 46341
+// entries, 2^31 records of one combination, all go on in slices of about their budget.
+struct HugeCase {
+    const char* name;
+    GeneratorParameters parameters;
+};
+
+void PrintTo(const HugeCase& h, std::ostream* os) { *os << h.name; }
+
+std::vector<HugeCase> huge_cases() {
+    GeneratorParameters header;
+    header.variables = 199;
+    header.values = 2147483647;
+    header.include_atmost = true;
+    header.atmost_count = header.atmost_arity = header.atmost_tightness = 1;
+    GeneratorParameters matrix;
+    matrix.variables = 199;
+    matrix.values = 46341;
+    matrix.include_binary = true;
+    matrix.binary_density = 100;
+    matrix.binary_tightness = 50;
+    GeneratorParameters records;
+    records.variables = 199;
+    records.values = 5;
+    records.include_illegal = true;
+    records.illegal_density = 100;
+    records.illegal_tightness = 2147483647;
+    return {{"Header", header}, {"Matrix", matrix}, {"RecordsOfOneCombination", records}};
+}
+
+class Slices : public testing::TestWithParam<HugeCase> {};
+
+TEST_P(Slices, WriteAboutTheirBudgetWhateverThePiece) {
+    GeneratorParameters p = GetParam().parameters;
+    p.filename = "/dev/null";
+    GenerationJob job(p, seeded(1));
+    ASSERT_TRUE(job.start()) << job.message();
+    std::uint64_t before = job.bytes();
+    for (int slice = 0; slice < 200; ++slice) {
+        ASSERT_TRUE(job.step(1000));
+        const std::uint64_t after = job.bytes();
+        // A unit writes at most a line of two numbers.
+        EXPECT_LE(after - before, 1000u * 24 + 4096) << "slice " << slice;
+        before = after;
+    }
+    job.cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Huge, Slices, testing::ValuesIn(huge_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Output, ANamedPipeThatNoOneReadsIsRefused) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    OutputFile file;
+    EXPECT_FALSE(file.open(dir / "pipe"));
+    EXPECT_EQ(file.error_text(), "no process reads it");
+}
+
+TEST(Output, TwoFilesAreInstalledTogetherOrNotAtAll) {
+    ScratchDir dir;
+    write_file(dir / "a.csp", "old csp\n");
+    write_file(dir / "a.csp.map", "old map\n");
+    {
+        OutputFile csp, map;
+        ASSERT_TRUE(csp.open(dir / "a.csp"));
+        ASSERT_TRUE(map.open(dir / "a.csp.map"));
+        csp.stream() << "new csp\n";
+        map.stream() << "new map\n";
+        ASSERT_TRUE(csp.finish());
+        ASSERT_TRUE(map.finish());
+        EXPECT_EQ(read_file(dir / "a.csp"), "old csp\n") << "finished is not yet in place";
+        ASSERT_TRUE(install_together(csp, map));
+    }
+    EXPECT_EQ(read_file(dir / "a.csp"), "new csp\n");
+    EXPECT_EQ(read_file(dir / "a.csp.map"), "new map\n");
+    EXPECT_EQ(dir.entries().size(), 2u);
+
+    // The first cannot be renamed (a directory took its name meanwhile): the second is put
+    // back as it was.
+    {
+        OutputFile csp, map;
+        ASSERT_TRUE(csp.open(dir / "b.csp"));
+        ASSERT_TRUE(map.open(dir / "a.csp.map"));
+        csp.stream() << "newer csp\n";
+        map.stream() << "newer map\n";
+        ASSERT_TRUE(csp.finish());
+        ASSERT_TRUE(map.finish());
+        ASSERT_EQ(::mkdir((dir / "b.csp").c_str(), 0755), 0);
+        write_file(dir / "b.csp/inside", "x");
+        EXPECT_FALSE(install_together(csp, map));
+        EXPECT_FALSE(csp.error_text().empty());
+    }
+    EXPECT_EQ(read_file(dir / "a.csp.map"), "new map\n");
+    std::vector<std::string> names = dir.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.csp", "a.csp.map", "b.csp"}));
 }
 
 } // namespace

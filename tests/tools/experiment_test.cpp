@@ -134,7 +134,6 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
         std::vector<Seen> reused_runs;
         {
             VORIX reused;
-            Network = &reused;
             ASSERT_EQ(reused.read_file(sample(name).c_str()), 1);
             for (int model = 0; model < 3; ++model)
                 for (long seed = 5; seed < 9; ++seed)
@@ -145,8 +144,6 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
         for (int model = 0; model < 3; ++model)
             for (long seed = 5; seed < 9; ++seed, ++k) {
                 VORIX fresh;
-                Network = &fresh;
-                srand48(seed);
                 ASSERT_EQ(fresh.read_file(sample(name).c_str()), 1);
                 const RunRecord first = run_once(fresh, model, seed, 300);
                 const RunRecord& again = reused_runs[k].run;
@@ -159,6 +156,21 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
                 EXPECT_EQ(reused_runs[k].labels, labels_text(fresh));
             }
     }
+}
+
+// A stop request ends a run between two cycles: before the first when it is already there.
+TEST(ExperimentRuns, AStopRequestEndsTheRunBetweenCycles) {
+    VORIX net;
+    ASSERT_EQ(net.read_file(sample("example.csp").c_str()), 1);
+    volatile std::sig_atomic_t stop = 0;
+    const RunRecord whole = run_once(net, 0, 1, 50, &stop);
+    EXPECT_EQ(whole.interrupted, 0);
+    EXPECT_EQ(whole.cycles, 50u);
+    stop = SIGINT;
+    const RunRecord stopped = run_once(net, 0, 1, 50, &stop);
+    EXPECT_EQ(stopped.interrupted, 1);
+    EXPECT_EQ(stopped.cycles, 0u);
+    EXPECT_EQ(stopped.solved, 0);
 }
 
 } // namespace

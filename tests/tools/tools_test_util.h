@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/globals.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "tools/csp_problem.h"
@@ -63,7 +62,6 @@ inline bool load_problem(VORIX& net, const CspProblem& p) {
     std::ostringstream text;
     write_csp(text, p);
     std::istringstream in(text.str());
-    Network = &net;
     return net.read_csp(in, "converted") == 1;
 }
 

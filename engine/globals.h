@@ -1,5 +1,0 @@
-#pragma once
-
-class VORIX;
-
-extern VORIX* Network;            // the one network object of the program

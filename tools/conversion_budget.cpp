@@ -1,0 +1,23 @@
+#include "tools/conversion_budget.h"
+
+#include <cstdio>
+
+std::string memory_text(double bytes) {
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    int unit = 0;
+    while (bytes >= 1000 && unit < 6) {
+        bytes /= 1000;
+        ++unit;
+    }
+    char text[64];
+    if (unit == 0)
+        std::snprintf(text, sizeof text, "%.0f bytes", bytes);
+    else
+        std::snprintf(text, sizeof text, "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+std::string ConversionBudget::refusal() const {
+    return "the conversion would need at least " + memory_text(used_) +
+           " of memory, more than the limit of " + memory_text(limit_);
+}

@@ -1,0 +1,97 @@
+#include "tools/tool_support.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "generator/output_file.h"
+
+void keep_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        // open takes the lowest free number, which is fd itself.
+        int opened = ::open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != fd)
+            ::close(opened);
+    }
+}
+
+bool flushed(std::FILE* stream) {
+    const bool ok = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (!ok && errno == 0)
+        errno = EIO;
+    return ok;
+}
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+namespace {
+void on_stop_signal(int signal) { stop_signal = signal; }
+} // namespace
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+const char* stop_signal_name() {
+    switch (stop_signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    if (exists != other.exists)
+        return false;
+    if (exists)
+        return device == other.device && inode == other.inode;
+    return directory_device == other.directory_device &&
+           directory_inode == other.directory_inode && name == other.name && !name.empty();
+}
+
+FileIdentity identify(const std::string& path) {
+    FileIdentity id;
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+        id.exists = true;
+        id.device = status.st_dev;
+        id.inode = status.st_ino;
+        return id;
+    }
+    const std::string final_path = follow_links(path);
+    const auto slash = final_path.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : final_path.substr(0, slash);
+    id.name = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+    if (::stat(directory.c_str(), &status) == 0) {
+        id.directory_device = status.st_dev;
+        id.directory_inode = status.st_ino;
+    } else {
+        id.name.clear(); // nowhere: equal to nothing
+    }
+    return id;
+}
+
+FileIdentity identify(int fd) {
+    FileIdentity id;
+    struct stat status;
+    if (::fstat(fd, &status) == 0) {
+        id.exists = true;
+        id.device = status.st_dev;
+        id.inode = status.st_ino;
+    }
+    return id;
+}
