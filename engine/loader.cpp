@@ -261,14 +261,19 @@ void CspReader::check_distinct_vals(const std::string& what) {
     }
 }
 
+// "12 MiB", or "40 KiB" below a mebibyte.
+std::string size_text(unsigned long long bytes) {
+    return bytes < (1ull << 20) ? std::to_string(bytes >> 10) + " KiB"
+                                : std::to_string(bytes >> 20) + " MiB";
+}
+
 // Refuses a problem that would need more memory than the limit, before it gets it.
 void CspReader::charge(unsigned long long bytes) {
     memory_ += bytes;
     if (memory_ > memory_limit_)
-        fail("the problem needs more than " + std::to_string(memory_limit_ >> 20) +
-             " MiB, the memory limit (" + std::to_string(net_.num_constraints) +
-             " constraint nodes read so far need about " + std::to_string(memory_ >> 20) +
-             " MiB)");
+        fail("the problem needs more than " + size_text(memory_limit_) +
+             ", the memory limit (" + std::to_string(net_.num_constraints) +
+             " constraint nodes read so far need about " + size_text(memory_) + ")");
 }
 
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {

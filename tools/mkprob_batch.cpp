@@ -84,21 +84,8 @@ public:
         if (next_ >= argc_)
             throw UsageError{option + ": missing number of bytes"};
         const std::string text = argv_[next_++];
-        std::size_t digits = 0;
-        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-            ++digits;
         std::uint64_t value = 0;
-        bool valid = digits > 0 && digits <= 19 && text.size() <= digits + 1;
-        if (valid)
-            value = std::stoull(text.substr(0, digits));
-        if (valid && text.size() == digits + 1) {
-            const std::string units = "KMGT";
-            const auto power = units.find(static_cast<char>(std::toupper(text.back())));
-            valid = power != std::string::npos && value <= (UINT64_MAX >> (10 * (power + 1)));
-            if (valid)
-                value <<= 10 * (power + 1);
-        }
-        if (!valid)
+        if (!parse_byte_size(text, value))
             throw UsageError{option + ": the limit must be a number of bytes (optionally with "
                              "K, M, G or T), not '" + text + "'"};
         return value;

@@ -1,5 +1,6 @@
 #include "tools/tool_support.h"
 
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,22 @@ void keep_standard_descriptors() {
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }
+}
+
+bool parse_byte_size(const std::string& text, std::uint64_t& out) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 19 || text.size() > digits + 1) return false;
+    std::uint64_t value = std::stoull(text.substr(0, digits));
+    if (text.size() == digits + 1) {
+        const std::string units = "KMGT";
+        const std::size_t power = units.find(static_cast<char>(std::toupper(text.back())));
+        if (power == std::string::npos || value > (UINT64_MAX >> (10 * (power + 1))))
+            return false;
+        value <<= 10 * (power + 1);
+    }
+    out = value;
+    return true;
 }
 
 bool flushed(std::FILE* stream) {

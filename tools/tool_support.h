@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/types.h>
@@ -16,6 +17,10 @@ void keep_standard_descriptors();
 // Flushes a stream and says whether everything written to it so far arrived; errno is set
 // from the failed write.
 bool flushed(std::FILE* stream);
+
+// A number of bytes as the tools' limits take it: digits, optionally followed by K, M, G or T
+// (1024, 1024^2, ...). False when the text is not one or the value does not fit 64 bits.
+bool parse_byte_size(const std::string& text, std::uint64_t& out);
 
 // Stop signals
 // SIGINT, SIGTERM and SIGHUP no longer end the program: they set stop_signal, which the

@@ -34,7 +34,7 @@ namespace {
 const char* const USAGE =
     "usage: vorix-batch [--model stable|sideways|evolutionary|all] [--max-cycles N] [--seed S]\n"
     "                   [--report FILE] [--runs R] [--csv FILE] [--summary] [--plot FILE.svg]\n"
-    "                   [--quiet] CSPFILE...\n"
+    "                   [--quiet] [--max-memory SIZE] CSPFILE...\n"
     "       vorix-batch --help | --version\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
     "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
@@ -44,6 +44,8 @@ const char* const USAGE =
     "starts with file=, model= and seed=. --csv FILE writes one row per run, --summary\n"
     "prints per file and model the solved share and the quartiles of cycles and seconds,\n"
     "--plot FILE.svg draws the run-time distributions, --quiet leaves out the run lines.\n"
+    "--max-memory SIZE refuses a problem that would need more (bytes, or with K, M, G or T;\n"
+    "default 75% of the machine's memory).\n"
     "Output files must not be inputs; the report is locked while it is written, the CSV\n"
     "and the plot replace their files only when complete.\n"
     "Exit status: 0 every file was read, 1 the evolved-node limits stopped a run,\n"
@@ -56,6 +58,7 @@ struct Options {
     unsigned long max_cycles = 100000;
     long seed = 1;
     const char* report = nullptr;
+    std::uint64_t max_memory = 0; // 0: the network's default
     std::vector<const char*> files;
 
     // Experiments
@@ -133,6 +136,10 @@ int parse_options(int argc, char** argv, Options& opt) {
             if (!parse_model(value, opt.models))
                 return usage_error(std::string("unknown model ") + value);
             if (opt.models.size() > 1) opt.experiment = true;
+        } else if (arg == "--max-memory") {
+            if (!parse_byte_size(value, opt.max_memory) || opt.max_memory == 0)
+                return usage_error(std::string("--max-memory needs a number of bytes (with K, M, G "
+                                               "or T), not ") + value);
         } else if (arg == "--max-cycles") {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
                 return usage_error(
@@ -469,6 +476,7 @@ int run(const Options& opt) {
     catch_stop_signals();
 
     VORIX network;
+    network.max_memory = opt.max_memory;
     int result = 0;
     std::vector<RunRecord> runs;
     std::string stopped; // where a stop signal ended the work

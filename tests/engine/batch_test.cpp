@@ -138,6 +138,15 @@ TEST(Batch, UsageAndUnreadableFiles) {
     EXPECT_NE(report.err.find("/nonexistent/dir/r.txt"), std::string::npos);
 }
 
+TEST(Batch, MemoryLimitRefusesAProblemThatNeedsMore) {
+    const Outcome refused = run_batch("--max-memory 4K " + sample("queens20.csp"));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("the problem needs more than 4 KiB, the memory limit"),
+              std::string::npos) << refused.err;
+    EXPECT_EQ(run_batch("--max-memory 64M --max-cycles 5 " + sample("queens20.csp")).status, 0);
+    EXPECT_EQ(run_batch("--max-memory 12X " + sample("queens8.csp")).status, 2);
+}
+
 TEST(Batch, NoCycleMeansNotSolved) {
     const Outcome o = run_batch("--max-cycles 0 " + sample("queens8.csp"));
     EXPECT_EQ(o.status, 0);
