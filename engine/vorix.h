@@ -8,6 +8,7 @@
 #include "constraints/illegal.h"
 #include "engine/islist.h"
 #include "engine/live_state.h"
+#include "engine/model.h"
 #include "engine/node_arena.h"
 #include "engine/rand48.h"
 #include "engine/stack.h"
@@ -20,9 +21,6 @@ struct _XDisplay;
 typedef struct _XDisplay Display;
 struct _XGC;
 typedef struct _XGC* GC;
-
-// The learning models. The numbers are the ones the report and the model choice use.
-enum class Model { Stable = 0, Sideways = 1, Evolutionary = 2 };
 
 // The whole network: label nodes, constraint nodes, the per-variable tables that tie them
 // together, the convergence counters, the random source and the report stream. Everything a

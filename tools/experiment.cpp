@@ -6,15 +6,29 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
-const char* const MODEL_NAMES[3] = {"stable", "sideways", "evolutionary"};
+const Model ALL_MODELS[3] = {Model::Stable, Model::Sideways, Model::Evolutionary};
 
-RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles,
+const char* model_name(Model model) {
+    static const char* const names[] = {"stable", "sideways", "evolutionary"};
+    return names[static_cast<int>(model)];
+}
+
+bool model_named(const char* name, Model& model) {
+    for (Model m : ALL_MODELS)
+        if (std::string(name) == model_name(m)) {
+            model = m;
+            return true;
+        }
+    return false;
+}
+
+RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
                    const volatile std::sig_atomic_t* stop) {
     RunRecord r;
     r.model = model;
     r.seed = seed;
     network.random.seed(seed);
-    network.model = static_cast<Model>(model);
+    network.model = model;
     network.initiate();
 
     const auto start = std::chrono::steady_clock::now();

@@ -3,17 +3,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/model.h"
+
 class VORIX;
 
 // One run of the network on a loaded problem, and what the experiment tools keep of it.
 
-// Names of the learning models, indexed by VORIX::model.
-extern const char* const MODEL_NAMES[3];
+// The learning models, in the order --model all runs them, and their names on the command
+// line, in lines, rows and plots.
+extern const Model ALL_MODELS[3];
+const char* model_name(Model model);
+bool model_named(const char* name, Model& model);  // false for a name that is none
 
 struct RunRecord {
     // Which run
     std::string file; // the CSP file as named on the command line
-    int model = 0;    // 0 stable, 1 sideways, 2 evolutionary
+    Model model = Model::Stable;
     long seed = 0;    // srand48 seed of the run
 
     // Outcome
@@ -33,7 +38,7 @@ struct RunRecord {
 // initiate, which puts every label, weight and counter back and drops the evolved nodes.
 // When `stop` is given and becomes non-zero, the run ends after the cycle under way (each
 // cycle's report record is then complete) with interrupted set.
-RunRecord run_once(VORIX& network, int model, long seed, unsigned long max_cycles,
+RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
                    const volatile std::sig_atomic_t* stop = nullptr);
 
 // The labels that are on, "1 0 3 2".

@@ -19,7 +19,7 @@ void write_csv(std::ostream& out, const std::vector<RunRecord>& runs) {
     for (const RunRecord& r : runs) {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-        out << csv_field(r.file) << ',' << MODEL_NAMES[r.model] << ',' << r.seed << ',' << r.solved
+        out << csv_field(r.file) << ',' << model_name(r.model) << ',' << r.seed << ',' << r.solved
             << ',' << r.cycles << ',' << r.flips << ',' << r.local_minima << ',' << r.energy << ','
             << r.violated << ',' << seconds << ',' << r.limit_hit << '\n';
     }

@@ -21,7 +21,7 @@ const char* const FILE_DASHES[4] = {"", "8 4", "2 3", "10 3 2 3"};
 
 struct Curve {
     std::string file;
-    int model = 0;
+    Model model = Model::Stable;
     std::size_t runs = 0;
     std::vector<unsigned> solved_cycles; // sorted
 };
@@ -41,8 +41,8 @@ std::vector<Curve> curves_of(const std::vector<RunRecord>& runs) {
     return curves;
 }
 
-const char* dash_of(int model, std::size_t file_no, std::size_t files) {
-    return files > 1 ? FILE_DASHES[file_no % 4] : MODEL_DASHES[model];
+const char* dash_of(Model model, std::size_t file_no, std::size_t files) {
+    return files > 1 ? FILE_DASHES[file_no % 4] : MODEL_DASHES[static_cast<int>(model)];
 }
 
 std::string base_name(const std::string& path) {
@@ -96,7 +96,7 @@ void draw_axes(std::ostringstream& svg, const Axis& axis) {
 // A curve ends where its runs stopped: at the cycle limit when some runs gave up there.
 void draw_curve(std::ostringstream& svg, const Axis& axis, const Curve& c, const char* dash,
                 double end_x) {
-    svg << "<path fill='none' stroke-width='2' stroke='" << MODEL_COLOURS[c.model] << "'";
+    svg << "<path fill='none' stroke-width='2' stroke='" << MODEL_COLOURS[static_cast<int>(c.model)] << "'";
     if (*dash) svg << " stroke-dasharray='" << dash << "'";
     svg << " d='M" << fmt(axis.x(1)) << ',' << fmt(Axis::y(0));
     for (std::size_t i = 0; i < c.solved_cycles.size(); ++i) {
@@ -117,11 +117,11 @@ void draw_legend(std::ostringstream& svg, const std::vector<Curve>& curves,
         const std::size_t file_no =
             static_cast<std::size_t>(std::find(files.begin(), files.end(), c.file) - files.begin());
         svg << "<line x1='" << x << "' y1='" << fmt(y) << "' x2='" << x + 30 << "' y2='" << fmt(y)
-            << "' stroke-width='2' stroke='" << MODEL_COLOURS[c.model] << "'";
+            << "' stroke-width='2' stroke='" << MODEL_COLOURS[static_cast<int>(c.model)] << "'";
         const char* dash = dash_of(c.model, file_no, files.size());
         if (*dash) svg << " stroke-dasharray='" << dash << "'";
         svg << "/>\n";
-        std::string name = MODEL_NAMES[c.model];
+        std::string name = model_name(c.model);
         if (name_files) name = base_name(c.file) + ": " + name;
         std::vector<double> cycles(c.solved_cycles.begin(), c.solved_cycles.end());
         cycles.resize(c.runs, HUGE_VAL);
@@ -136,7 +136,7 @@ void draw_legend(std::ostringstream& svg, const std::vector<Curve>& curves,
             if (earlier.file == c.file && earlier.runs == c.runs &&
                 earlier.solved_cycles == c.solved_cycles) {
                 svg << "<text x='" << x + 38 << "' y='" << fmt(y + 35) << "' font-size='12'>"
-                    << "(same curve as " << MODEL_NAMES[earlier.model] << ")</text>\n";
+                    << "(same curve as " << model_name(earlier.model) << ")</text>\n";
                 y += 15;
                 break;
             }

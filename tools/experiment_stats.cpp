@@ -64,7 +64,7 @@ std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs) {
 
 std::string summary_line(const RunSummary& s) {
     const double share = s.runs ? static_cast<double>(s.solved) / static_cast<double>(s.runs) : 0;
-    return "summary file=" + s.file + " model=" + MODEL_NAMES[s.model] +
+    return "summary file=" + s.file + " model=" + model_name(s.model) +
            " runs=" + std::to_string(s.runs) + " solved=" + number(share, "%.2f") +
            " cycles_q1=" + number(s.cycles.q1, "%.1f") +
            " cycles_median=" + number(s.cycles.median, "%.1f") +

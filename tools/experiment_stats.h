@@ -17,7 +17,7 @@ struct Quartiles {
 
 struct RunSummary {
     std::string file;       // the CSP file
-    int model = 0;          // the learning model
+    Model model = Model::Stable;  // the learning model
     std::size_t runs = 0;   // runs made
     std::size_t solved = 0; // runs that found a solution
     Quartiles cycles;       // of the cycles to a solution

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ const char* const USAGE =
 
 struct Options {
     // The classic single run
-    std::vector<int> models{0}; // models to run, in this order
+    std::vector<Model> models{Model::Stable}; // models to run, in this order
     unsigned long max_cycles = 100000;
     long seed = 1;
     const char* report = nullptr;
@@ -94,17 +95,15 @@ bool parse_long(const char* text, long& out) {
     return true;
 }
 
-bool parse_model(const char* value, std::vector<int>& models) {
+bool parse_model(const char* value, std::vector<Model>& models) {
     if (!std::strcmp(value, "all")) {
-        models = {0, 1, 2};
+        models.assign(std::begin(ALL_MODELS), std::end(ALL_MODELS));
         return true;
     }
-    for (int m = 0; m < 3; ++m)
-        if (!std::strcmp(value, MODEL_NAMES[m])) {
-            models = {m};
-            return true;
-        }
-    return false;
+    Model m;
+    if (!model_named(value, m)) return false;
+    models = {m};
+    return true;
 }
 
 // Returns -1 when the options are good, else the exit status.
@@ -171,7 +170,7 @@ int parse_options(int argc, char** argv, Options& opt) {
 // One line per run on standard output, flushed at once; false when it did not arrive.
 bool print_result(const VORIX& net, const RunRecord& r, bool experiment) {
     if (experiment)
-        std::printf("file=%s model=%s seed=%ld ", r.file.c_str(), MODEL_NAMES[r.model], r.seed);
+        std::printf("file=%s model=%s seed=%ld ", r.file.c_str(), model_name(r.model), r.seed);
     std::printf("solved=%d cycles=%u flips=%u local_minima=%u energy=%d violated=%d "
                 "seconds=%.4f labels=%s\n",
                 r.solved, r.cycles, r.flips, r.local_minima, r.energy, r.violated, r.seconds,
@@ -493,7 +492,7 @@ int run(const Options& opt) {
             continue;
         }
         std::snprintf(network.csp_name, sizeof network.csp_name, "%s", path);
-        for (int model : opt.models) {
+        for (Model model : opt.models) {
             for (unsigned long k = 0; k < opt.runs && stopped.empty(); ++k) {
                 if (!report.start(network)) return report.close(network, 2);
                 RunRecord r = run_once(network, model, opt.seed + static_cast<long>(k),
@@ -501,7 +500,7 @@ int run(const Options& opt) {
                 r.file = path;
                 if (r.interrupted) {
                     stopped = "at cycle " + std::to_string(r.cycles) + " of " + path +
-                              " (model " + MODEL_NAMES[model] + ", seed " +
+                              " (model " + model_name(model) + ", seed " +
                               std::to_string(r.seed) + ")";
                     report.note(network, "Run interrupted at cycle " +
                                              std::to_string(r.cycles) + " by " +

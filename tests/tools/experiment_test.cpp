@@ -11,7 +11,7 @@
 
 namespace {
 
-RunRecord record(const std::string& file, int model, long seed, int solved, unsigned cycles,
+RunRecord record(const std::string& file, Model model, long seed, int solved, unsigned cycles,
                  double seconds = 0.5) {
     RunRecord r;
     r.file = file;
@@ -49,8 +49,8 @@ TEST(ExperimentStats, QuantilesInterpolateAndUnsolvedRunsAreInfinite) {
 
 TEST(ExperimentStats, SummariesPerFileAndModelInOrderOfAppearance) {
     const std::vector<RunRecord> runs = {
-        record("a.csp", 0, 1, 1, 10), record("a.csp", 0, 2, 1, 30),  record("a.csp", 0, 3, 0, 500),
-        record("a.csp", 0, 4, 1, 20), record("a.csp", 1, 1, 0, 500), record("b.csp", 0, 1, 1, 7)};
+        record("a.csp", Model::Stable, 1, 1, 10), record("a.csp", Model::Stable, 2, 1, 30),  record("a.csp", Model::Stable, 3, 0, 500),
+        record("a.csp", Model::Stable, 4, 1, 20), record("a.csp", Model::Sideways, 1, 0, 500), record("b.csp", Model::Stable, 1, 1, 7)};
     const std::vector<RunSummary> s = summarise(runs);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].runs, 4u);
@@ -62,15 +62,15 @@ TEST(ExperimentStats, SummariesPerFileAndModelInOrderOfAppearance) {
               "summary file=a.csp model=stable runs=4 solved=0.75 cycles_q1=17.5 "
               "cycles_median=25.0 cycles_q3=inf seconds_q1=0.5000 seconds_median=0.5000 "
               "seconds_q3=inf");
-    EXPECT_EQ(s[1].model, 1);
+    EXPECT_EQ(s[1].model, Model::Sideways);
     EXPECT_EQ(s[1].solved, 0u);
     EXPECT_TRUE(std::isinf(s[1].cycles.median));
     EXPECT_EQ(s[2].file, "b.csp");
 }
 
 TEST(ExperimentCsv, HeaderThenOneRowPerRunWithQuotedNames) {
-    std::vector<RunRecord> runs = {record("a.csp", 2, 7, 1, 12, 0.25),
-                                   record("odd, \"name\".csp", 1, 8, 0, 100, 1)};
+    std::vector<RunRecord> runs = {record("a.csp", Model::Evolutionary, 7, 1, 12, 0.25),
+                                   record("odd, \"name\".csp", Model::Sideways, 8, 0, 100, 1)};
     runs[0].flips = 30;
     runs[0].local_minima = 4;
     runs[1].energy = 3;
@@ -88,8 +88,8 @@ TEST(ExperimentPlot, OneStepCurvePerModelWithAxesAndLegend) {
     std::vector<RunRecord> runs;
     for (long seed = 1; seed <= 4; ++seed) {
         runs.push_back(
-            record("dir/q<8>.csp", 0, seed, seed != 4, static_cast<unsigned>(seed * 10)));
-        runs.push_back(record("dir/q<8>.csp", 1, seed, 1, 5));
+            record("dir/q<8>.csp", Model::Stable, seed, seed != 4, static_cast<unsigned>(seed * 10)));
+        runs.push_back(record("dir/q<8>.csp", Model::Sideways, seed, 1, 5));
     }
     const std::string svg = plot_svg(runs);
     pugi::xml_document doc;
@@ -135,20 +135,20 @@ TEST(ExperimentRuns, RepeatedRunsOnOneLoadEqualFreshLoads) {
         {
             VORIX reused;
             ASSERT_EQ(reused.read_file(sample(name).c_str()), 1);
-            for (int model = 0; model < 3; ++model)
+            for (Model model : ALL_MODELS)
                 for (long seed = 5; seed < 9; ++seed)
                     reused_runs.push_back(
                         {run_once(reused, model, seed, 300), labels_text(reused)});
         }
         std::size_t k = 0;
-        for (int model = 0; model < 3; ++model)
+        for (Model model : ALL_MODELS)
             for (long seed = 5; seed < 9; ++seed, ++k) {
                 VORIX fresh;
                 ASSERT_EQ(fresh.read_file(sample(name).c_str()), 1);
                 const RunRecord first = run_once(fresh, model, seed, 300);
                 const RunRecord& again = reused_runs[k].run;
                 EXPECT_EQ(again.cycles, first.cycles)
-                    << name << " model " << model << " seed " << seed;
+                    << name << " model " << model_name(model) << " seed " << seed;
                 EXPECT_EQ(again.flips, first.flips);
                 EXPECT_EQ(again.local_minima, first.local_minima);
                 EXPECT_EQ(again.energy, first.energy);
@@ -163,11 +163,11 @@ TEST(ExperimentRuns, AStopRequestEndsTheRunBetweenCycles) {
     VORIX net;
     ASSERT_EQ(net.read_file(sample("example.csp").c_str()), 1);
     volatile std::sig_atomic_t stop = 0;
-    const RunRecord whole = run_once(net, 0, 1, 50, &stop);
+    const RunRecord whole = run_once(net, Model::Stable, 1, 50, &stop);
     EXPECT_EQ(whole.interrupted, 0);
     EXPECT_EQ(whole.cycles, 50u);
     stop = SIGINT;
-    const RunRecord stopped = run_once(net, 0, 1, 50, &stop);
+    const RunRecord stopped = run_once(net, Model::Stable, 1, 50, &stop);
     EXPECT_EQ(stopped.interrupted, 1);
     EXPECT_EQ(stopped.cycles, 0u);
     EXPECT_EQ(stopped.solved, 0);

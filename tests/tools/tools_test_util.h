@@ -66,7 +66,7 @@ inline bool load_problem(VORIX& net, const CspProblem& p) {
 }
 
 // Solves the loaded network from a few seeds; the labels of the first solution, or empty.
-inline std::vector<unsigned> solve(VORIX& net, int model = 1) {
+inline std::vector<unsigned> solve(VORIX& net, Model model = Model::Sideways) {
     for (long seed = 1; seed <= 20; ++seed) {
         if (!run_once(net, model, seed, 20000).solved) continue;
         std::vector<unsigned> labels;

@@ -76,9 +76,9 @@ TEST(Xcsp3Conversion, EngineSolutionsMappedBackSatisfyTheOriginalConstraints) {
     const Xcsp3Conversion c = convert_fixture("mixed_extension_and_count.xml");
     VORIX net;
     ASSERT_TRUE(load_problem(net, c.problem)) << net.load_error;
-    for (int model = 0; model < 3; ++model) {
+    for (Model model : ALL_MODELS) {
         const std::vector<unsigned> labels = solve(net, model);
-        ASSERT_FALSE(labels.empty()) << "model " << model;
+        ASSERT_FALSE(labels.empty()) << "model " << model_name(model);
         std::string text, error;
         ASSERT_TRUE(map_back(c.map, labels_string(labels), text, error)) << error;
         EXPECT_TRUE(satisfies_mixed_fixture(assignment_of(text))) << text;
