@@ -21,6 +21,12 @@ std::string default_output_name() {
     return "temp.csp";
 }
 
+std::string window_filename_refusal(const std::string& filename) {
+    if (filename.size() <= window_filename_limit) return "";
+    return "File name too long (at most " + std::to_string(window_filename_limit) +
+           " characters): " + filename;
+}
+
 namespace {
 
 enum class Phase { Header, Binary, Illegal, AtMost, AtLeast, Footer, Over };
@@ -100,11 +106,12 @@ bool GenerationJob::start() {
         message_ = refusal;
         return false;
     }
-    if (options_.window_name_limit && parameters_.filename.size() > window_filename_limit) {
-        state_ = JobState::Refused;
-        message_ = "File name too long (at most " + std::to_string(window_filename_limit) +
-                   " characters): " + parameters_.filename;
-        return false;
+    if (options_.window_name_limit) {
+        message_ = window_filename_refusal(parameters_.filename);
+        if (!message_.empty()) {
+            state_ = JobState::Refused;
+            return false;
+        }
     }
     phases_ = std::make_unique<Phases>();
     if (!phases_->file.open(parameters_.filename)) {

@@ -15,6 +15,8 @@
 
 // The file name buffer of the generator window holds 40 characters, its end mark included.
 constexpr std::size_t window_filename_limit = 39;
+// Why the window refuses a file name (longer than its buffer holds), or "" when it takes it.
+std::string window_filename_refusal(const std::string& filename);
 
 // "CSPFiles/temp.csp" when the directory CSPFiles can be opened here, else "temp.csp".
 std::string default_output_name();

@@ -254,11 +254,9 @@ void MkprobApp::generate_CSP() {
         frame->set_busy(false);
         return;
     }
-    if (parameters.filename.size() > window_filename_limit) {
-        const std::string text = "File name too long (at most " +
-                                 std::to_string(window_filename_limit) +
-                                 " characters): " + parameters.filename;
-        error_message(text.c_str());
+    const std::string refusal_of_name = window_filename_refusal(parameters.filename);
+    if (!refusal_of_name.empty()) {
+        error_message(refusal_of_name.c_str());
         frame->set_busy(false);
         return;
     }
