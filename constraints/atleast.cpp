@@ -20,11 +20,12 @@ unsigned AtLeastC::largest_domain_size(LabelTable VarAr, unsigned NumV) {
 AtLeastC::AtLeastC(LabelTable VarAr, unsigned NumV, unsigned num_vars, unsigned num_set_vals,
                    unsigned least)
     : AtMostC(NumV, num_vars, largest_domain_size(VarAr, NumV) - num_set_vals, num_vars - least),
-      set_vals(new unsigned[num_set_vals > 0 ? num_set_vals : 1]()),
-      num_set_vals(num_set_vals),
+      set_vals(new unsigned[num_set_vals > 0 ? num_set_vals : 1]()), num_set_vals(num_set_vals),
       least(least) {}
 
-AtLeastC::~AtLeastC() { delete[] set_vals; }
+AtLeastC::~AtLeastC() {
+    delete[] set_vals;
+}
 
 int AtLeastC::error(int code, int, int unread, ...) {
     std::va_list args;
@@ -38,17 +39,21 @@ void AtLeastC::explain_violation(char* text, std::size_t capacity) {
     TextBuilder out(text, capacity);
     out.append("At least %d out of %d variables ", static_cast<int>(least),
                static_cast<int>(num_vars));
-    for (unsigned i = 0; i < num_vars; i++) out.append("%d,", static_cast<int>(vars[i]));
+    for (unsigned i = 0; i < num_vars; i++)
+        out.append("%d,", static_cast<int>(vars[i]));
     out.append(" must take values from the set S={ ");
-    for (unsigned i = 0; i < num_set_vals; i++) out.append("%d,", static_cast<int>(set_vals[i]));
+    for (unsigned i = 0; i < num_set_vals; i++)
+        out.append("%d,", static_cast<int>(set_vals[i]));
     out.append(" }.");
 }
 
 // Reads the variables and S, then keeps the complement of S in ascending order as the
 // counted values. The loader checks the variable numbers.
 std::istream& AtLeastC::read_constraint(std::istream& in) {
-    for (unsigned i = 0; i < num_vars && in >> vars[i]; i++) {}
-    for (unsigned i = 0; i < num_set_vals && in >> set_vals[i]; i++) {}
+    for (unsigned i = 0; i < num_vars && in >> vars[i]; i++) {
+    }
+    for (unsigned i = 0; i < num_set_vals && in >> set_vals[i]; i++) {
+    }
     unsigned largest = num_vals + num_set_vals;
     unsigned filled = 0;
     for (unsigned a = 0; a < largest && filled < num_vals; a++) {

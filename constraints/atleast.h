@@ -5,10 +5,10 @@
 // machinery on the complement of S (values below the largest domain size not in S) with the
 // bound num_vars - least.
 class AtLeastC : public AtMostC {
-public:
-    unsigned* set_vals;       // the set S, in file order
-    unsigned num_set_vals;    // number of values in S
-    unsigned least;           // at least this many variables must hold a value of S
+  public:
+    unsigned* set_vals;    // the set S, in file order
+    unsigned num_set_vals; // number of values in S
+    unsigned least;        // at least this many variables must hold a value of S
 
     // Reads the domain sizes of the NumV label nodes of VarAr.
     AtLeastC(LabelTable VarAr, unsigned NumV, unsigned num_vars, unsigned num_set_vals,
@@ -23,7 +23,7 @@ public:
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "At Least"; }
 
-private:
+  private:
     // Largest domain size over all label nodes of the problem (0 when there are none).
     static unsigned largest_domain_size(LabelTable VarAr, unsigned NumV);
 };

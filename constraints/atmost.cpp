@@ -9,12 +9,8 @@
 
 AtMostC::AtMostC(unsigned NumV, unsigned num_vars, unsigned num_vals, unsigned bound)
     : vars(new unsigned[num_vars > 0 ? num_vars : 1]()),
-      vals(new unsigned[num_vals > 0 ? num_vals : 1]()),
-      num_vars(num_vars),
-      num_vals(num_vals),
-      bound(bound),
-      var_on(new signed char[NumV > 0 ? NumV : 1]()),
-      NumV(NumV) {}
+      vals(new unsigned[num_vals > 0 ? num_vals : 1]()), num_vars(num_vars), num_vals(num_vals),
+      bound(bound), var_on(new signed char[NumV > 0 ? NumV : 1]()), NumV(NumV) {}
 
 AtMostC::~AtMostC() {
     delete[] vars;
@@ -29,7 +25,9 @@ int AtMostC::holds_counted_value(LabelTable VarAr, unsigned var) const {
     return 0;
 }
 
-void AtMostC::set_state_from_count() { state = count >= bound ? count - bound + 1 : 0; }
+void AtMostC::set_state_from_count() {
+    state = count >= bound ? count - bound + 1 : 0;
+}
 
 void AtMostC::init_state(LabelTable VarAr) {
     count = 0;
@@ -76,10 +74,18 @@ int AtMostC::report_error(const char* kind, int code, int var) const {
     if (code < 0 || code > 3) return 1;
     std::cerr << "\n: " << kind << " constraint: error...\n";
     switch (code) {
-    case 0: std::cerr << "Variable " << var << " not found in constraint:\n"; break;
-    case 1: std::cerr << "Undeclared variable " << var << " in constraint:\n"; break;
-    case 2: std::cerr << "No variables in constraint\n"; return 1;
-    case 3: std::cerr << "No values in constraint\n"; return 1;
+    case 0:
+        std::cerr << "Variable " << var << " not found in constraint:\n";
+        break;
+    case 1:
+        std::cerr << "Undeclared variable " << var << " in constraint:\n";
+        break;
+    case 2:
+        std::cerr << "No variables in constraint\n";
+        return 1;
+    case 3:
+        std::cerr << "No values in constraint\n";
+        return 1;
     }
     write_constraint(std::cerr);
     return 1;
@@ -89,9 +95,11 @@ void AtMostC::explain_violation(char* text, std::size_t capacity) {
     TextBuilder out(text, capacity);
     out.append("At most %d out of %d variables ", static_cast<int>(bound),
                static_cast<int>(num_vars));
-    for (unsigned i = 0; i < num_vars; i++) out.append("%d,", static_cast<int>(vars[i]));
+    for (unsigned i = 0; i < num_vars; i++)
+        out.append("%d,", static_cast<int>(vars[i]));
     out.append(" can take values from the set S={ ");
-    for (unsigned i = 0; i < num_vals; i++) out.append("%d,", static_cast<int>(vals[i]));
+    for (unsigned i = 0; i < num_vals; i++)
+        out.append("%d,", static_cast<int>(vals[i]));
     out.append(" }.");
 }
 
@@ -136,8 +144,10 @@ unsigned AtMostC::get_violated_labels(LabelTable VarAr, stack<unsigned>& labels)
 // the stream, so the loader rejects the file instead of building the node.
 std::istream& AtMostC::read_constraint(std::istream& in) {
     unsigned read_vars = 0;
-    while (read_vars < num_vars && in >> vars[read_vars]) read_vars++;
-    for (unsigned i = 0; i < num_vals && in >> vals[i]; i++) {}
+    while (read_vars < num_vars && in >> vars[read_vars])
+        read_vars++;
+    for (unsigned i = 0; i < num_vals && in >> vals[i]; i++) {
+    }
     bool undeclared = false;
     unsigned last_undeclared = 0;
     for (unsigned i = 0; i < read_vars; i++) {
@@ -155,7 +165,8 @@ std::istream& AtMostC::read_constraint(std::istream& in) {
 
 void AtMostC::write_list(std::ostream& out, const unsigned* items, unsigned n) {
     out << '{';
-    for (unsigned i = 0; i < n; i++) out << items[i] << ',';
+    for (unsigned i = 0; i < n; i++)
+        out << items[i] << ',';
     out << "\b}";
 }
 

@@ -4,17 +4,17 @@
 // At most `bound` of the node's variables may hold a value of `vals`.
 // State: count - bound + 1 when count >= bound, else 0.
 class AtMostC : public Constraint {
-public:
-    unsigned* vars;          // the node's variables, in file order
-    unsigned* vals;          // the counted values (an at-least node keeps the complement here)
-    unsigned num_vars;       // number of variables, at least 1
-    unsigned num_vals;       // number of counted values, at least 1
-    unsigned bound;          // at most this many variables may hold a counted value
-    unsigned count = 0;      // how many variables hold a counted value now
-    signed char* var_on;     // per problem variable (NumV entries): holds a counted value now
-    unsigned NumV;           // number of variables of the problem
-    unsigned var_pos = 0;    // variable cursor (position in vars)
-    unsigned val_pos = 0;    // value cursor (position in vals)
+  public:
+    unsigned* vars;       // the node's variables, in file order
+    unsigned* vals;       // the counted values (an at-least node keeps the complement here)
+    unsigned num_vars;    // number of variables, at least 1
+    unsigned num_vals;    // number of counted values, at least 1
+    unsigned bound;       // at most this many variables may hold a counted value
+    unsigned count = 0;   // how many variables hold a counted value now
+    signed char* var_on;  // per problem variable (NumV entries): holds a counted value now
+    unsigned NumV;        // number of variables of the problem
+    unsigned var_pos = 0; // variable cursor (position in vars)
+    unsigned val_pos = 0; // value cursor (position in vals)
 
     // NumV is the number of variables of the problem (var_on has NumV entries).
     AtMostC(unsigned NumV, unsigned num_vars, unsigned num_vals, unsigned bound);
@@ -38,7 +38,7 @@ public:
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "At Most"; }
 
-protected:
+  protected:
     // 1 when var holds one of vals (tried in order, first hit wins).
     int holds_counted_value(LabelTable VarAr, unsigned var) const;
     // The state rule: count - bound + 1 when count >= bound, else 0.

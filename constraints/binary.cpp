@@ -36,7 +36,9 @@ void BinaryC::update_var_input(LabelTable VarAr, unsigned var) {
 }
 
 // No part of the system raises an error for a binary node: any code is an error, unreported.
-int BinaryC::error(int, int, int, ...) { return 1; }
+int BinaryC::error(int, int, int, ...) {
+    return 1;
+}
 
 void BinaryC::explain_violation(char* text, std::size_t capacity) {
     TextBuilder out(text, capacity);
@@ -55,9 +57,13 @@ unsigned BinaryC::get_next_var() {
     return var2;
 }
 
-unsigned BinaryC::get_first_val(unsigned var) { return var == var1 ? val1 : val2; }
+unsigned BinaryC::get_first_val(unsigned var) {
+    return var == var1 ? val1 : val2;
+}
 
-unsigned BinaryC::get_next_val(unsigned) { return END_MARK; }
+unsigned BinaryC::get_next_val(unsigned) {
+    return END_MARK;
+}
 
 unsigned BinaryC::get_violated_labels(LabelTable, stack<unsigned>& labels) {
     if (state != 2) return 0;
@@ -69,9 +75,11 @@ unsigned BinaryC::get_violated_labels(LabelTable, stack<unsigned>& labels) {
 }
 
 // The loader parses binary records in full and passes every number to the constructor.
-std::istream& BinaryC::read_constraint(std::istream& in) { return in; }
+std::istream& BinaryC::read_constraint(std::istream& in) {
+    return in;
+}
 
 std::ostream& BinaryC::write_constraint(std::ostream& out) const {
-    return out << "binary constraint: {<" << var1 << ',' << val1 << ">,<" << var2 << ','
-               << val2 << ">}\n";
+    return out << "binary constraint: {<" << var1 << ',' << val1 << ">,<" << var2 << ',' << val2
+               << ">}\n";
 }

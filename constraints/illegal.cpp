@@ -11,10 +11,8 @@
 // Base of both illegal kinds
 
 BaseIllegalC::BaseIllegalC(unsigned arity)
-    : vars(new unsigned[arity > 0 ? arity : 1]()),
-      vals(new unsigned[arity > 0 ? arity : 1]()),
-      arity(arity),
-      label_on(new signed char[arity > 0 ? arity : 1]()) {}
+    : vars(new unsigned[arity > 0 ? arity : 1]()), vals(new unsigned[arity > 0 ? arity : 1]()),
+      arity(arity), label_on(new signed char[arity > 0 ? arity : 1]()) {}
 
 void BaseIllegalC::release_arrays() {
     delete[] vars;
@@ -27,7 +25,8 @@ void BaseIllegalC::release_arrays() {
 // Compound labels are short: a linear search is the cheapest lookup.
 unsigned BaseIllegalC::position_of(unsigned var) const {
     unsigned p = 0;
-    while (p < arity && vars[p] != var) p++;
+    while (p < arity && vars[p] != var)
+        p++;
     return p;
 }
 
@@ -74,10 +73,18 @@ int BaseIllegalC::error(int code, int, int unread, ...) {
     va_end(args);
     std::cerr << "\n: Illegal constraint: " << (code <= 1 ? "error...\n" : "warning...\n");
     switch (code) {
-    case 0: std::cerr << "Variable " << var << " not found in constraint:\n"; break;
-    case 1: std::cerr << "Undeclared variable " << var << " in constraint:\n"; break;
-    case 2: std::cerr << "Zero order constraint\n"; return 0;
-    case 3: std::cerr << "Redundant illegal constraint - constraint can never be violated:\n"; break;
+    case 0:
+        std::cerr << "Variable " << var << " not found in constraint:\n";
+        break;
+    case 1:
+        std::cerr << "Undeclared variable " << var << " in constraint:\n";
+        break;
+    case 2:
+        std::cerr << "Zero order constraint\n";
+        return 0;
+    case 3:
+        std::cerr << "Redundant illegal constraint - constraint can never be violated:\n";
+        break;
     }
     write_constraint(std::cerr);
     return code <= 1 ? 1 : 0;
@@ -98,7 +105,9 @@ unsigned BaseIllegalC::get_first_val(unsigned var) {
     return p < arity ? vals[p] : END_MARK;
 }
 
-unsigned BaseIllegalC::get_next_val(unsigned) { return END_MARK; }
+unsigned BaseIllegalC::get_next_val(unsigned) {
+    return END_MARK;
+}
 
 unsigned BaseIllegalC::get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) {
     unsigned pushed = 0;
@@ -113,13 +122,15 @@ unsigned BaseIllegalC::get_violated_labels(LabelTable VarAr, stack<unsigned>& la
 }
 
 std::istream& BaseIllegalC::read_constraint(std::istream& in) {
-    for (unsigned i = 0; i < arity && in >> vars[i] >> vals[i]; i++) {}
+    for (unsigned i = 0; i < arity && in >> vars[i] >> vals[i]; i++) {
+    }
     return in;
 }
 
 std::ostream& BaseIllegalC::write_constraint(std::ostream& out) const {
     out << "illegal: (";
-    for (unsigned i = 0; i < arity; i++) out << '<' << vars[i] << ',' << vals[i] << '>';
+    for (unsigned i = 0; i < arity; i++)
+        out << '<' << vars[i] << ',' << vals[i] << '>';
     return out << ")\n";
 }
 
@@ -127,7 +138,9 @@ std::ostream& BaseIllegalC::write_constraint(std::ostream& out) const {
 
 IllegalC::IllegalC(unsigned arity) : BaseIllegalC(arity) {}
 
-IllegalC::~IllegalC() { release_arrays(); }
+IllegalC::~IllegalC() {
+    release_arrays();
+}
 
 void IllegalC::explain_violation(char* text, std::size_t capacity) {
     TextBuilder out(text, capacity);
@@ -143,19 +156,25 @@ namespace {
 
 constexpr std::size_t kSlot = sizeof(EvIllegalC);
 
-}  // namespace
+} // namespace
 
-EvolvedPool::~EvolvedPool() { ::operator delete(new_ilg_buf); }
+EvolvedPool::~EvolvedPool() {
+    ::operator delete(new_ilg_buf);
+}
 
-unsigned char* EvolvedPool::spare_slot() const { return new_ilg_buf; }
+unsigned char* EvolvedPool::spare_slot() const {
+    return new_ilg_buf;
+}
 
 unsigned EvolvedPool::used() const {
     if (!new_ilg_buf) return 0;
-    return static_cast<unsigned>(
-        (reinterpret_cast<unsigned char*>(new_ilg_p) - spare_slot()) / kSlot);
+    return static_cast<unsigned>((reinterpret_cast<unsigned char*>(new_ilg_p) - spare_slot()) /
+                                 kSlot);
 }
 
-bool EvolvedPool::full() const { return used() >= POOL_SIZE; }
+bool EvolvedPool::full() const {
+    return used() >= POOL_SIZE;
+}
 
 // One pointer step per node; a full pool refuses rather than running past the block.
 void* EvolvedPool::allocate() {
@@ -180,7 +199,9 @@ EvIllegalC::EvIllegalC(stack<unsigned>& labels) : BaseIllegalC(labels.size() / 2
     }
 }
 
-EvIllegalC::~EvIllegalC() { release_arrays(); }
+EvIllegalC::~EvIllegalC() {
+    release_arrays();
+}
 
 // The display offers only nodes read from the file for explanation.
 void EvIllegalC::explain_violation(char* text, std::size_t capacity) {

@@ -4,13 +4,13 @@
 // Forbids one compound label: the labels (vars[i], vals[i]) must not all be on together.
 // State: count - (arity - 2) when count >= arity - 1, else 0 (2 violated, 1 tight).
 class BaseIllegalC : public Constraint {
-public:
-    unsigned* vars;         // variable of each label, by position
-    unsigned* vals;         // value of each label, by position
-    unsigned arity;         // number of labels
-    unsigned count = 0;     // how many of the labels are on now
-    unsigned var_pos = 0;   // variable cursor (position)
-    signed char* label_on;  // per position: 1 when that label is on
+  public:
+    unsigned* vars;        // variable of each label, by position
+    unsigned* vals;        // value of each label, by position
+    unsigned arity;        // number of labels
+    unsigned count = 0;    // how many of the labels are on now
+    unsigned var_pos = 0;  // variable cursor (position)
+    signed char* label_on; // per position: 1 when that label is on
 
     ~BaseIllegalC() override = default;
     BaseIllegalC(const BaseIllegalC&) = delete;
@@ -28,16 +28,16 @@ public:
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
 
-protected:
+  protected:
     explicit BaseIllegalC(unsigned arity);
     void release_arrays();
-    unsigned position_of(unsigned var) const;  // first position whose variable is var; arity if none
-    void set_state_from_count();               // the state rule above
+    unsigned position_of(unsigned var) const; // first position whose variable is var; arity if none
+    void set_state_from_count();              // the state rule above
 };
 
 // An illegal compound label read from a CSP file (record 9050).
 class IllegalC : public BaseIllegalC {
-public:
+  public:
     explicit IllegalC(unsigned arity);
     ~IllegalC() override;
     void explain_violation(char* text, std::size_t capacity) override;
@@ -50,22 +50,22 @@ class EvIllegalC;
 // a whole. The block has one spare slot in front of the node slots, so that "one node before
 // the first" still lies inside it. Callers check full() before each new node.
 class EvolvedPool {
-public:
+  public:
     static constexpr unsigned POOL_SIZE = 50000;
-    unsigned char* new_ilg_buf = nullptr;  // the block, allocated on first use
-    EvIllegalC* new_ilg_p = nullptr;       // the node handed out last; the spare slot if empty
+    unsigned char* new_ilg_buf = nullptr; // the block, allocated on first use
+    EvIllegalC* new_ilg_p = nullptr;      // the node handed out last; the spare slot if empty
 
     EvolvedPool() = default;
     ~EvolvedPool();
     EvolvedPool(const EvolvedPool&) = delete;
     EvolvedPool& operator=(const EvolvedPool&) = delete;
 
-    void* allocate();          // the next slot; std::bad_alloc when the pool is full
-    void release_all();        // every slot free again (the nodes must be destroyed first)
-    bool full() const;         // true when allocate has no room
-    unsigned used() const;     // slots handed out since the pool was last emptied
+    void* allocate();      // the next slot; std::bad_alloc when the pool is full
+    void release_all();    // every slot free again (the nodes must be destroyed first)
+    bool full() const;     // true when allocate has no room
+    unsigned used() const; // slots handed out since the pool was last emptied
 
-private:
+  private:
     unsigned char* spare_slot() const;
 };
 
@@ -73,13 +73,13 @@ private:
 // Made only in a network's pool: `new (pool) EvIllegalC(labels)`. Deleting one runs its
 // destructor and leaves the slot to the pool.
 class EvIllegalC : public BaseIllegalC {
-public:
+  public:
     static constexpr unsigned POOL_SIZE = EvolvedPool::POOL_SIZE;
 
     // Pops every label off the stack (value, then variable); the stack is empty afterwards.
     explicit EvIllegalC(stack<unsigned>& labels);
     ~EvIllegalC() override;
-    void explain_violation(char* text, std::size_t capacity) override;  // writes ""
+    void explain_violation(char* text, std::size_t capacity) override; // writes ""
     const char* isA() const override { return "Evol. Illegal"; }
 
     static void* operator new(std::size_t size, EvolvedPool& pool);

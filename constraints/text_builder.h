@@ -7,7 +7,7 @@
 // buffer is full the text is cut there and further pieces are dropped: an explanation of a
 // node with many labels never writes past the display's buffer.
 class TextBuilder {
-public:
+  public:
     TextBuilder(char* text, std::size_t capacity) : text_(text), capacity_(capacity) {
         if (capacity_ > 0) text_[0] = '\0';
     }
@@ -23,12 +23,12 @@ public:
             return;
         }
         std::size_t room = capacity_ - length_ - 1;
-        length_ += static_cast<std::size_t>(written) < room ? static_cast<std::size_t>(written)
-                                                            : room;
+        length_ +=
+            static_cast<std::size_t>(written) < room ? static_cast<std::size_t>(written) : room;
     }
 
-private:
-    char* text_;            // the caller's buffer
-    std::size_t capacity_;  // bytes the buffer holds, NUL included
-    std::size_t length_ = 0;  // characters written so far
+  private:
+    char* text_;             // the caller's buffer
+    std::size_t capacity_;   // bytes the buffer holds, NUL included
+    std::size_t length_ = 0; // characters written so far
 };

@@ -16,7 +16,7 @@ constexpr int FULL_CIRCLE = 360 * 64;
 constexpr unsigned DOT_SIDE = 10;
 constexpr int DOT_CENTRE = 5;
 
-}  // namespace
+} // namespace
 
 void VORIX::draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
                                   GC gc) {

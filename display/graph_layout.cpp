@@ -11,7 +11,7 @@ constexpr double QUARTER = 1.57079635;
 constexpr double HALF_TURN = 3.1415927;
 constexpr double THREE_QUARTERS = 4.71238905;
 
-}  // namespace
+} // namespace
 
 GraphCircle graph_circle(int width, int height, unsigned n) {
     return {width / 2.0, height / 2.0, (width / 2.0) * 3.0 / 5.0, FULL_TURN / n};

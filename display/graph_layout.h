@@ -5,10 +5,10 @@
 // o'clock and the rest clockwise on the screen. Pure, for drawing and tests alike.
 
 struct GraphCircle {
-    double center_x;  // W / 2
-    double center_y;  // H / 2
-    double radius;    // 0.3 W; the height does not enter
-    double step;      // angle between neighbouring variables, a full turn / n
+    double center_x; // W / 2
+    double center_y; // H / 2
+    double radius;   // 0.3 W; the height does not enter
+    double step;     // angle between neighbouring variables, a full turn / n
 };
 
 GraphCircle graph_circle(int width, int height, unsigned n);

@@ -19,10 +19,10 @@ void repaint_node(Display* display, unsigned long drawable, GC gc, const Box& bo
     outline_circle(display, drawable, gc, box);
 }
 
-}  // namespace
+} // namespace
 
-void VORIX::draw_changed_constraints(unsigned long window, Display* display,
-                                     unsigned long drawable, GC gc) {
+void VORIX::draw_changed_constraints(unsigned long window, Display* display, unsigned long drawable,
+                                     GC gc) {
     const CanvasSize size = read_canvas_size(display, window);
     const ConstraintGrid grid = network_grid(*this, size);
     const LabelArea labels = network_label_area(*this, size);
@@ -48,8 +48,8 @@ void VORIX::draw_changed_constraints(unsigned long window, Display* display,
     }
 }
 
-void VORIX::draw_changed_variables(unsigned long window, Display* display,
-                                   unsigned long drawable, GC gc) {
+void VORIX::draw_changed_variables(unsigned long window, Display* display, unsigned long drawable,
+                                   GC gc) {
     const CanvasSize size = read_canvas_size(display, window);
     const LabelArea labels = network_label_area(*this, size);
     const unsigned long red = colors[RED], white = colors[WHITE], black = colors[BLACK];

@@ -49,7 +49,7 @@ double label_y(const LabelArea& area, unsigned a) {
     return LABEL_TOP + LABEL_PITCH * (a + 1.0) * area.zoom_y;
 }
 
-}  // namespace
+} // namespace
 
 int trunc_px(double v) {
     if (std::isnan(v)) return 0;

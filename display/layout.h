@@ -5,10 +5,10 @@
 // and picked on the same box. Coordinates are pixels of the paint window, y downwards.
 
 // Scale factors of the network view, written by every drawing and picking operation
-extern double ZoomCX;  // horizontal scale of the constraint grid, at most 1
-extern double ZoomCY;  // vertical scale of the constraint grid, 5 / rows
-extern double ZoomVX;  // horizontal scale of the label area and of the label circles
-extern double ZoomVY;  // vertical scale of the label area
+extern double ZoomCX; // horizontal scale of the constraint grid, at most 1
+extern double ZoomCY; // vertical scale of the constraint grid, 5 / rows
+extern double ZoomVX; // horizontal scale of the label area and of the label circles
+extern double ZoomVY; // vertical scale of the label area
 
 // A whole pixel from a double: truncation toward zero. NaN gives 0 and values past the int
 // range are clamped, so degenerate canvases give odd pictures but never undefined behaviour.
@@ -28,32 +28,32 @@ struct Box {
 
 // Constraint grid: the upper band, filled column by column, top to bottom
 struct ConstraintGrid {
-    unsigned rows;   // R, 5 to 10
-    unsigned columns;  // C, full columns only
-    int left;        // XC, left edge of the grid
-    double zoom_x;   // ZoomCX
-    double zoom_y;   // ZoomCY
-    double scale;    // z, the smaller of the two zooms (zoom_y when equal): circles and picking
-    bool too_many;   // zoom_x below 0.1: the grid is not drawn and cannot be picked
+    unsigned rows;    // R, 5 to 10
+    unsigned columns; // C, full columns only
+    int left;         // XC, left edge of the grid
+    double zoom_x;    // ZoomCX
+    double zoom_y;    // ZoomCY
+    double scale;     // z, the smaller of the two zooms (zoom_y when equal): circles and picking
+    bool too_many;    // zoom_x below 0.1: the grid is not drawn and cannot be picked
 };
 
 // Label area: one cluster (column of value circles) per variable
 struct LabelArea {
-    int left;        // XV, left edge of the clusters
-    double zoom_x;   // ZoomVX
-    double zoom_y;   // ZoomVY
+    int left;      // XV, left edge of the clusters
+    double zoom_x; // ZoomVX
+    double zoom_y; // ZoomVY
 };
 
 // Dashed capsule round one cluster
 struct ClusterOutline {
-    int left;         // x of the left straight side, also the left of both half ellipses
-    int right;        // x of the right straight side
-    int top;          // y where the straight sides start
-    int bottom;       // y where they end
-    int upper_top;    // top of the box of the upper half ellipse
-    int lower_top;    // top of the box of the lower half ellipse
-    int arc_width;    // width of both ellipse boxes
-    int arc_height;   // height of both ellipse boxes
+    int left;       // x of the left straight side, also the left of both half ellipses
+    int right;      // x of the right straight side
+    int top;        // y where the straight sides start
+    int bottom;     // y where they end
+    int upper_top;  // top of the box of the upper half ellipse
+    int lower_top;  // top of the box of the lower half ellipse
+    int arc_width;  // width of both ellipse boxes
+    int arc_height; // height of both ellipse boxes
 };
 
 // Laying out: m constraint nodes on a canvas W wide; n variables, variable 0 with d0 values,
@@ -63,12 +63,12 @@ LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0);
 
 // Constraint node at list position k
 Box constraint_box(const ConstraintGrid& grid, unsigned k);
-Point connection_start(const ConstraintGrid& grid, unsigned k);  // bottom middle of its box
+Point connection_start(const ConstraintGrid& grid, unsigned k); // bottom middle of its box
 bool hits_constraint(const ConstraintGrid& grid, unsigned k, int x, int y);
 
 // Label (v, a)
 Box label_box(const LabelArea& area, unsigned v, unsigned a);
-Point connection_end(const LabelArea& area, unsigned v, unsigned a);  // top middle of its box
+Point connection_end(const LabelArea& area, unsigned v, unsigned a); // top middle of its box
 Point value_number_position(const LabelArea& area, unsigned v, unsigned a);
 Point variable_number_position(const LabelArea& area, unsigned v);
 ClusterOutline cluster_outline(const LabelArea& area, unsigned v, unsigned domain_size);

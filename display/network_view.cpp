@@ -35,7 +35,7 @@ void draw_cluster_outline(Display* display, unsigned long drawable, GC gc,
     XSetLineAttributes(display, gc, 0, LineSolid, CapButt, JoinMiter);
 }
 
-}  // namespace
+} // namespace
 
 void VORIX::draw_constraints(unsigned long window, Display* display, unsigned long drawable,
                              GC gc) {
@@ -63,8 +63,7 @@ void VORIX::draw_constraints(unsigned long window, Display* display, unsigned lo
     }
 }
 
-void VORIX::draw_variables(unsigned long window, Display* display, unsigned long drawable,
-                           GC gc) {
+void VORIX::draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc) {
     const CanvasSize size = read_canvas_size(display, window);
     const LabelArea labels = network_label_area(*this, size);
     if (fonts[3]) XSetFont(display, gc, fonts[3]->fid);
@@ -88,12 +87,14 @@ void VORIX::draw_variables(unsigned long window, Display* display, unsigned long
 
 int VORIX::set_show_connections() {
     Islist_iter<Constraint> next(constraints);
-    for (Constraint* node = next(); node; node = next()) node->show_connections = 1;
+    for (Constraint* node = next(); node; node = next())
+        node->show_connections = 1;
     return 1;
 }
 
 int VORIX::unset_show_connections() {
     Islist_iter<Constraint> next(constraints);
-    for (Constraint* node = next(); node; node = next()) node->show_connections = 0;
+    for (Constraint* node = next(); node; node = next())
+        node->show_connections = 0;
     return 1;
 }

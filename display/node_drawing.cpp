@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr int FULL_CIRCLE = 360 * 64;  // Xlib angles are in 1/64 degree
+constexpr int FULL_CIRCLE = 360 * 64; // Xlib angles are in 1/64 degree
 
 unsigned arc_size(int side) {
     return side > 0 ? static_cast<unsigned>(side) : 0u;
 }
 
-}  // namespace
+} // namespace
 
 void fill_circle(Display* display, unsigned long drawable, GC gc, const Box& box) {
     XFillArc(display, drawable, gc, box.left, box.top, arc_size(box.side), arc_size(box.side), 0,

@@ -17,7 +17,7 @@ void show_in_footer(const char* line) {
     if (left_footer_hook) left_footer_hook(line);
 }
 
-}  // namespace
+} // namespace
 
 int VORIX::find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
                            int x, int y, int mode) {
@@ -74,8 +74,7 @@ int VORIX::find_node(unsigned long window, Display* display, unsigned long, GC, 
             if (!hits_label(labels, v, a, x, y)) continue;
             char line[96];
             std::snprintf(line, sizeof line, "Total Input:%d   State:%s   Firings:%d ",
-                          var.input[a], var.on(a) ? "ON" : "OFF",
-                          static_cast<int>(var.firings[a]));
+                          var.input[a], var.on(a) ? "ON" : "OFF", static_cast<int>(var.firings[a]));
             show_in_footer(line);
             return 1;
         }

@@ -14,15 +14,19 @@ int VORIX::initiate() {
     cycle_flags = 0;
     memory_exceeded = 0;
 
-    for (unsigned i = 0; i < num_variables; ++i) con_count[i] = con_base[i];
-    while (Constraint* c = evolved.get()) delete c;
+    for (unsigned i = 0; i < num_variables; ++i)
+        con_count[i] = con_base[i];
+    while (Constraint* c = evolved.get())
+        delete c;
     evolved_pool.release_all();
 
-    for (unsigned i = 0; i < num_variables; ++i) variables[i]->init_state(random);
+    for (unsigned i = 0; i < num_variables; ++i)
+        variables[i]->init_state(random);
     Islist_iter<Constraint> it(constraints);
-    while (Constraint* c = it()) c->init_state(variables);
+    while (Constraint* c = it())
+        c->init_state(variables);
     live.reset(*this);
-    free_positions_.reserve(2 * num_variables + 1);  // the cycles allocate nothing
+    free_positions_.reserve(2 * num_variables + 1); // the cycles allocate nothing
 
     cycles = 0;
     weights_changed = 0;
@@ -64,7 +68,8 @@ int VORIX::iteration() {
     flips += flipped;
     cycle_flags = flags;
 
-    for (Constraint* c : live.violated()) ++c->firings;
+    for (Constraint* c : live.violated())
+        ++c->firings;
     const int violated = network_violated();
 
     if (flags == 0 || violated == 0) {
@@ -88,8 +93,9 @@ int VORIX::iteration() {
 void VORIX::gen_random_node_order() {
     const unsigned n = num_variables;
     unsigned size = 1;
-    while (size < n) size *= 2;
-    std::vector<unsigned>& tree = free_positions_;  // tree[i]: free positions in (i - lowbit(i), i]
+    while (size < n)
+        size *= 2;
+    std::vector<unsigned>& tree = free_positions_; // tree[i]: free positions in (i - lowbit(i), i]
     tree.assign(size + 1, 0);
     for (unsigned i = 1; i <= size; ++i) {
         tree[i] += i <= n ? 1 : 0;
@@ -109,8 +115,9 @@ void VORIX::gen_random_node_order() {
             at += past ? step : 0;
             r -= past ? free_there : 0;
         }
-        order[at] = k;  // position at, counted from 0, is tree index at + 1
-        for (unsigned i = at + 1; i <= size; i += i & (0u - i)) --tree[i];
+        order[at] = k; // position at, counted from 0, is tree index at + 1
+        for (unsigned i = at + 1; i <= size; i += i & (0u - i))
+            --tree[i];
     }
 }
 

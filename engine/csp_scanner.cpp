@@ -2,20 +2,22 @@
 
 namespace {
 
-constexpr std::size_t SHOWN = 40;  // characters of a glued token kept for the message
+constexpr std::size_t SHOWN = 40; // characters of a glued token kept for the message
 constexpr int END = std::char_traits<char>::eof();
 
-}  // namespace
+} // namespace
 
 bool CspScanner::skip_space() {
     int c = buf_.sgetc();
-    while (c != END && is_space(c)) c = buf_.snextc();
+    while (c != END && is_space(c))
+        c = buf_.snextc();
     return c != END;
 }
 
 void CspScanner::skip_line() {
     int c = buf_.sgetc();
-    while (c != END && c != '\n') c = buf_.snextc();
+    while (c != END && c != '\n')
+        c = buf_.snextc();
     if (c == '\n') buf_.sbumpc();
 }
 
@@ -91,7 +93,8 @@ CspScanner::Token CspScanner::real() {
             finish(text_);
             return Token::Glued;
         }
-        while (is_digit(c)) take();
+        while (is_digit(c))
+            take();
     }
     return finish(text_);
 }

@@ -8,15 +8,15 @@
 // such, so that it can never be read as a shorter number followed by the start of something
 // else. Reads straight from the stream buffer's chunks: no locale, no formatting machinery.
 class CspScanner {
-public:
+  public:
     explicit CspScanner(std::streambuf* source) : buf_(source) {}
 
     // What the next token is.
     enum class Token {
-        Number,  // a number, followed by white space or the end
-        Glued,   // a number with other text stuck to it; text() holds the whole token
-        Word,    // something that is not a number
-        End,     // the end of the input
+        Number, // a number, followed by white space or the end
+        Glued,  // a number with other text stuck to it; text() holds the whole token
+        Word,   // something that is not a number
+        End,    // the end of the input
     };
 
     // An optionally signed integer: [+-]?[0-9]+. `negative` says a '-' came first; a
@@ -39,12 +39,12 @@ public:
     // 1 plus the newlines read so far.
     unsigned long line() const { return buf_.line(); }
 
-private:
+  private:
     LineCountingBuf buf_;
     std::string text_;
 
     static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
     static bool is_digit(int c) { return c >= '0' && c <= '9'; }
-    bool skip_space();            // false at the end of the input
-    Token finish(std::string& text);  // a number was read: glued unless a separator follows
+    bool skip_space();               // false at the end of the input
+    Token finish(std::string& text); // a number was read: glued unless a separator follows
 };

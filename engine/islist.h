@@ -3,9 +3,8 @@
 // Intrusive circular singly linked list. `last` points at the last element, whose `next`
 // link points at the first; null when empty. Insertion puts the new element first, so a
 // list is visited newest first. Elements are linked through their own `next` field.
-template <class T>
-struct Islist {
-    T* last = nullptr;  // last element, or null when the list is empty
+template <class T> struct Islist {
+    T* last = nullptr; // last element, or null when the list is empty
 
     bool empty() const { return last == nullptr; }
 
@@ -34,10 +33,9 @@ struct Islist {
 };
 
 // Walks one list once, first to last; returns null from then on (at once for an empty list).
-template <class T>
-struct Islist_iter {
-    T* cur;            // the element returned last; starts at the list's `last`
-    Islist<T>* list;   // the list walked
+template <class T> struct Islist_iter {
+    T* cur;          // the element returned last; starts at the list's `last`
+    Islist<T>* list; // the list walked
 
     explicit Islist_iter(Islist<T>& l) : cur(l.last), list(&l) {}
 

@@ -26,7 +26,7 @@ Kind kind_of(const Constraint& c) {
     return Kind::Cardinality;
 }
 
-constexpr unsigned TUPLE_BIT = 1;  // in a watch entry: the node is an illegal tuple
+constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tuple
 constexpr unsigned PREFETCH_AHEAD = 4;
 
 void insert(std::vector<Constraint*>& set, Constraint& c) {
@@ -44,13 +44,13 @@ void erase(std::vector<Constraint*>& set, Constraint& c) {
 
 unsigned position_in(const BaseIllegalC& c, unsigned v) {
     unsigned p = 0;
-    while (c.vars[p] != v) ++p;
+    while (c.vars[p] != v)
+        ++p;
     return p;
 }
 
 // Visits the variables of a node in the order the tables were filled with them.
-template <class F>
-void each_variable(const Constraint& c, Kind kind, F&& f) {
+template <class F> void each_variable(const Constraint& c, Kind kind, F&& f) {
     switch (kind) {
     case Kind::Binary: {
         const auto& b = static_cast<const BinaryC&>(c);
@@ -60,12 +60,14 @@ void each_variable(const Constraint& c, Kind kind, F&& f) {
     }
     case Kind::Tuple: {
         const auto& t = static_cast<const BaseIllegalC&>(c);
-        for (unsigned p = 0; p < t.arity; ++p) f(t.vars[p]);
+        for (unsigned p = 0; p < t.arity; ++p)
+            f(t.vars[p]);
         return;
     }
     case Kind::Cardinality: {
         const auto& m = static_cast<const AtMostC&>(c);
-        for (unsigned i = 0; i < m.num_vars; ++i) f(m.vars[i]);
+        for (unsigned i = 0; i < m.num_vars; ++i)
+            f(m.vars[i]);
         return;
     }
     }
@@ -81,10 +83,9 @@ unsigned watched_value(const Constraint& c, Kind kind, unsigned v) {
     return t.vals[position_in(t, v)];
 }
 
-}  // namespace
+} // namespace
 
-template <class F>
-void LiveState::each_label(const Constraint& c, F&& f) const {
+template <class F> void LiveState::each_label(const Constraint& c, F&& f) const {
     switch (kind_of(c)) {
     case Kind::Binary: {
         const auto& b = static_cast<const BinaryC&>(c);
@@ -137,8 +138,10 @@ void LiveState::build(const VORIX& net) {
                 ++watch_start_[label_base_[v] + watched_value(*c, kind, v) + 1];
         });
     }
-    for (unsigned l = 0; l < labels; ++l) watch_start_[l + 1] += watch_start_[l];
-    for (unsigned v = 0; v < n; ++v) card_start_[v + 1] += card_start_[v];
+    for (unsigned l = 0; l < labels; ++l)
+        watch_start_[l + 1] += watch_start_[l];
+    for (unsigned v = 0; v < n; ++v)
+        card_start_[v + 1] += card_start_[v];
     watch_.resize(watch_start_[labels]);
     card_.resize(card_start_[n]);
 
@@ -175,9 +178,11 @@ void LiveState::reset(const VORIX& net) {
         if (c.state >= 2) insert(set, c);
     };
     Islist_iter<Constraint> main_list(const_cast<Islist<Constraint>&>(net.constraints));
-    while (Constraint* c = main_list()) add_node(*c, violated_);
+    while (Constraint* c = main_list())
+        add_node(*c, violated_);
     Islist_iter<Constraint> evolved(const_cast<Islist<Constraint>&>(net.evolved));
-    while (Constraint* c = evolved()) add_node(*c, violated_evolved_);
+    while (Constraint* c = evolved())
+        add_node(*c, violated_evolved_);
 
     // Room enough that cycles do not allocate: the violated set rarely grows past twice its
     // size at a random start; past MOVED_ROOM moved nodes the next cycle walks the whole list.
@@ -229,7 +234,8 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
         const unsigned end = watch_start_[label + 1];
         for (unsigned i = watch_start_[label]; i < end; ++i) {
             // The nodes lie anywhere in memory: ask for one a few entries ahead.
-            if (i + PREFETCH_AHEAD < end) __builtin_prefetch(table[watch_[i + PREFETCH_AHEAD] >> 1]);
+            if (i + PREFETCH_AHEAD < end)
+                __builtin_prefetch(table[watch_[i + PREFETCH_AHEAD] >> 1]);
             const unsigned entry = watch_[i];
             Constraint& c = *table[entry >> 1];
             if (entry & TUPLE_BIT)
@@ -247,7 +253,8 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
 // A binary node sends its weight to one label exactly when the other label is on.
 void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
     const unsigned old_state = c.state;
-    const unsigned change = on ? static_cast<unsigned>(c.weight) : 0u - static_cast<unsigned>(c.weight);
+    const unsigned change =
+        on ? static_cast<unsigned>(c.weight) : 0u - static_cast<unsigned>(c.weight);
     if (v == c.var1) {
         c.on1 = on;
         add(c.var2, c.val2, change);
@@ -316,9 +323,8 @@ void LiveState::lower_weight(const Constraint& c) {
 }
 
 void LiveState::add_evolved(EvIllegalC& e) {
-    each_label(e, [&](unsigned label, unsigned own) {
-        input_[label] += amount(e.state, own, e.weight);
-    });
+    each_label(
+        e, [&](unsigned label, unsigned own) { input_[label] += amount(e.state, own, e.weight); });
     e.violated_at = Constraint::NOT_LISTED;
     if (e.state >= 2) insert(violated_evolved_, e);
 }
@@ -326,11 +332,13 @@ void LiveState::add_evolved(EvIllegalC& e) {
 void LiveState::start_cycle(const VORIX& net) {
     if (remember_all_ || moved_overflow_) {
         Islist_iter<Constraint> it(const_cast<Islist<Constraint>&>(net.constraints));
-        while (Constraint* c = it()) c->prev_state = c->state;
+        while (Constraint* c = it())
+            c->prev_state = c->state;
         remember_all_ = false;
         moved_overflow_ = false;
     } else {
-        for (Constraint* c : moved_) c->prev_state = c->state;
+        for (Constraint* c : moved_)
+            c->prev_state = c->state;
     }
     moved_.clear();
 }

@@ -21,7 +21,7 @@ class EvIllegalC;
 // illegal nodes through per-label watch lists), the cardinality nodes of the variable and its
 // evolved nodes; each node kind adds exactly the change of what it sends.
 class LiveState {
-public:
+  public:
     // Lifecycle: built once the tables are (load), recomputed from the node states after
     // initiate, released with the problem.
     void build(const VORIX& net);
@@ -48,23 +48,23 @@ public:
     const std::vector<Constraint*>& violated() const { return violated_; }
     const std::vector<Constraint*>& violated_evolved() const { return violated_evolved_; }
 
-private:
+  private:
     // Per variable and label
-    std::vector<unsigned> label_base_;   // first label of each variable; N + 1 entries
-    std::vector<unsigned> input_;        // live input per label, kept as unsigned to wrap
+    std::vector<unsigned> label_base_; // first label of each variable; N + 1 entries
+    std::vector<unsigned> input_;      // live input per label, kept as unsigned to wrap
     // Per label: positions in its variable's table of the binary and illegal nodes of the
     // file that watch it, with the low bit set for illegal nodes
-    std::vector<unsigned> watch_start_;  // first entry of each label; labels + 1 entries
+    std::vector<unsigned> watch_start_; // first entry of each label; labels + 1 entries
     std::vector<unsigned> watch_;
     // Per variable: positions in its table of the cardinality nodes on it
-    std::vector<unsigned> card_start_;   // N + 1 entries
+    std::vector<unsigned> card_start_; // N + 1 entries
     std::vector<unsigned> card_;
     // Node sets
-    std::vector<Constraint*> violated_;          // of the network's list
-    std::vector<Constraint*> violated_evolved_;  // of the evolved nodes
-    std::vector<Constraint*> moved_;             // list nodes whose state moved this cycle
-    bool remember_all_ = true;                   // every prev_state is stale (after initiate)
-    bool moved_overflow_ = false;                // moved_ was full: walk the list instead
+    std::vector<Constraint*> violated_;         // of the network's list
+    std::vector<Constraint*> violated_evolved_; // of the evolved nodes
+    std::vector<Constraint*> moved_;            // list nodes whose state moved this cycle
+    bool remember_all_ = true;                  // every prev_state is stale (after initiate)
+    bool moved_overflow_ = false;               // moved_ was full: walk the list instead
     static constexpr std::size_t MOVED_ROOM = 8192;
 
     void add(unsigned v, unsigned value, unsigned amount) {
@@ -78,6 +78,5 @@ private:
     [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, bool evolved);
 
     // Calls f(label index, own flag) for every label the node sends input to.
-    template <class F>
-    void each_label(const Constraint& c, F&& f) const;
+    template <class F> void each_label(const Constraint& c, F&& f) const;
 };

@@ -29,8 +29,7 @@ struct DestroyNode {
 };
 using NodePtr = std::unique_ptr<Constraint, DestroyNode>;
 
-template <class Kind, class... Args>
-NodePtr make_node(NodeArena& arena, Args&&... args) {
+template <class Kind, class... Args> NodePtr make_node(NodeArena& arena, Args&&... args) {
     static_assert(alignof(Kind) <= NodeArena::ALIGN, "nodes fit the arena's alignment");
     return NodePtr(new (arena.allocate(sizeof(Kind))) Kind(std::forward<Args>(args)...));
 }
@@ -46,30 +45,32 @@ struct LoadFailure {
     std::string reason;
 };
 
-std::string str(unsigned long n) { return std::to_string(n); }
+std::string str(unsigned long n) {
+    return std::to_string(n);
+}
 
 // Reads one problem into a network. Every record is read and checked in full before a
 // node is built from it: the nodes' bookkeeping trusts that each variable exists and
 // appears once, and that each value names a label.
 class CspReader {
-public:
+  public:
     CspReader(VORIX& net, std::istream& in)
         : net_(net), scanner_(in.rdbuf()), memory_limit_(net.loader_memory_limit()) {}
 
     unsigned long line() const { return scanner_.line(); }
     void read();
 
-private:
+  private:
     VORIX& net_;
-    CspScanner scanner_;           // the numbers of the input, and the line they are on
-    unsigned largest_domain_ = 0;  // the largest domain size of the problem
-    unsigned long flag_bytes_ = 0; // per-variable flags of the cardinality nodes so far
-    std::vector<unsigned> vars_;   // variable numbers of the record being read
-    std::vector<unsigned> vals_;   // values of the record being read
+    CspScanner scanner_;              // the numbers of the input, and the line they are on
+    unsigned largest_domain_ = 0;     // the largest domain size of the problem
+    unsigned long flag_bytes_ = 0;    // per-variable flags of the cardinality nodes so far
+    std::vector<unsigned> vars_;      // variable numbers of the record being read
+    std::vector<unsigned> vals_;      // values of the record being read
     std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
     std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
     unsigned stamp_ = 0;              // the stamp of the record being checked
-    std::istringstream feed_;      // hands a checked record to a node's read_constraint
+    std::istringstream feed_;         // hands a checked record to a node's read_constraint
     std::vector<unsigned> row_ones_;  // per variable: how many entries of its connected row are 1
     unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
     unsigned long long memory_limit_; // refuse past this
@@ -81,13 +82,13 @@ private:
     }
     // A number that does not fit T is refused, never wrapped: a negative one where T is
     // unsigned, one beyond T's limits (named in the message) otherwise.
-    template <class T>
-    static T in_range(const CspScanner::Integer& x, const char* where) {
+    template <class T> static T in_range(const CspScanner::Integer& x, const char* where) {
         using limits = std::numeric_limits<T>;
-        if (x.negative && std::is_unsigned<T>::value) fail(std::string("a negative number ") + where);
-        const unsigned long long most =
-            x.negative ? 0ull - static_cast<unsigned long long>(limits::min())
-                       : static_cast<unsigned long long>(limits::max());
+        if (x.negative && std::is_unsigned<T>::value)
+            fail(std::string("a negative number ") + where);
+        const unsigned long long most = x.negative
+                                            ? 0ull - static_cast<unsigned long long>(limits::min())
+                                            : static_cast<unsigned long long>(limits::max());
         if (x.too_large || x.magnitude > most)
             fail("a number beyond " + std::to_string(x.negative ? limits::min() : limits::max()) +
                  " " + where);
@@ -95,8 +96,7 @@ private:
                           : static_cast<T>(x.magnitude);
     }
     // The next number, as a T; anything else fails the load, saying what and where.
-    template <class T>
-    T number(const char* where) {
+    template <class T> T number(const char* where) {
         CspScanner::Integer x;
         const CspScanner::Token token = scanner_.integer(x);
         if (token == CspScanner::Token::Glued) fail_glued(where);
@@ -154,7 +154,8 @@ void CspReader::read() {
     // Allocated only now that the records have shown the problem is real.
     charge(static_cast<unsigned long long>(n) * n * sizeof(int));
     net_.connected = new int*[n]();
-    for (unsigned i = 0; i < n; ++i) net_.connected[i] = new int[n]();
+    for (unsigned i = 0; i < n; ++i)
+        net_.connected[i] = new int[n]();
     row_ones_.assign(n, 0);
     var_seen_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
@@ -206,7 +207,8 @@ void CspReader::read_variables() {
         CspScanner::Integer d;
         const CspScanner::Token token = scanner_.integer(d);
         if (token == CspScanner::Token::Glued) fail_glued(where.c_str());
-        if (token != CspScanner::Token::Number || (!d.negative && (d.too_large || d.magnitude > ~0u)))
+        if (token != CspScanner::Token::Number ||
+            (!d.negative && (d.too_large || d.magnitude > ~0u)))
             fail("the input ends or holds a non-number " + where);
         if (d.negative) fail("variable " + str(i) + ": a negative domain size");
         if (d.magnitude > Variable::MAX_DOMAIN_SIZE)
@@ -216,7 +218,8 @@ void CspReader::read_variables() {
         charge(sizeof(Variable) + 3 * PER_ALLOCATION +
                d.magnitude * (sizeof(int) + sizeof(unsigned) + 3 * sizeof(unsigned)));
         v->allocate_labels(static_cast<unsigned>(d.magnitude));
-        for (unsigned a = 0; a < v->domain_size; ++a) number<int>(where.c_str());  // ignored
+        for (unsigned a = 0; a < v->domain_size; ++a)
+            number<int>(where.c_str()); // ignored
         if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
     }
 }
@@ -271,9 +274,9 @@ std::string size_text(unsigned long long bytes) {
 void CspReader::charge(unsigned long long bytes) {
     memory_ += bytes;
     if (memory_ > memory_limit_)
-        fail("the problem needs more than " + size_text(memory_limit_) +
-             ", the memory limit (" + std::to_string(net_.num_constraints) +
-             " constraint nodes read so far need about " + size_text(memory_) + ")");
+        fail("the problem needs more than " + size_text(memory_limit_) + ", the memory limit (" +
+             std::to_string(net_.num_constraints) + " constraint nodes read so far need about " +
+             size_text(memory_) + ")");
 }
 
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
@@ -321,8 +324,10 @@ void CspReader::feed(Constraint& node, const std::vector<unsigned>& first,
         for (std::size_t p = 0; p < first.size(); ++p)
             text.append(str(first[p])).append(" ").append(str(second[p])).append(" ");
     } else {
-        for (unsigned v : first) text.append(str(v)).append(" ");
-        for (unsigned a : second) text.append(str(a)).append(" ");
+        for (unsigned v : first)
+            text.append(str(v)).append(" ");
+        for (unsigned a : second)
+            text.append(str(a)).append(" ");
     }
     feed_.str(text);
     feed_.clear();
@@ -346,8 +351,7 @@ void CspReader::read_cardinality(unsigned code) {
         fail(what + " has " + str(s) + " values; the largest domain size is " +
              str(largest_domain_));
     if (at_least && s == largest_domain_) fail(what + ": its set leaves no value outside it");
-    if (at_least && t > m)
-        fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
+    if (at_least && t > m) fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
     flag_bytes_ += net_.num_variables;
     charge(sizeof(AtLeastC) + 4 * PER_ALLOCATION + net_.num_variables +
            2ull * (static_cast<unsigned long long>(m) + largest_domain_) * sizeof(unsigned) +
@@ -358,12 +362,15 @@ void CspReader::read_cardinality(unsigned code) {
 
     vars_.resize(m);
     vals_.resize(s);
-    for (unsigned& v : vars_) v = number<unsigned>(where.c_str());
-    for (unsigned& a : vals_) a = number<unsigned>(where.c_str());
+    for (unsigned& v : vars_)
+        v = number<unsigned>(where.c_str());
+    for (unsigned& a : vals_)
+        a = number<unsigned>(where.c_str());
 
     // An at-least node fills its complement from the set as it reads it: check first.
     if (at_least)
-        for (unsigned v : vars_) check_variable(v, what);
+        for (unsigned v : vars_)
+            check_variable(v, what);
     for (unsigned a : vals_)
         if (a >= largest_domain_)
             fail(what + ": value " + str(a) + " is not below the largest domain size " +
@@ -379,7 +386,8 @@ void CspReader::read_cardinality(unsigned code) {
     // An at-most node reports an undeclared variable itself and sets failbit.
     feed(*node, vars_, vals_, false);
     if (feed_.fail()) {
-        for (unsigned v : vars_) check_variable(v, what);
+        for (unsigned v : vars_)
+            check_variable(v, what);
         fail(what + ": the node refused its record");
     }
     if (!at_least) {
@@ -397,8 +405,7 @@ void CspReader::read_illegal() {
     if (k > net_.num_variables)
         fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
              " variables");
-    charge(sizeof(IllegalC) + 3 * PER_ALLOCATION +
-           k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
+    charge(sizeof(IllegalC) + 3 * PER_ALLOCATION + k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
     vars_.resize(k);
     vals_.resize(k);
     for (unsigned p = 0; p < k; ++p) {
@@ -428,7 +435,8 @@ void CspReader::add_node(NodePtr node, unsigned arity) {
     const unsigned n = net_.num_variables;
     for (unsigned u : vars_) {
         if (row_ones_[u] == n) continue;
-        for (unsigned w : vars_) mark_connected(u, w);
+        for (unsigned w : vars_)
+            mark_connected(u, w);
     }
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
@@ -444,7 +452,7 @@ const char* not_readable(const char* path) {
     return "it is not a regular file";
 }
 
-}  // namespace
+} // namespace
 
 int VORIX::read_file(const char* path) {
     // Only a regular file: a named pipe without a writer would block the open for ever, and

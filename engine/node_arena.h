@@ -8,7 +8,7 @@
 // 72 bytes instead of the 80 a separate allocation costs, which on a problem of a million nodes
 // is what the network's own bookkeeping needs.
 class NodeArena {
-public:
+  public:
     // Room for an object of size bytes, aligned to ALIGN (every node kind needs no more).
     void* allocate(std::size_t size) {
         size = (size + ALIGN - 1) & ~(ALIGN - 1);
@@ -33,9 +33,9 @@ public:
 
     static constexpr std::size_t ALIGN = alignof(void*);
 
-private:
+  private:
     static constexpr std::size_t BLOCK = 1 << 18;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // the blocks handed out so far
-    unsigned char* next_ = nullptr;  // the first free byte of the newest block
-    std::size_t left_ = 0;           // free bytes after next_
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_; // the blocks handed out so far
+    unsigned char* next_ = nullptr; // the first free byte of the newest block
+    std::size_t left_ = 0;          // free bytes after next_
 };

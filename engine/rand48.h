@@ -5,7 +5,7 @@
 // network so that networks on different threads draw independently. Same seed, same numbers
 // as the C library's generator, draw for draw.
 class Rand48 {
-public:
+  public:
     // Seeded with 1, as the desktop program seeds at start-up.
     Rand48() { seed(1); }
 
@@ -24,6 +24,6 @@ public:
     // number is not negative, so the 32-bit unsigned remainder is the signed one, and cheaper.
     unsigned below(unsigned count) { return static_cast<unsigned>(next()) % count; }
 
-private:
-    std::uint64_t state_;  // the 48-bit state X of X' = (a X + c) mod 2^48
+  private:
+    std::uint64_t state_; // the 48-bit state X of X' = (a X + c) mod 2^48
 };

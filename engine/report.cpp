@@ -32,7 +32,8 @@ void VORIX::write_report_file() {
     const int violated = network_violated();
     report << "------------------------";
     report << (violated >= 1 ? "\nPartial Solution: " : "\nSolution: ");
-    for (unsigned i = 0; i < num_variables; ++i) report << variables[i]->value << ' ';
+    for (unsigned i = 0; i < num_variables; ++i)
+        report << variables[i]->value << ' ';
     report << "\n\n\n";
     report << "Number of Convergence Cycles: " << cycles << '\n';
     report << "\nNumber of Local Minima: " << local_minima << "\n\n";

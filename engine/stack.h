@@ -3,11 +3,10 @@
 
 // Bounded array stack. The owner sizes it; push does not check the bound in release builds.
 // The network's violated-label stack holds a label as two entries: variable, then value.
-template <class T>
-struct stack {
-    T* base;            // the element array
-    T* top;             // next free element
-    unsigned capacity;  // number of elements the array holds
+template <class T> struct stack {
+    T* base;           // the element array
+    T* top;            // next free element
+    unsigned capacity; // number of elements the array holds
 
     explicit stack(unsigned cap) : base(new T[cap > 0 ? cap : 1]), top(base), capacity(cap) {}
     ~stack() { delete[] base; }

@@ -12,7 +12,8 @@ Variable::~Variable() {
 void Variable::init_state(Rand48& random) {
     value = random.below(domain_size);
     clear_input();
-    for (unsigned i = 0; i < domain_size; ++i) firings[i] = 0;
+    for (unsigned i = 0; i < domain_size; ++i)
+        firings[i] = 0;
 }
 
 // Runs for every variable in every cycle: two scans of the inputs, no allocation.
@@ -24,9 +25,11 @@ unsigned Variable::activate(int sideways, Rand48& random) {
     // The best input, then how many labels have it: two branch-free passes the compiler
     // turns into vector code, with the same result as one pass that restarts the ties.
     int best = in[0];
-    for (unsigned i = 1; i < d; ++i) best = in[i] > best ? in[i] : best;
+    for (unsigned i = 1; i < d; ++i)
+        best = in[i] > best ? in[i] : best;
     unsigned ties = 0;
-    for (unsigned i = 0; i < d; ++i) ties += in[i] == best ? 1u : 0u;
+    for (unsigned i = 0; i < d; ++i)
+        ties += in[i] == best ? 1u : 0u;
     unsigned result = best < 0 ? 1u : 0u;
 
     if (in[value] == best && !sideways) {
@@ -58,7 +61,8 @@ void Variable::allocate_labels(unsigned d) {
 }
 
 void Variable::clear_input() {
-    for (unsigned i = 0; i < domain_size; ++i) input[i] = 0;
+    for (unsigned i = 0; i < domain_size; ++i)
+        input[i] = 0;
 }
 
 // A domain size above MAX_DOMAIN_SIZE sets failbit before anything is allocated, so a
@@ -80,8 +84,9 @@ std::istream& operator>>(std::istream& in, Variable& v) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Variable& v) {
-    out << " Domain Size:" << std::setw(3) << v.domain_size << " Value:" << std::setw(3)
-        << v.value << " Input: ";
-    for (unsigned i = 0; i < v.domain_size; ++i) out << std::setw(3) << v.input[i] << ' ';
+    out << " Domain Size:" << std::setw(3) << v.domain_size << " Value:" << std::setw(3) << v.value
+        << " Input: ";
+    for (unsigned i = 0; i < v.domain_size; ++i)
+        out << std::setw(3) << v.input[i] << ' ';
     return out << '\n';
 }

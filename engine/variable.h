@@ -7,7 +7,7 @@
 // Constraint nodes add (negative) input to the labels; `activate` switches on the label
 // with the highest input, ties broken by the network's random source.
 class Variable {
-public:
+  public:
     // Largest domain size a variable record may give; larger records are refused unread.
     static constexpr unsigned MAX_DOMAIN_SIZE = 65536;
 
@@ -30,8 +30,8 @@ public:
 
     // Adds amount to a label's input (wrapping in 32 bits); label < domain_size.
     void update_input(unsigned label, int amount) {
-        input[label] = static_cast<int>(static_cast<unsigned>(input[label]) +
-                                        static_cast<unsigned>(amount));
+        input[label] =
+            static_cast<int>(static_cast<unsigned>(input[label]) + static_cast<unsigned>(amount));
     }
     void clear_input();
     // Gives the variable d labels: domain_size, and input and firings cleared.

@@ -22,19 +22,22 @@ VORIX::~VORIX() {
 // Every step tolerates a part that was never built, so a load that failed half way can
 // be released the same way as a complete problem.
 void VORIX::clear_csp() {
-    while (Constraint* c = evolved.get()) delete c;
+    while (Constraint* c = evolved.get())
+        delete c;
     evolved_pool.release_all();
     delete[] con_base;
     con_base = nullptr;
     delete violated_labels;
     violated_labels = nullptr;
     // The nodes of the file live in the arena: destroyed one by one, released as a whole.
-    while (Constraint* c = constraints.get()) c->~Constraint();
+    while (Constraint* c = constraints.get())
+        c->~Constraint();
     node_arena.release();
     live.clear();
 
     if (variables)
-        for (unsigned i = 0; i < num_variables; ++i) delete variables[i];
+        for (unsigned i = 0; i < num_variables; ++i)
+            delete variables[i];
     delete[] variables;
     variables = nullptr;
     delete[] node_order;
@@ -43,12 +46,14 @@ void VORIX::clear_csp() {
     con_count = nullptr;
 
     if (con_table)
-        for (unsigned i = 0; i < num_variables; ++i) delete[] con_table[i];
+        for (unsigned i = 0; i < num_variables; ++i)
+            delete[] con_table[i];
     delete[] con_table;
     con_table = nullptr;
 
     if (connected)
-        for (unsigned i = 0; i < num_variables; ++i) delete[] connected[i];
+        for (unsigned i = 0; i < num_variables; ++i)
+            delete[] connected[i];
     delete[] connected;
     connected = nullptr;
 
@@ -66,9 +71,11 @@ void VORIX::init_constraint_table() {
 
     Islist_iter<Constraint> count_nodes(constraints);
     while (Constraint* c = count_nodes())
-        for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var()) ++con_count[v];
+        for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
+            ++con_count[v];
 
-    for (unsigned i = 0; i < n; ++i) con_table[i] = new Constraint*[con_count[i] + EVOLVED_SLOTS];
+    for (unsigned i = 0; i < n; ++i)
+        con_table[i] = new Constraint*[con_count[i] + EVOLVED_SLOTS];
 
     Islist_iter<Constraint> place_nodes(constraints);
     while (Constraint* c = place_nodes())
@@ -76,14 +83,16 @@ void VORIX::init_constraint_table() {
             con_table[v][fill[v]++] = c;
 
     delete[] fill;
-    for (unsigned i = 0; i < n; ++i) con_base[i] = con_count[i];
+    for (unsigned i = 0; i < n; ++i)
+        con_base[i] = con_count[i];
 }
 
 // Weighted violation: a node in state s >= 2 counts s - 1 times its (negative) weight.
 // The sum wraps in 32 bits.
 static unsigned weighted_violation(const std::vector<Constraint*>& violated) {
     unsigned e = 0;
-    for (const Constraint* c : violated) e -= (c->state - 1) * static_cast<unsigned>(c->weight);
+    for (const Constraint* c : violated)
+        e -= (c->state - 1) * static_cast<unsigned>(c->weight);
     return e;
 }
 
@@ -93,4 +102,6 @@ int VORIX::network_energy() const {
     return static_cast<int>(e);
 }
 
-int VORIX::network_violated() const { return static_cast<int>(live.violated().size()); }
+int VORIX::network_violated() const {
+    return static_cast<int>(live.violated().size());
+}

@@ -26,51 +26,51 @@ typedef struct _XGC* GC;
 // together, the convergence counters, the random source and the report stream. Everything a
 // run needs is here, so several networks can live in one process, each on its own thread.
 class VORIX {
-public:
+  public:
     // Problem and convergence state (declaration order is part of the design)
-    unsigned num_variables = 0;     // variables of the loaded problem
-    unsigned num_constraints = 0;   // constraint nodes read from the file (evolved not counted)
-    unsigned cycles = 0;            // convergence cycles since the last initiate
-    unsigned* node_order = nullptr; // visit order of the current cycle
-    unsigned local_minima = 0;      // local minima since the last initiate (a run counts once)
-    unsigned flips = 0;             // label changes since the last initiate
-    int* con_count = nullptr;       // entries in use in each variable's table
-    int* con_base = nullptr;        // entries of each table that hold nodes read from the file
-    Variable** variables = nullptr; // the label-node clusters, owned
+    unsigned num_variables = 0;        // variables of the loaded problem
+    unsigned num_constraints = 0;      // constraint nodes read from the file (evolved not counted)
+    unsigned cycles = 0;               // convergence cycles since the last initiate
+    unsigned* node_order = nullptr;    // visit order of the current cycle
+    unsigned local_minima = 0;         // local minima since the last initiate (a run counts once)
+    unsigned flips = 0;                // label changes since the last initiate
+    int* con_count = nullptr;          // entries in use in each variable's table
+    int* con_base = nullptr;           // entries of each table that hold nodes read from the file
+    Variable** variables = nullptr;    // the label-node clusters, owned
     Constraint*** con_table = nullptr; // per variable: con_base + 10000 slots of nodes on it
-    Islist<Constraint> constraints; // nodes read from the file, owned, newest first
-    Islist<Constraint> evolved;     // nodes made by evolutionary learning, owned
-    int** connected = nullptr;      // n x n flags: 1 where two variables share a node
-    Model model = Model::Stable;    // the learning model of the next cycle
-    int weights_changed = 0;        // nodes changed or made by the last cycle's learning
+    Islist<Constraint> constraints;    // nodes read from the file, owned, newest first
+    Islist<Constraint> evolved;        // nodes made by evolutionary learning, owned
+    int** connected = nullptr;         // n x n flags: 1 where two variables share a node
+    Model model = Model::Stable;       // the learning model of the next cycle
+    int weights_changed = 0;           // nodes changed or made by the last cycle's learning
     stack<unsigned>* violated_labels = nullptr; // scratch for get_violated_labels, 2 x n
-    unsigned cycle_flags = 0;       // OR of the activation results of the last cycle
-    int loaded = 0;                 // 1 while a problem is loaded
-    int report_open = 0;            // 1 once the report file was opened
-    std::ofstream report;           // the report file
-    char csp_name[256] = {};        // path of the loaded CSP file, NUL-terminated
+    unsigned cycle_flags = 0;                   // OR of the activation results of the last cycle
+    int loaded = 0;                             // 1 while a problem is loaded
+    int report_open = 0;                        // 1 once the report file was opened
+    std::ofstream report;                       // the report file
+    char csp_name[256] = {};                    // path of the loaded CSP file, NUL-terminated
 
     // Beyond the classic fields: how failures reach the caller instead of ending the program
-    std::string load_error;         // why the last read failed: "path:line: reason"
-    int memory_exceeded = 0;        // 1 once the evolved-node limits stopped learning; initiate clears it
-    unsigned long long max_memory = 0;  // bytes a problem may need; 0: 75% of physical memory
+    std::string load_error;  // why the last read failed: "path:line: reason"
+    int memory_exceeded = 0; // 1 once the evolved-node limits stopped learning; initiate clears it
+    unsigned long long max_memory = 0; // bytes a problem may need; 0: 75% of physical memory
 
     // State of the network's own that programs once shared process-wide
-    Rand48 random;                  // every draw of initiate and the cycles; seeded with 1
-    EvolvedPool evolved_pool;       // storage of the evolved nodes
-    int record_session = 0;         // 1 while Record is on: a report record per cycle
-    std::function<void(const char*)> report_footer_hook;  // shows the report file's name
+    Rand48 random;            // every draw of initiate and the cycles; seeded with 1
+    EvolvedPool evolved_pool; // storage of the evolved nodes
+    int record_session = 0;   // 1 while Record is on: a report record per cycle
+    std::function<void(const char*)> report_footer_hook; // shows the report file's name
 
     // Kept up to date as labels flip and weights change: the cycle reads it
     LiveState live;
-    NodeArena node_arena;           // storage of the nodes read from the file
+    NodeArena node_arena; // storage of the nodes read from the file
 
     // Spare slots each variable's table keeps for evolved nodes.
     static constexpr int EVOLVED_SLOTS = 10000;
 
     // Limits of the loader: larger problems are refused before their tables are allocated
-    static constexpr unsigned MAX_VARIABLES = 4096;            // n x n flags stay at 64 MiB
-    static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28;  // bytes of var_on in all
+    static constexpr unsigned MAX_VARIABLES = 4096;                   // n x n flags stay at 64 MiB
+    static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28; // bytes of var_on in all
 
     VORIX();
     ~VORIX();
@@ -78,18 +78,18 @@ public:
     VORIX& operator=(const VORIX&) = delete;
 
     // Loading
-    int read_file(const char* path);     // 1 loaded, 0 not (load_error says why)
+    int read_file(const char* path); // 1 loaded, 0 not (load_error says why)
     // 1 read, 0 not; the object is empty after a failure. source names the input in load_error.
     int read_csp(std::istream& in, const char* source = "input");
     void clear_csp();
     void init_constraint_table();
-    unsigned long long loader_memory_limit() const;  // max_memory, or its default
+    unsigned long long loader_memory_limit() const; // max_memory, or its default
 
     // Convergence
-    int initiate();                      // always 1
-    int iteration();                     // 1 when the cycle found a solution
-    int learn_weights();                 // nodes whose weight was lowered
-    int ev_learn_weights();              // evolved nodes made
+    int initiate();         // always 1
+    int iteration();        // 1 when the cycle found a solution
+    int learn_weights();    // nodes whose weight was lowered
+    int ev_learn_weights(); // evolved nodes made
     void gen_random_node_order();
 
     // Measures
@@ -97,7 +97,7 @@ public:
     int network_violated() const;
 
     // Report file
-    int open_report_file(const char* path);  // 1 opened, 0 not
+    int open_report_file(const char* path); // 1 opened, 0 not
     void close_report_file();
     void write_report_file();
 
@@ -117,9 +117,9 @@ public:
     void draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
                                GC gc);
 
-private:
-    std::vector<unsigned> free_positions_;  // scratch of gen_random_node_order
-    std::vector<Constraint*> learners_;     // scratch of ev_learn_weights
+  private:
+    std::vector<unsigned> free_positions_; // scratch of gen_random_node_order
+    std::vector<Constraint*> learners_;    // scratch of ev_learn_weights
 
-    void report_memory_exceeded();       // the message, and learning stops for the run
+    void report_memory_exceeded(); // the message, and learning stops for the run
 };

@@ -15,16 +15,14 @@ const char* check_parameters(const GeneratorParameters& p) {
         return "Arity of Atleast constraints must be less than the Number of Values";
     if (p.atleast_arity < p.atleast_tightness)
         return "Tightness of Atleast constraints must be less than the Arity";
-    if (p.variables > max_generator_variables)
-        return "Too many variables";
+    if (p.variables > max_generator_variables) return "Too many variables";
     if (!p.include_binary && !p.include_illegal && !p.include_atmost && !p.include_atleast)
         return "No constraint types specified";
     if (p.include_binary && (p.binary_density == 0 || p.binary_tightness == 0))
         return "Specification of binary constraints is invalid";
     if (p.include_illegal && (p.illegal_density == 0 || p.illegal_tightness == 0))
         return "Specification of illegal constraints is invalid";
-    if (p.include_atmost &&
-        (p.atmost_tightness == 0 || p.atmost_count == 0 || p.atmost_arity == 0))
+    if (p.include_atmost && (p.atmost_tightness == 0 || p.atmost_count == 0 || p.atmost_arity == 0))
         return "Specification of atmost constraints is invalid";
     if (p.include_atleast &&
         (p.atleast_tightness == 0 || p.atleast_count == 0 || p.atleast_arity == 0))

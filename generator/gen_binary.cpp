@@ -15,8 +15,7 @@ bool begin_binary(int nvar, int nval, float density, float tightness) {
     par = PARAMETERS{nvar, nval, density, tightness};
     std::srand(static_cast<unsigned>(clock_seed()));
     ds = new (std::nothrow) DomainSize[nvar > 0 ? nvar : 1];
-    if (ds == nullptr)
-        return false;
+    if (ds == nullptr) return false;
     for (int v = 0; v < nvar; ++v)
         ds[v].size = nval;
     return true;
@@ -28,8 +27,7 @@ void end_binary() {
 }
 
 bool gen_binary(int nvar, int nval, float density, float tightness) {
-    if (!begin_binary(nvar, nval, density, tightness))
-        return false;
+    if (!begin_binary(nvar, nval, density, tightness)) return false;
     write_bin_constraints(par);
     end_binary();
     return true;
@@ -49,8 +47,7 @@ BinaryPairWalk::BinaryPairWalk(const PARAMETERS& p) : p_(p), i_(0), j_(1) {
 
 bool BinaryPairWalk::visit() {
     const int n = p_.nvar;
-    if (m_ == 0 || i_ >= n || j_ >= n)
-        return more_ = false;
+    if (m_ == 0 || i_ >= n || j_ >= n) return more_ = false;
     ++visited_;
     // Once the pairs left are no more than those still wanted, every one is taken.
     int rest = (n - i_ - 1) * (n - i_ - 2) / 2 + (n - j_);
@@ -85,14 +82,11 @@ bool BinaryPairWalk::step() {
 bool BinaryPairWalk::write(std::uint64_t& used, std::uint64_t budget) {
     for (;;) {
         if (matrix_) {
-            if (!matrix_->write(used, budget))
-                return true;
+            if (!matrix_->write(used, budget)) return true;
             matrix_.reset();
         }
-        if (!more_)
-            return false;
-        if (used >= budget)
-            return true;
+        if (!more_) return false;
+        if (used >= budget) return true;
         visit();
         ++used;
     }

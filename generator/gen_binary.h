@@ -18,8 +18,8 @@ struct DomainSize {
     int size; // the variable's number of values
 };
 
-extern PARAMETERS par;  // the current generation's parameters
-extern DomainSize* ds;  // domain table, one record per variable, owned by gen_binary
+extern PARAMETERS par; // the current generation's parameters
+extern DomainSize* ds; // domain table, one record per variable, owned by gen_binary
 
 // Whole generation: false (and nothing written) when the domain table cannot be allocated
 bool gen_binary(int nvar, int nval, float density, float tightness);
@@ -33,21 +33,21 @@ void end_binary();
 
 // gen_matrix in slices (see gen_general.h): one unit per entry.
 class MatrixCursor {
-public:
+  public:
     MatrixCursor(float tightness, int d1, int d2);
     bool write(std::uint64_t& used, std::uint64_t budget); // true once all of it is written
 
-private:
+  private:
     int d1_, d2_;
-    int a_ = 0, b_ = 0;   // the next entry
-    long long left_;      // entries still to write
-    long long ones_;      // ones still to place
-    float threshold_;     // per cent of entries drawn as 1
+    int a_ = 0, b_ = 0; // the next entry
+    long long left_;    // entries still to write
+    long long ones_;    // ones still to place
+    float threshold_;   // per cent of entries drawn as 1
 };
 
 // The walk over the pairs of variables, one pair per step.
 class BinaryPairWalk {
-public:
+  public:
     explicit BinaryPairWalk(const PARAMETERS& p);
 
     // Visits the next pair and writes its record when it is taken; false once the walk is over.
@@ -56,18 +56,18 @@ public:
     // per pair visited and per matrix entry); false once the walk and its last matrix are over.
     bool write(std::uint64_t& used, std::uint64_t budget);
 
-    int pairs_taken() const { return taken_; }     // records written so far
-    int pairs_visited() const { return visited_; } // pairs looked at so far
+    int pairs_taken() const { return taken_; }       // records written so far
+    int pairs_visited() const { return visited_; }   // pairs looked at so far
     int pairs_wanted() const { return m_ + taken_; } // records the walk ends with
 
-private:
+  private:
     bool visit(); // the draw for the next pair, its first line and matrix_ when it is taken
 
-    PARAMETERS p_; // the copy the walk draws with
+    PARAMETERS p_;                       // the copy the walk draws with
     std::optional<MatrixCursor> matrix_; // the matrix being written
-    bool more_ = true; // pairs are left to visit
-    int m_;        // pairs still to take
-    int i_, j_;    // the next pair to visit
+    bool more_ = true;                   // pairs are left to visit
+    int m_;                              // pairs still to take
+    int i_, j_;                          // the next pair to visit
     int taken_ = 0;
     int visited_ = 0;
 };

@@ -17,9 +17,13 @@ int r[200];
 double Density = 0;
 int Tightness = 0;
 
-void init_random_int(int seed) { srand48(seed != 0 ? seed : clock_seed()); }
+void init_random_int(int seed) {
+    srand48(seed != 0 ? seed : clock_seed());
+}
 
-int random_int(int n) { return static_cast<int>(std::floor(drand48() * n)); }
+int random_int(int n) {
+    return static_cast<int>(std::floor(drand48() * n));
+}
 
 void write_header(int nvar, int nval) {
     HeaderCursor header(nvar, nval);
@@ -94,7 +98,9 @@ bool HeaderCursor::write(std::uint64_t& used, std::uint64_t budget) {
     return part_ == Part::Over;
 }
 
-void write_footer() { put_text(*outfile, "9999\n"); }
+void write_footer() {
+    put_text(*outfile, "9999\n");
+}
 
 namespace {
 
@@ -169,8 +175,7 @@ void combin(int i) {
 }
 
 int write_illegal() {
-    if (!draw_illegal())
-        return 0;
+    if (!draw_illegal()) return 0;
     IllegalRecordsCursor records;
     std::uint64_t used = 0;
     records.write(used, UINT64_MAX);
@@ -178,7 +183,9 @@ int write_illegal() {
 }
 
 // One draw per combination whatever the density: this is the generator's inner loop.
-bool draw_illegal() { return drand48() < Density; }
+bool draw_illegal() {
+    return drand48() < Density;
+}
 
 bool IllegalRecordsCursor::write(std::uint64_t& used, std::uint64_t budget) {
     std::ostream& out = *outfile;
@@ -205,8 +212,7 @@ bool next_combination() {
     int i = K;
     while (i >= 1 && r[i] == N - K + i)
         --i;
-    if (i < 1)
-        return false;
+    if (i < 1) return false;
     ++r[i];
     for (int j = i + 1; j <= K; ++j)
         r[j] = r[j - 1] + 1;

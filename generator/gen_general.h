@@ -10,13 +10,13 @@
 extern std::ostream* outfile;
 
 // State of the illegal generator (set by gen_illegal)
-extern int NVar;         // number of variables of the problem
-extern int NVal;         // number of values of every variable
-extern int N;            // variables the combinations are drawn from
-extern int K;            // size of the combinations being enumerated
-extern int r[200];       // r[0] is 0; r[1..K] the current combination, counted from 1
-extern double Density;   // chance that one combination receives illegal records
-extern int Tightness;    // records written for a combination that receives any
+extern int NVar;       // number of variables of the problem
+extern int NVal;       // number of values of every variable
+extern int N;          // variables the combinations are drawn from
+extern int K;          // size of the combinations being enumerated
+extern int r[200];     // r[0] is 0; r[1..K] the current combination, counted from 1
+extern double Density; // chance that one combination receives illegal records
+extern int Tightness;  // records written for a combination that receives any
 
 // Random numbers (drand48)
 void init_random_int(int seed); // seed 0: seeded from the clock
@@ -35,11 +35,11 @@ void write_footer();
 // The header, number by number; once its last number is written it seeds the random numbers
 // as write_header does.
 class HeaderCursor {
-public:
+  public:
     HeaderCursor(int nvar, int nval) : nvar_(nvar), nval_(nval) {}
     bool write(std::uint64_t& used, std::uint64_t budget); // true once all of it is written
 
-private:
+  private:
     enum class Part { Counts, Domains, Reserved, Weights, Over };
     int nvar_, nval_;
     Part part_ = Part::Counts;
@@ -63,10 +63,10 @@ int write_illegal(); // draws for the combination r[1..K]; returns the records w
 // Tightness records line by line.
 bool draw_illegal(); // true when the combination receives records
 class IllegalRecordsCursor {
-public:
+  public:
     bool write(std::uint64_t& used, std::uint64_t budget); // true once all are written
 
-private:
+  private:
     int record_ = 0; // records written
     int line_ = 0;   // lines of the current record written (the "9050 K" line first)
 };

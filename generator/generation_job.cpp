@@ -40,13 +40,13 @@ struct Work {
 
 // Points the writers at the job's stream for the length of one slice.
 class OutfileGuard {
-public:
+  public:
     explicit OutfileGuard(std::ostream& stream) : saved_(outfile) { outfile = &stream; }
     ~OutfileGuard() { outfile = saved_; }
     OutfileGuard(const OutfileGuard&) = delete;
     OutfileGuard& operator=(const OutfileGuard&) = delete;
 
-private:
+  private:
     std::ostream* saved_;
 };
 
@@ -54,8 +54,7 @@ private:
 
 struct GenerationJob::Phases {
     ~Phases() {
-        if (binary_open)
-            end_binary();
+        if (binary_open) end_binary();
     }
 
     // One slice of each writer; each moves `phase` on when its part of the file is written
@@ -99,8 +98,7 @@ GenerationJob::GenerationJob(GeneratorParameters parameters, GenerationOptions o
 GenerationJob::~GenerationJob() = default;
 
 bool GenerationJob::start() {
-    if (state_ != JobState::NotStarted)
-        return state_ == JobState::Running;
+    if (state_ != JobState::NotStarted) return state_ == JobState::Running;
     if (const char* refusal = check_parameters(parameters_)) {
         state_ = JobState::Refused;
         message_ = refusal;
@@ -125,24 +123,19 @@ bool GenerationJob::start() {
     Phases& ph = *phases_;
     ph.combinations_total = p.include_illegal ? illegal_combinations(p.variables) : 0;
     ph.total = 2 + ph.combinations_total;
-    if (p.include_binary)
-        ph.total += (p.variables - 1.0) * p.variables / 2;
-    if (p.include_atmost)
-        ph.total += p.atmost_count;
-    if (p.include_atleast)
-        ph.total += p.atleast_count;
+    if (p.include_binary) ph.total += (p.variables - 1.0) * p.variables / 2;
+    if (p.include_atmost) ph.total += p.atmost_count;
+    if (p.include_atleast) ph.total += p.atleast_count;
     state_ = JobState::Running;
     return true;
 }
 
 bool GenerationJob::step(std::uint64_t budget) {
-    if (state_ != JobState::Running)
-        return false;
+    if (state_ != JobState::Running) return false;
     FixedSeedGuard seed(options_.seeded, static_cast<long>(options_.seed));
     OutfileGuard writers(phases_->file.stream());
     try {
-        if (!advance(budget == 0 ? 1 : budget))
-            return finish();
+        if (!advance(budget == 0 ? 1 : budget)) return finish();
     } catch (const std::bad_alloc&) {
         phases_->failure = "Out of memory while writing " + parameters_.filename;
     }
@@ -159,16 +152,14 @@ bool GenerationJob::step(std::uint64_t budget) {
 }
 
 bool GenerationJob::run() {
-    if (!start())
-        return false;
+    if (!start()) return false;
     while (step(1u << 20)) {
     }
     return state_ == JobState::Done;
 }
 
 void GenerationJob::cancel() {
-    if (state_ != JobState::Running)
-        return;
+    if (state_ != JobState::Running) return;
     phases_.reset();
     state_ = JobState::Cancelled;
     message_ = "Generation stopped: " + parameters_.filename + " was not written";
@@ -211,10 +202,8 @@ bool GenerationJob::advance(std::uint64_t budget) {
 }
 
 void GenerationJob::Phases::write_header(const GeneratorParameters& p, Work& work) {
-    if (!header)
-        header.emplace(p.variables, p.values);
-    if (!header->write(work.used, work.budget))
-        return;
+    if (!header) header.emplace(p.variables, p.values);
+    if (!header->write(work.used, work.budget)) return;
     header.reset();
     done = phase_start = 1;
     phase = Phase::Binary;
@@ -268,22 +257,18 @@ void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCo
     while (more && work.left()) {
         if (!illegal_records) {
             ++work.used;
-            if (draw_illegal())
-                illegal_records.emplace();
+            if (draw_illegal()) illegal_records.emplace();
         }
         if (illegal_records) {
-            if (!illegal_records->write(work.used, work.budget))
-                break;
+            if (!illegal_records->write(work.used, work.budget)) break;
             illegal_records.reset();
-            if (Tightness > 0)
-                records.illegal += static_cast<std::uint64_t>(Tightness);
+            if (Tightness > 0) records.illegal += static_cast<std::uint64_t>(Tightness);
         }
         ++visited;
         if (!next_combination()) {
             ++K;
             more = K <= NVar;
-            if (more)
-                first_combination();
+            if (more) first_combination();
         }
     }
     combinations_done += visited;
@@ -294,8 +279,8 @@ void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCo
     }
 }
 
-void GenerationJob::Phases::write_cardinality(const GeneratorParameters& p,
-                                              RecordCounts& records, Work& work) {
+void GenerationJob::Phases::write_cardinality(const GeneratorParameters& p, RecordCounts& records,
+                                              Work& work) {
     const bool atmost = phase == Phase::AtMost;
     const bool included = atmost ? p.include_atmost : p.include_atleast;
     const int count = !included ? 0 : atmost ? p.atmost_count : p.atleast_count;
@@ -321,8 +306,7 @@ void GenerationJob::Phases::write_cardinality(const GeneratorParameters& p,
 
 // Puts the finished file in place.
 bool GenerationJob::finish() {
-    if (state_ != JobState::Running)
-        return false;
+    if (state_ != JobState::Running) return false;
     OutputFile& file = phases_->file;
     if (!file.commit()) {
         reason_ = file.error_text();
@@ -349,7 +333,6 @@ GenerationProgress GenerationJob::progress() const {
 }
 
 std::uint64_t GenerationJob::bytes() const {
-    if (state_ == JobState::Done)
-        return bytes_written_;
+    if (state_ == JobState::Done) return bytes_written_;
     return phases_ ? phases_->file.bytes() : 0;
 }

@@ -22,14 +22,14 @@ std::string window_filename_refusal(const std::string& filename);
 std::string default_output_name();
 
 struct GenerationOptions {
-    bool seeded = false;           // seed every generator with `seed` instead of the clock
+    bool seeded = false; // seed every generator with `seed` instead of the clock
     unsigned long seed = 0;
     bool window_name_limit = false; // refuse names longer than the window's buffer holds
 };
 
 enum class JobState {
     NotStarted,
-    Refused,   // the parameters or the name did not pass; nothing was opened
+    Refused, // the parameters or the name did not pass; nothing was opened
     Running,
     Done,      // the file is in place
     Failed,    // it could not be opened or written; the target is as it was
@@ -37,10 +37,10 @@ enum class JobState {
 };
 
 struct GenerationProgress {
-    std::uint64_t done = 0;                // work units finished
-    double total = 0;                      // work units of the whole generation
-    std::uint64_t combinations_done = 0;   // combinations the illegal generator has visited
-    double combinations_total = 0;         // combinations it will visit
+    std::uint64_t done = 0;              // work units finished
+    double total = 0;                    // work units of the whole generation
+    std::uint64_t combinations_done = 0; // combinations the illegal generator has visited
+    double combinations_total = 0;       // combinations it will visit
 };
 
 struct RecordCounts {
@@ -51,7 +51,7 @@ struct RecordCounts {
 };
 
 class GenerationJob {
-public:
+  public:
     GenerationJob(GeneratorParameters parameters, GenerationOptions options = {});
     ~GenerationJob(); // an unfinished generation is abandoned
     GenerationJob(const GenerationJob&) = delete;
@@ -75,7 +75,7 @@ public:
     std::uint64_t bytes() const;
     const std::string& filename() const { return parameters_.filename; }
 
-private:
+  private:
     struct Phases;
     void fail(std::string text);
     bool advance(std::uint64_t budget);
@@ -87,6 +87,6 @@ private:
     std::string message_;
     std::string reason_;
     RecordCounts records_;
-    std::uint64_t bytes_written_ = 0;  // size of the finished file
-    std::unique_ptr<Phases> phases_;   // the writers' progress and the open file
+    std::uint64_t bytes_written_ = 0; // size of the finished file
+    std::unique_ptr<Phases> phases_;  // the writers' progress and the open file
 };

@@ -19,8 +19,7 @@ constexpr std::uint64_t write_behind_chunk = 8u << 20;
 // Beside a target "dir/name" the temporary file is "dir/.name.<pid>.<n>.tmp".
 std::string directory_of(const std::string& path) {
     auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -41,16 +40,14 @@ bool DescriptorBuffer::write_out(const char* data, std::size_t size) {
     while (size > 0 && error_ == 0) {
         ssize_t written = ::write(fd_, data, size);
         if (written < 0) {
-            if (errno != EINTR)
-                error_ = errno;
+            if (errno != EINTR) error_ = errno;
             continue;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
         bytes_ += static_cast<std::uint64_t>(written);
     }
-    if (write_behind_ && bytes_ - sent_ >= write_behind_chunk)
-        send_to_disk();
+    if (write_behind_ && bytes_ - sent_ >= write_behind_chunk) send_to_disk();
     return error_ == 0;
 }
 
@@ -75,8 +72,7 @@ bool DescriptorBuffer::flush_all() {
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
-    if (!flush_all())
-        return traits_type::eof();
+    if (!flush_all()) return traits_type::eof();
     if (!traits_type::eq_int_type(c, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(c);
         pbump(1);
@@ -91,27 +87,25 @@ std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
         pbump(static_cast<int>(size));
         return n;
     }
-    if (!flush_all())
-        return 0;
-    if (size >= buffer_size)
-        return write_out(s, size) ? n : 0;
+    if (!flush_all()) return 0;
+    if (size >= buffer_size) return write_out(s, size) ? n : 0;
     std::memcpy(pptr(), s, size);
     pbump(static_cast<int>(size));
     return n;
 }
 
-int DescriptorBuffer::sync() { return flush_all() ? 0 : -1; }
+int DescriptorBuffer::sync() {
+    return flush_all() ? 0 : -1;
+}
 
 std::string follow_links(const std::string& path) {
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) { // the system's own limit of links in a row
         struct stat status;
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return current;
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
         std::vector<char> destination(PATH_MAX + 1);
         ssize_t length = ::readlink(current.c_str(), destination.data(), PATH_MAX);
-        if (length <= 0)
-            return current;
+        if (length <= 0) return current;
         std::string next(destination.data(), static_cast<std::size_t>(length));
         current = next[0] == '/' ? next : directory_of(current) + "/" + next;
     }
@@ -121,16 +115,16 @@ std::string follow_links(const std::string& path) {
 bool free_space_for(const std::string& target, std::uint64_t& bytes) {
     const std::string final_path = follow_links(target);
     struct stat status;
-    if (::stat(final_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        return false;
+    if (::stat(final_path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
     struct statvfs space;
-    if (::statvfs(directory_of(final_path).c_str(), &space) != 0)
-        return false;
+    if (::statvfs(directory_of(final_path).c_str(), &space) != 0) return false;
     bytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
     return true;
 }
 
-OutputFile::~OutputFile() { abandon(); }
+OutputFile::~OutputFile() {
+    abandon();
+}
 
 // A device or a named pipe is written as it stands (it cannot be replaced). A pipe is opened
 // without waiting, so that one no process reads is refused at once instead of blocking.
@@ -141,8 +135,7 @@ bool OutputFile::open_in_place(const std::string& target) {
         return false;
     }
     int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     final_path_ = target;
     buffer_ = std::make_unique<DescriptorBuffer>(fd_);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
@@ -168,8 +161,7 @@ bool OutputFile::open(const std::string& target) {
             error_text_ = std::strerror(EISDIR);
             return false;
         }
-        if (!S_ISREG(status.st_mode))
-            return open_in_place(target);
+        if (!S_ISREG(status.st_mode)) return open_in_place(target);
         // An existing file that could not be opened for writing is refused, as before.
         int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (probe < 0) {
@@ -183,8 +175,8 @@ bool OutputFile::open(const std::string& target) {
         return false;
     }
 
-    std::string stem = directory_of(final_path) + "/." + base_of(final_path).substr(0, 200) +
-                       "." + std::to_string(::getpid()) + ".";
+    std::string stem = directory_of(final_path) + "/." + base_of(final_path).substr(0, 200) + "." +
+                       std::to_string(::getpid()) + ".";
     static unsigned attempt_counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = stem + std::to_string(attempt_counter++) + ".tmp";
@@ -193,8 +185,7 @@ bool OutputFile::open(const std::string& target) {
             temporary_ = candidate;
             break;
         }
-        if (errno != EEXIST)
-            break;
+        if (errno != EEXIST) break;
     }
     if (fd_ < 0) {
         error_text_ = std::strerror(errno);
@@ -215,22 +206,18 @@ bool OutputFile::open(const std::string& target) {
 }
 
 bool OutputFile::finish() {
-    if (finished_)
-        return true;
+    if (finished_) return true;
     if (fd_ < 0) {
         error_text_ = std::strerror(EBADF);
         return false;
     }
     int failure = 0;
-    if (!buffer_->flush_all())
-        failure = buffer_->error();
+    if (!buffer_->flush_all()) failure = buffer_->error();
     // The data must be on the disk before the name points at it.
-    if (failure == 0 && !temporary_.empty() && ::fsync(fd_) != 0)
-        failure = errno;
+    if (failure == 0 && !temporary_.empty() && ::fsync(fd_) != 0) failure = errno;
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
     if (failure != 0) {
         error_text_ = std::strerror(failure);
         abandon();
@@ -254,7 +241,9 @@ bool OutputFile::install() {
     return true;
 }
 
-bool OutputFile::commit() { return finish() && install(); }
+bool OutputFile::commit() {
+    return finish() && install();
+}
 
 bool install_together(OutputFile& first, OutputFile& second) {
     if (!first.finished_ || !second.finished_) {
@@ -268,13 +257,11 @@ bool install_together(OutputFile& first, OutputFile& second) {
     std::string backup;
     if (second.replaces()) {
         backup = second.temporary_ + ".old";
-        if (::link(second.final_path_.c_str(), backup.c_str()) != 0)
-            backup.clear();
+        if (::link(second.final_path_.c_str(), backup.c_str()) != 0) backup.clear();
     }
     const bool second_was_there = ::access(second.final_path_.c_str(), F_OK) == 0;
     if (!second.install()) {
-        if (!backup.empty())
-            ::unlink(backup.c_str());
+        if (!backup.empty()) ::unlink(backup.c_str());
         first.abandon();
         return false;
     }
@@ -285,8 +272,7 @@ bool install_together(OutputFile& first, OutputFile& second) {
             ::unlink(second.final_path_.c_str());
         return false;
     }
-    if (!backup.empty())
-        ::unlink(backup.c_str());
+    if (!backup.empty()) ::unlink(backup.c_str());
     return true;
 }
 

@@ -14,7 +14,7 @@
 
 // A buffered stream buffer over a file descriptor that remembers the first write error.
 class DescriptorBuffer : public std::streambuf {
-public:
+  public:
     explicit DescriptorBuffer(int fd);
     ~DescriptorBuffer() override;
 
@@ -22,29 +22,29 @@ public:
     // come (a few MiB behind), so that the final sync is short and a stop during it is quick.
     void write_behind() { write_behind_ = true; }
 
-    bool flush_all();                          // false after any write error
-    int error() const { return error_; }       // errno of the first failed write, or 0
+    bool flush_all();                    // false after any write error
+    int error() const { return error_; } // errno of the first failed write, or 0
     std::uint64_t bytes() const { return bytes_ + static_cast<std::uint64_t>(pptr() - pbase()); }
 
-protected:
+  protected:
     int_type overflow(int_type c) override;
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int sync() override;
 
-private:
+  private:
     bool write_out(const char* data, std::size_t size);
     void send_to_disk();
 
-    int fd_;                          // not owned
-    std::unique_ptr<char[]> buffer_;  // the bytes not yet written
-    std::uint64_t bytes_ = 0;         // bytes handed to the file so far
+    int fd_;                         // not owned
+    std::unique_ptr<char[]> buffer_; // the bytes not yet written
+    std::uint64_t bytes_ = 0;        // bytes handed to the file so far
     int error_ = 0;
     bool write_behind_ = false;
-    std::uint64_t sent_ = 0;          // bytes whose writing to the disk has been started
+    std::uint64_t sent_ = 0; // bytes whose writing to the disk has been started
 };
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile(); // abandons a file that was not committed
     OutputFile(const OutputFile&) = delete;
@@ -65,25 +65,25 @@ public:
 
     // State
     bool is_open() const { return fd_ >= 0; }
-    bool replaces() const { return !temporary_.empty(); } // written beside the target
+    bool replaces() const { return !temporary_.empty(); }         // written beside the target
     const std::string& final_path() const { return final_path_; } // where it ends up
     std::uint64_t bytes() const { return buffer_ ? buffer_->bytes() : 0; }
     int write_error() const { return buffer_ ? buffer_->error() : 0; }
     const std::string& error_text() const { return error_text_; }
 
-private:
+  private:
     friend bool install_together(OutputFile& first, OutputFile& second);
     void close_descriptor();
     bool open_in_place(const std::string& target);
 
-    std::string target_;         // the path as given
-    std::string final_path_;     // where the file ends up (links followed)
-    std::string temporary_;      // the file being written; empty when writing the target itself
+    std::string target_;     // the path as given
+    std::string final_path_; // where the file ends up (links followed)
+    std::string temporary_;  // the file being written; empty when writing the target itself
     int fd_ = -1;
     std::unique_ptr<DescriptorBuffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
     std::string error_text_;
-    bool finished_ = false;      // every byte written and the file closed
+    bool finished_ = false; // every byte written and the file closed
 };
 
 // Installs `first` and `second` (both finished) as a pair: `second` is renamed into place

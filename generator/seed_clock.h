@@ -8,13 +8,13 @@ long clock_seed();
 // Sets a fixed seed for as long as the guard lives (a seeded generation), then restores the
 // earlier setting.
 class FixedSeedGuard {
-public:
+  public:
     explicit FixedSeedGuard(bool active, long seed);
     ~FixedSeedGuard();
     FixedSeedGuard(const FixedSeedGuard&) = delete;
     FixedSeedGuard& operator=(const FixedSeedGuard&) = delete;
 
-private:
+  private:
     bool saved_active_; // the setting before the guard
     long saved_seed_;
 };

@@ -21,7 +21,7 @@ inline void put_number(std::ostream& out, long long number) {
 
 // One short line of a few numbers and separators (at most 64 characters).
 class ShortLine {
-public:
+  public:
     ShortLine& number(long long n) {
         end_ = std::to_chars(end_, text_ + sizeof text_, n).ptr;
         return *this;
@@ -33,7 +33,7 @@ public:
     }
     void put(std::ostream& out) const { out.rdbuf()->sputn(text_, end_ - text_); }
 
-private:
+  private:
     char text_[64];
     char* end_ = text_;
 };

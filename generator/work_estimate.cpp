@@ -21,13 +21,14 @@ double digits_below(long long n) {
     return total;
 }
 
-double mean_digits_below(long long n) { return n > 0 ? digits_below(n) / n : 1; }
+double mean_digits_below(long long n) {
+    return n > 0 ? digits_below(n) / n : 1;
+}
 
 } // namespace
 
 double illegal_combinations(int n) {
-    if (n < 3)
-        return 0;
+    if (n < 3) return 0;
     return std::ldexp(1.0, n) - 1 - n - n * (n - 1.0) / 2;
 }
 

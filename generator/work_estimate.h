@@ -4,7 +4,7 @@
 #include "generator/parameters.h"
 
 struct WorkEstimate {
-    double combinations = 0;    // combinations of three or more variables the illegal generator visits
+    double combinations = 0; // combinations of three or more variables the illegal generator visits
     double illegal_records = 0; // expected illegal records
     double binary_records = 0;  // binary records (exact)
     double bytes = 0;           // rough size of the file

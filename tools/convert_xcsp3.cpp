@@ -48,7 +48,9 @@ bool has(const std::vector<long long>& sorted, long long v) {
 
 // Estimated bytes of what the converter keeps (conversion_budget.h).
 constexpr double VALUE_BYTES = 48; // a domain value, and its name in the map
-double tuple_bytes(std::size_t arity) { return 64 + 8.0 * static_cast<double>(arity); }
+double tuple_bytes(std::size_t arity) {
+    return 64 + 8.0 * static_cast<double>(arity);
+}
 
 unsigned index_in(const std::vector<long long>& sorted, long long v) {
     return static_cast<unsigned>(std::lower_bound(sorted.begin(), sorted.end(), v) -
@@ -137,8 +139,8 @@ void Converter::declare(pugi::xml_node variables) {
                     throw Xcsp3Refusal("variable " + id + " is declared as the unknown " + as);
                 add_variable(id, vars_[other->second].values);
             } else {
-                add_variable(id, sorted_distinct(parse_integers(decl.text().get(),
-                                                                "the domain of " + id)));
+                add_variable(
+                    id, sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id)));
             }
         } else if (kind == "array") {
             if (decl.child("domain"))

@@ -124,8 +124,8 @@ bool read_whole(const std::string& path, std::string& text) {
 // An output file that is not an input; false after saying why.
 bool is_not_input(const Options& opt, const std::string& output) {
     if (opt.input.empty() || !(identify(output) == identify(opt.input))) return true;
-    std::fprintf(stderr, "cspconv: %s is the input file %s; it was left as it is\n",
-                 output.c_str(), opt.input.c_str());
+    std::fprintf(stderr, "cspconv: %s is the input file %s; it was left as it is\n", output.c_str(),
+                 opt.input.c_str());
     return false;
 }
 

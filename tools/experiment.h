@@ -13,13 +13,13 @@ class VORIX;
 // line, in lines, rows and plots.
 extern const Model ALL_MODELS[3];
 const char* model_name(Model model);
-bool model_named(const char* name, Model& model);  // false for a name that is none
+bool model_named(const char* name, Model& model); // false for a name that is none
 
 struct RunRecord {
     // Which run
     std::string file; // the CSP file as named on the command line
     Model model = Model::Stable;
-    long seed = 0;    // srand48 seed of the run
+    long seed = 0; // srand48 seed of the run
 
     // Outcome
     int solved = 0;            // 1 when a cycle found a solution

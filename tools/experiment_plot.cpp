@@ -96,7 +96,8 @@ void draw_axes(std::ostringstream& svg, const Axis& axis) {
 // A curve ends where its runs stopped: at the cycle limit when some runs gave up there.
 void draw_curve(std::ostringstream& svg, const Axis& axis, const Curve& c, const char* dash,
                 double end_x) {
-    svg << "<path fill='none' stroke-width='2' stroke='" << MODEL_COLOURS[static_cast<int>(c.model)] << "'";
+    svg << "<path fill='none' stroke-width='2' stroke='" << MODEL_COLOURS[static_cast<int>(c.model)]
+        << "'";
     if (*dash) svg << " stroke-dasharray='" << dash << "'";
     svg << " d='M" << fmt(axis.x(1)) << ',' << fmt(Axis::y(0));
     for (std::size_t i = 0; i < c.solved_cycles.size(); ++i) {

@@ -16,12 +16,12 @@ struct Quartiles {
 };
 
 struct RunSummary {
-    std::string file;       // the CSP file
-    Model model = Model::Stable;  // the learning model
-    std::size_t runs = 0;   // runs made
-    std::size_t solved = 0; // runs that found a solution
-    Quartiles cycles;       // of the cycles to a solution
-    Quartiles seconds;      // of the seconds to a solution
+    std::string file;            // the CSP file
+    Model model = Model::Stable; // the learning model
+    std::size_t runs = 0;        // runs made
+    std::size_t solved = 0;      // runs that found a solution
+    Quartiles cycles;            // of the cycles to a solution
+    Quartiles seconds;           // of the seconds to a solution
 };
 
 // The p-quantile (0 to 1) of values, interpolated linearly between neighbours in sorted

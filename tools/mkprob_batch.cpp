@@ -52,7 +52,7 @@ struct UsageError {
 
 // Reads the command line, one option at a time.
 class Arguments {
-public:
+  public:
     Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
 
     bool more() const { return next_ < argc_; }
@@ -61,18 +61,14 @@ public:
     // A whole number from 0 to `limit`; a percentage may end in '%'.
     long long number(const std::string& option, const char* what, long long limit,
                      bool percent = false) {
-        if (next_ >= argc_)
-            throw UsageError{option + ": missing " + what};
+        if (next_ >= argc_) throw UsageError{option + ": missing " + what};
         std::string text = argv_[next_++];
-        if (percent && !text.empty() && text.back() == '%')
-            text.pop_back();
+        if (percent && !text.empty() && text.back() == '%') text.pop_back();
         long long value = 0;
         bool valid = !text.empty() && text.size() <= 10;
         for (char c : text)
-            if (c < '0' || c > '9')
-                valid = false;
-        if (valid)
-            value = std::stoll(text);
+            if (c < '0' || c > '9') valid = false;
+        if (valid) value = std::stoll(text);
         if (!valid || value > limit)
             throw UsageError{option + ": " + what + " must be a whole number from 0 to " +
                              std::to_string(limit) + ", not '" + argv_[next_ - 1] + "'"};
@@ -81,13 +77,14 @@ public:
 
     // A size in bytes, with an optional suffix K, M, G or T (powers of 1024).
     std::uint64_t bytes(const std::string& option) {
-        if (next_ >= argc_)
-            throw UsageError{option + ": missing number of bytes"};
+        if (next_ >= argc_) throw UsageError{option + ": missing number of bytes"};
         const std::string text = argv_[next_++];
         std::uint64_t value = 0;
         if (!parse_byte_size(text, value))
-            throw UsageError{option + ": the limit must be a number of bytes (optionally with "
-                             "K, M, G or T), not '" + text + "'"};
+            throw UsageError{option +
+                             ": the limit must be a number of bytes (optionally with "
+                             "K, M, G or T), not '" +
+                             text + "'"};
         return value;
     }
 
@@ -98,12 +95,11 @@ public:
         return static_cast<int>(number(option, what, 100, true));
     }
     std::string word(const std::string& option, const char* what) {
-        if (next_ >= argc_)
-            throw UsageError{option + ": missing " + what};
+        if (next_ >= argc_) throw UsageError{option + ": missing " + what};
         return argv_[next_++];
     }
 
-private:
+  private:
     int argc_;
     char** argv_;
     int next_ = 1;
@@ -164,19 +160,17 @@ Command parse(int argc, char** argv) {
             throw UsageError{"unknown option '" + option + "'"};
         }
     }
-    if (!named)
-        p.filename = default_output_name();
+    if (!named) p.filename = default_output_name();
     return command;
 }
 
 // The progress line on a terminal: shown once a run has lasted half a second.
 class ProgressLine {
-public:
+  public:
     explicit ProgressLine(bool terminal) : terminal_(terminal), started_(clock::now()) {}
 
     void update(const GenerationJob& job) {
-        if (!terminal_)
-            return;
+        if (!terminal_) return;
         auto now = clock::now();
         if (now - started_ < std::chrono::milliseconds(500) ||
             (shown_ && now - last_ < std::chrono::milliseconds(100)))
@@ -188,20 +182,19 @@ public:
         if (p.combinations_total > 0)
             std::fprintf(stderr, "\r%s: %llu of %.0f combinations (%.0f%%)   ",
                          job.filename().c_str(),
-                         static_cast<unsigned long long>(p.combinations_done),
-                         p.combinations_total, percent);
+                         static_cast<unsigned long long>(p.combinations_done), p.combinations_total,
+                         percent);
         else
             std::fprintf(stderr, "\r%s: %.0f%%   ", job.filename().c_str(), percent);
         std::fflush(stderr);
     }
 
     void end() {
-        if (shown_)
-            std::fputc('\n', stderr);
+        if (shown_) std::fputc('\n', stderr);
         shown_ = false;
     }
 
-private:
+  private:
     using clock = std::chrono::steady_clock;
     bool terminal_;
     bool shown_ = false;
@@ -238,11 +231,9 @@ bool fits_the_limit(const Command& command) {
         what = "the free space on the file system of " + p.filename;
     }
     const double estimate = estimate_work(p).bytes;
-    if (estimate <= static_cast<double>(limit))
-        return true;
+    if (estimate <= static_cast<double>(limit)) return true;
     char exact[48] = "";
-    if (estimate < 1e21)
-        std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
+    if (estimate < 1e21) std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
     std::fprintf(stderr,
                  "mkprob-batch: the file would be about %s%s, more than %s (%s); "
                  "nothing written (--max-bytes sets the limit)\n",
@@ -259,8 +250,7 @@ int main(int argc, char** argv) {
     try {
         command = parse(argc, argv);
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "mkprob-batch: %s\nTry 'mkprob-batch --help'.\n",
-                     error.text.c_str());
+        std::fprintf(stderr, "mkprob-batch: %s\nTry 'mkprob-batch --help'.\n", error.text.c_str());
         return 2;
     }
     if (command.help) {
@@ -274,8 +264,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mkprob-batch: %s\n", job.message().c_str());
             return 2;
         }
-        std::fprintf(stderr, "mkprob-batch: %s: %s\n", job.message().c_str(),
-                     job.reason().c_str());
+        std::fprintf(stderr, "mkprob-batch: %s: %s\n", job.message().c_str(), job.reason().c_str());
         return 1;
     }
     // Opened, nothing written yet: a file too large goes before its first byte.

@@ -27,8 +27,10 @@ bool parse_byte_size(const std::string& text, std::uint64_t& out);
 // tool looks at between small steps of its work, so it can stop cleanly.
 void catch_stop_signals();
 extern volatile std::sig_atomic_t stop_signal; // the signal that asked to stop, or 0
-inline int stop_status() { return 128 + stop_signal; } // the exit status, as the shell's
-const char* stop_signal_name();                         // "SIGINT", ...
+inline int stop_status() {
+    return 128 + stop_signal;
+} // the exit status, as the shell's
+const char* stop_signal_name(); // "SIGINT", ...
 
 // File identity: the same file whatever its name (links, "./", hard links), by device and
 // inode.

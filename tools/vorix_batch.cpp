@@ -138,7 +138,8 @@ int parse_options(int argc, char** argv, Options& opt) {
         } else if (arg == "--max-memory") {
             if (!parse_byte_size(value, opt.max_memory) || opt.max_memory == 0)
                 return usage_error(std::string("--max-memory needs a number of bytes (with K, M, G "
-                                               "or T), not ") + value);
+                                               "or T), not ") +
+                                   value);
         } else if (arg == "--max-cycles") {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
                 return usage_error(
@@ -240,10 +241,10 @@ bool ReportFile::prepare(const char* path) {
         return false;
     }
     created_ = !existed;
-    if (::fstat(lock_fd_, &status) != 0 ||
-        (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))) {
-        std::fprintf(stderr, "vorix-batch: cannot open the report file %s: it is not a regular "
-                             "file\n",
+    if (::fstat(lock_fd_, &status) != 0 || (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode))) {
+        std::fprintf(stderr,
+                     "vorix-batch: cannot open the report file %s: it is not a regular "
+                     "file\n",
                      path);
         release();
         return false;
@@ -299,7 +300,7 @@ int ReportFile::close(VORIX& network, int status) {
 // one is cut, and a line says so when there is room for it.
 void ReportFile::cut_after_last_record() {
     static const std::string mark = "\nConstraint Violations: ";
-    std::string window;    // the text not yet searched, from window_at on
+    std::string window; // the text not yet searched, from window_at on
     off_t window_at = 0, cut = -1, at = 0;
     std::vector<char> chunk(1 << 16);
     for (;;) {
@@ -312,8 +313,8 @@ void ReportFile::cut_after_last_record() {
         for (std::size_t found = window.find(mark); found != std::string::npos;
              found = window.find(mark, found + 1)) {
             std::size_t end = found + mark.size();
-            while (end < window.size() && (std::isdigit(static_cast<unsigned char>(window[end])) ||
-                                           window[end] == '-'))
+            while (end < window.size() &&
+                   (std::isdigit(static_cast<unsigned char>(window[end])) || window[end] == '-'))
                 ++end;
             if (window.compare(end, 3, "\n\n\n") == 0)
                 cut = window_at + static_cast<off_t>(end + 3);
@@ -370,8 +371,7 @@ class Progress {
 // file is not replaced.
 bool holds_output(const char* path, const std::vector<const char*>& beginnings) {
     struct stat status;
-    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-        return true;
+    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
     char head[64] = {};
     const int fd = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true; // opening it for writing will say why
@@ -418,8 +418,8 @@ bool outputs_are_safe(const Options& opt) {
         const FileIdentity id = identify(stream.fd);
         for (const Output& out : outputs)
             if (out.id == id) {
-                std::fprintf(stderr, "vorix-batch: %s %s is the file of %s\n", out.option,
-                             out.path, stream.name);
+                std::fprintf(stderr, "vorix-batch: %s %s is the file of %s\n", out.option, out.path,
+                             stream.name);
                 return false;
             }
     }
@@ -483,8 +483,8 @@ int run(const Options& opt) {
     for (const char* path : opt.files) {
         if (stop_signal) {
             stopped = std::string("before reading ") + path;
-            report.note(network, std::string("Interrupted by ") + stop_signal_name() + " " +
-                                     stopped);
+            report.note(network,
+                        std::string("Interrupted by ") + stop_signal_name() + " " + stopped);
             break;
         }
         if (!network.read_file(path)) { // the engine has said why on stderr
@@ -499,12 +499,10 @@ int run(const Options& opt) {
                                        opt.max_cycles, &stop_signal);
                 r.file = path;
                 if (r.interrupted) {
-                    stopped = "at cycle " + std::to_string(r.cycles) + " of " + path +
-                              " (model " + model_name(model) + ", seed " +
-                              std::to_string(r.seed) + ")";
-                    report.note(network, "Run interrupted at cycle " +
-                                             std::to_string(r.cycles) + " by " +
-                                             stop_signal_name());
+                    stopped = "at cycle " + std::to_string(r.cycles) + " of " + path + " (model " +
+                              model_name(model) + ", seed " + std::to_string(r.seed) + ")";
+                    report.note(network, "Run interrupted at cycle " + std::to_string(r.cycles) +
+                                             " by " + stop_signal_name());
                     break;
                 }
                 if (!opt.quiet && !print_result(network, r, opt.experiment)) {

@@ -1,7 +1,8 @@
 // The vorix application: the network it runs, its windows and everything they share. main
 // makes one and runs the event loop on its main window; tests make and destroy as many as they
-// like, one after the other (one at a time: the display's hooks serve the latest). Handlers reach the application through the callbacks the toolkit
-// calls (lambdas that hold it), never through globals.
+// like, one after the other (one at a time: the display's hooks serve the latest). Handlers reach
+// the application through the callbacks the toolkit calls (lambdas that hold it), never through
+// globals.
 //
 // The methods are defined beside the window they serve: startup.cpp (building and releasing),
 // mainwin.cpp and main_canvas.cpp, file.cpp, xychart.cpp, help windows (explain.cpp, index.cpp,

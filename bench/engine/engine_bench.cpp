@@ -21,7 +21,8 @@ std::unique_ptr<VORIX> load(const std::string& text) {
 
 long table_entries(const VORIX& net) {
     long entries = 0;
-    for (unsigned v = 0; v < net.num_variables; ++v) entries += net.con_count[v];
+    for (unsigned v = 0; v < net.num_variables; ++v)
+        entries += net.con_count[v];
     return entries;
 }
 
@@ -40,7 +41,8 @@ void run_cycles(benchmark::State& state, const std::string& text, int model) {
             state.ResumeTiming();
         }
     }
-    state.counters["cycles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cycles/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["entries/s"] = benchmark::Counter(double(visited), benchmark::Counter::kIsRate);
     state.counters["nodes"] = double(net->num_constraints);
 }
@@ -58,17 +60,24 @@ const std::string& at_most() {
     return text;
 }
 
-void BM_Random200x10(benchmark::State& s) { run_cycles(s, random200(), static_cast<int>(s.range(0))); }
-void BM_Queens100(benchmark::State& s) { run_cycles(s, queens100(), static_cast<int>(s.range(0))); }
-void BM_AtMostHeavy(benchmark::State& s) { run_cycles(s, at_most(), static_cast<int>(s.range(0))); }
-
-void BM_LoadQueens100(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(load(queens100()));
-    state.counters["MB/s"] = benchmark::Counter(double(queens100().size()) * state.iterations() / 1e6,
-                                                benchmark::Counter::kIsRate);
+void BM_Random200x10(benchmark::State& s) {
+    run_cycles(s, random200(), static_cast<int>(s.range(0)));
+}
+void BM_Queens100(benchmark::State& s) {
+    run_cycles(s, queens100(), static_cast<int>(s.range(0)));
+}
+void BM_AtMostHeavy(benchmark::State& s) {
+    run_cycles(s, at_most(), static_cast<int>(s.range(0)));
 }
 
-}  // namespace
+void BM_LoadQueens100(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load(queens100()));
+    state.counters["MB/s"] = benchmark::Counter(
+        double(queens100().size()) * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+} // namespace
 
 BENCHMARK(BM_Random200x10)->Arg(0)->Arg(1)->Arg(2)->ArgName("model");
 BENCHMARK(BM_Queens100)->Arg(0)->Arg(1)->ArgName("model");

@@ -30,8 +30,8 @@ void IllegalWriter(benchmark::State& state) {
     outfile = nullptr;
     state.SetItemsProcessed(state.iterations() *
                             static_cast<std::int64_t>(illegal_combinations(variables)));
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(file.bytes()),
-                                                 benchmark::Counter::kIsRate);
+    state.counters["bytes"] =
+        benchmark::Counter(static_cast<double>(file.bytes()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(IllegalWriter)
     ->Args({20, 0})
@@ -42,7 +42,8 @@ BENCHMARK(IllegalWriter)
 
 // The draws alone: what one combination cannot cost less than.
 void DrawsOnly(benchmark::State& state) {
-    const auto count = static_cast<std::int64_t>(illegal_combinations(static_cast<int>(state.range(0))));
+    const auto count =
+        static_cast<std::int64_t>(illegal_combinations(static_cast<int>(state.range(0))));
     srand48(1);
     for (auto _ : state) {
         double sum = 0;

@@ -12,11 +12,11 @@ using Labels = std::vector<std::pair<unsigned, unsigned>>;
 
 // The node forbids (0,1) with (2,0); variable 1 takes no part.
 struct BinaryCase {
-    std::vector<unsigned> values;  // values of variables 0, 1, 2
+    std::vector<unsigned> values; // values of variables 0, 1, 2
     unsigned state;
     unsigned firings;
-    std::vector<int> input0;  // input the node sends to variable 0
-    std::vector<int> input2;  // and to variable 2
+    std::vector<int> input0; // input the node sends to variable 0
+    std::vector<int> input2; // and to variable 2
     Labels violated;
 };
 
@@ -58,7 +58,8 @@ TEST(Binary, UpdateStateRereadsOnlyTheChangedVariable) {
     EXPECT_EQ(node.state, 1u);
     node.update_state(nodes.table(), 2);
     EXPECT_EQ(node.state, 0u);
-    node.update_state(nodes.table(), 1);  // not a variable of the node: state is recomputed, flags kept
+    node.update_state(nodes.table(),
+                      1); // not a variable of the node: state is recomputed, flags kept
     EXPECT_EQ(node.state, 0u);
 }
 
@@ -81,7 +82,7 @@ TEST(Binary, IterationGivesBothVariablesThenTheEndMark) {
     EXPECT_EQ(node.get_first_var(), 4u);
     EXPECT_EQ(node.get_first_val(4), 1u);
     EXPECT_EQ(node.get_first_val(7), 2u);
-    EXPECT_EQ(node.get_first_val(5), 2u);  // neither variable: the second value
+    EXPECT_EQ(node.get_first_val(5), 2u); // neither variable: the second value
     EXPECT_EQ(node.get_next_val(4), END_MARK);
     EXPECT_EQ(END_MARK, 4294967295u);
 }
@@ -103,7 +104,7 @@ TEST(Binary, NameExplanationWrittenFormAndReading) {
     EXPECT_TRUE(in.good());
     int next = 0;
     in >> next;
-    EXPECT_EQ(next, 5);  // reads nothing of the record
+    EXPECT_EQ(next, 5); // reads nothing of the record
 }
 
 TEST(Binary, ErrorIsSilentAndAlwaysAnError) {
@@ -121,4 +122,4 @@ TEST(Binary, ConstructionLeavesTheLinkAndConnectionFlagClear) {
     EXPECT_EQ(node.show_connections, 0);
 }
 
-}  // namespace
+} // namespace

@@ -23,21 +23,23 @@ namespace {
 using Assignment = std::vector<unsigned>;
 
 struct Model {
-    std::vector<unsigned> vars;                // the node's variables, in its order
-    std::vector<std::set<unsigned>> counted;   // per position: the values that count
-    unsigned bound;                            // at most this many may hold a counted value
+    std::vector<unsigned> vars;              // the node's variables, in its order
+    std::vector<std::set<unsigned>> counted; // per position: the values that count
+    unsigned bound;                          // at most this many may hold a counted value
 };
 
 struct BruteCase {
     const char* name;
     std::vector<unsigned> domains;
-    std::string record;  // what read_constraint reads (after the constructor's numbers)
+    std::string record; // what read_constraint reads (after the constructor's numbers)
     std::function<std::unique_ptr<Constraint>(const LabelNodes&)> make;
     Model model;
-    std::function<bool(const Assignment&)> allowed;  // the constraint's plain meaning
+    std::function<bool(const Assignment&)> allowed; // the constraint's plain meaning
 };
 
-std::ostream& operator<<(std::ostream& out, const BruteCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const BruteCase& c) {
+    return out << c.name;
+}
 
 bool counts(const Model& m, const Assignment& x, unsigned pos) {
     return m.counted[pos].count(x[m.vars[pos]]) > 0;
@@ -45,7 +47,8 @@ bool counts(const Model& m, const Assignment& x, unsigned pos) {
 
 unsigned model_count(const Model& m, const Assignment& x) {
     unsigned n = 0;
-    for (unsigned p = 0; p < m.vars.size(); p++) n += counts(m, x, p);
+    for (unsigned p = 0; p < m.vars.size(); p++)
+        n += counts(m, x, p);
     return n;
 }
 
@@ -79,7 +82,8 @@ void for_each_assignment(const std::vector<unsigned>& domains,
     while (true) {
         f(x);
         unsigned v = 0;
-        while (v < x.size() && ++x[v] == domains[v]) x[v++] = 0;
+        while (v < x.size() && ++x[v] == domains[v])
+            x[v++] = 0;
         if (v == x.size()) return;
     }
 }
@@ -161,52 +165,87 @@ std::set<unsigned> all_but(std::set<unsigned> values, unsigned largest) {
 
 unsigned in_set(const Assignment& x, const std::vector<unsigned>& vars, std::set<unsigned> s) {
     unsigned n = 0;
-    for (unsigned v : vars) n += s.count(x[v]) ? 1 : 0;
+    for (unsigned v : vars)
+        n += s.count(x[v]) ? 1 : 0;
     return n;
 }
 
 const BruteCase kCases[] = {
-    {"Binary", {2, 3, 3}, "",
+    {"Binary",
+     {2, 3, 3},
+     "",
      [](const LabelNodes&) { return std::make_unique<BinaryC>(0, 1, 2, 0); },
      {{0, 2}, {{1}, {0}}, 1},
      [](const Assignment& x) { return !(x[0] == 1 && x[2] == 0); }},
-    {"AtMostOneOfThree", {3, 3, 3}, "0 1 2  1 2",
+    {"AtMostOneOfThree",
+     {3, 3, 3},
+     "0 1 2  1 2",
      [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); },
      {{0, 1, 2}, {{1, 2}, {1, 2}, {1, 2}}, 1},
-     [](const Assignment& x) { return in_set(x, {0, 1, 2}, {1, 2}) <= 1; }},
-    {"AtMostTwoOfFour", {2, 2, 2, 2}, "3 0 1 2  0",
+     [](const Assignment& x) {
+         return in_set(x, {0, 1, 2}, {1, 2}) <= 1;
+     }},
+    {"AtMostTwoOfFour",
+     {2, 2, 2, 2},
+     "3 0 1 2  0",
      [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 4, 1, 2); },
      {{3, 0, 1, 2}, {{0}, {0}, {0}, {0}}, 2},
-     [](const Assignment& x) { return in_set(x, {0, 1, 2, 3}, {0}) <= 2; }},
-    {"AtMostZero", {2, 2, 3}, "2 0  0",
+     [](const Assignment& x) {
+         return in_set(x, {0, 1, 2, 3}, {0}) <= 2;
+     }},
+    {"AtMostZero",
+     {2, 2, 3},
+     "2 0  0",
      [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 2, 1, 0); },
      {{2, 0}, {{0}, {0}}, 0},
-     [](const Assignment& x) { return in_set(x, {0, 2}, {0}) == 0; }},
-    {"AtMostValueBeyondSomeDomains", {2, 3, 3}, "0 1 2  2 0",
+     [](const Assignment& x) {
+         return in_set(x, {0, 2}, {0}) == 0;
+     }},
+    {"AtMostValueBeyondSomeDomains",
+     {2, 3, 3},
+     "0 1 2  2 0",
      [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); },
      {{0, 1, 2}, {{0, 2}, {0, 2}, {0, 2}}, 1},
-     [](const Assignment& x) { return in_set(x, {0, 1, 2}, {0, 2}) <= 1; }},
-    {"AtLeastTwoOfThree", {3, 3, 3}, "0 1 2  0",
+     [](const Assignment& x) {
+         return in_set(x, {0, 1, 2}, {0, 2}) <= 1;
+     }},
+    {"AtLeastTwoOfThree",
+     {3, 3, 3},
+     "0 1 2  0",
      [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 3, 1, 2); },
      {{0, 1, 2}, {{1, 2}, {1, 2}, {1, 2}}, 1},
-     [](const Assignment& x) { return in_set(x, {0, 1, 2}, {0}) >= 2; }},
-    {"AtLeastZero", {2, 2, 2}, "1 2  1",
+     [](const Assignment& x) {
+         return in_set(x, {0, 1, 2}, {0}) >= 2;
+     }},
+    {"AtLeastZero",
+     {2, 2, 2},
+     "1 2  1",
      [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 2, 1, 0); },
      {{1, 2}, {{0}, {0}}, 2},
      [](const Assignment&) { return true; }},
-    {"AtLeastMixedDomains", {2, 3, 2, 3}, "0 1 2 3  1",
+    {"AtLeastMixedDomains",
+     {2, 3, 2, 3},
+     "0 1 2 3  1",
      [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 4, 1, 2); },
      {{0, 1, 2, 3}, {all_but({1}, 3), all_but({1}, 3), all_but({1}, 3), all_but({1}, 3)}, 2},
-     [](const Assignment& x) { return in_set(x, {0, 1, 2, 3}, {1}) >= 2; }},
-    {"IllegalArityThree", {2, 2, 3, 3}, "0 1  1 0  3 2",
+     [](const Assignment& x) {
+         return in_set(x, {0, 1, 2, 3}, {1}) >= 2;
+     }},
+    {"IllegalArityThree",
+     {2, 2, 3, 3},
+     "0 1  1 0  3 2",
      [](const LabelNodes&) { return std::make_unique<IllegalC>(3); },
      {{0, 1, 3}, {{1}, {0}, {2}}, 2},
      [](const Assignment& x) { return !(x[0] == 1 && x[1] == 0 && x[3] == 2); }},
-    {"IllegalArityOne", {2, 3}, "1 1",
+    {"IllegalArityOne",
+     {2, 3},
+     "1 1",
      [](const LabelNodes&) { return std::make_unique<IllegalC>(1); },
      {{1}, {{1}}, 0},
      [](const Assignment& x) { return x[1] != 1; }},
-    {"IllegalArityFourUnordered", {2, 2, 2, 2}, "2 0  0 1  3 1  1 0",
+    {"IllegalArityFourUnordered",
+     {2, 2, 2, 2},
+     "2 0  0 1  3 1  1 0",
      [](const LabelNodes&) { return std::make_unique<IllegalC>(4); },
      {{2, 0, 3, 1}, {{0}, {1}, {1}, {0}}, 3},
      [](const Assignment& x) { return !(x[2] == 0 && x[0] == 1 && x[3] == 1 && x[1] == 0); }},
@@ -217,4 +256,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BruteForce, testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
-}  // namespace
+} // namespace

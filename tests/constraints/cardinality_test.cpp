@@ -12,7 +12,7 @@ namespace {
 
 // At most 2 of the variables 0..4 (domains of 4) may hold a value of S = {1, 3}.
 class AtMostTwo : public testing::Test {
-protected:
+  protected:
     LabelNodes nodes{{4, 4, 4, 4, 4}};
     AtMostC node{nodes.size(), 5, 2, 2};
     void SetUp() override {
@@ -44,8 +44,8 @@ TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
     EXPECT_EQ(nodes.input_from(node, 4), std::vector<int>({0, -6, 0, -6}));
     stack<unsigned> labels(10);
     EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), 4u);
-    EXPECT_EQ(drain(labels), (std::vector<std::pair<unsigned, unsigned>>{
-                                 {0, 1}, {1, 3}, {2, 3}, {3, 1}}));
+    EXPECT_EQ(drain(labels),
+              (std::vector<std::pair<unsigned, unsigned>>{{0, 1}, {1, 3}, {2, 3}, {3, 1}}));
 }
 
 // Weights keep falling in long runs; the input wraps in 32 bits instead of overflowing.
@@ -61,9 +61,8 @@ TEST(AtMost, BoundZeroIsTightWithNoneInTheSet) {
     AtMostC node(nodes.size(), 2, 1, 0);
     std::istringstream in("0 1 1");
     in >> node;
-    for (auto [values, state] : {std::pair<std::vector<unsigned>, unsigned>{{0, 0}, 1},
-                                 {{1, 0}, 2},
-                                 {{1, 1}, 3}}) {
+    for (auto [values, state] :
+         {std::pair<std::vector<unsigned>, unsigned>{{0, 0}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}) {
         nodes.set(values);
         node.init_state(nodes.table());
         EXPECT_EQ(node.state, state);
@@ -76,10 +75,12 @@ TEST(AtMost, IterationGivesVariablesAndValuesInFileOrder) {
     std::istringstream in("3 0 2  2 1");
     in >> node;
     std::vector<unsigned> vars{node.get_first_var()};
-    for (unsigned v; (v = node.get_next_var()) != END_MARK;) vars.push_back(v);
+    for (unsigned v; (v = node.get_next_var()) != END_MARK;)
+        vars.push_back(v);
     EXPECT_EQ(vars, std::vector<unsigned>({3, 0, 2}));
     std::vector<unsigned> vals{node.get_first_val(3)};
-    for (unsigned a; (a = node.get_next_val(7)) != END_MARK;) vals.push_back(a);
+    for (unsigned a; (a = node.get_next_val(7)) != END_MARK;)
+        vals.push_back(a);
     EXPECT_EQ(vals, std::vector<unsigned>({2, 1}));
     EXPECT_EQ(node.get_next_val(0), END_MARK);
     EXPECT_EQ(node.get_first_var(), 3u);
@@ -118,7 +119,8 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     EXPECT_EQ(node.bound, 1u);
     EXPECT_EQ(node.num_vals, 2u);
     std::vector<unsigned> vals{node.get_first_val(0)};
-    for (unsigned a; (a = node.get_next_val(0)) != END_MARK;) vals.push_back(a);
+    for (unsigned a; (a = node.get_next_val(0)) != END_MARK;)
+        vals.push_back(a);
     EXPECT_EQ(vals, std::vector<unsigned>({1, 2}));
     nodes.set({2, 0, 1});
     node.init_state(nodes.table());
@@ -128,7 +130,8 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     EXPECT_EQ(drain(labels), (std::vector<std::pair<unsigned, unsigned>>{{0, 2}, {2, 1}}));
     char text[504];
     node.explain_violation(text, sizeof text);
-    EXPECT_STREQ(text, "At least 2 out of 3 variables 0,1,2, must take values from the set S={ 0, }.");
+    EXPECT_STREQ(text,
+                 "At least 2 out of 3 variables 0,1,2, must take values from the set S={ 0, }.");
 }
 
 TEST(AtLeast, ComplementRunsUpToTheLargestDomainInAscendingOrder) {
@@ -153,4 +156,4 @@ TEST(AtLeast, LeastZeroCanBeTightButNeverViolated) {
     EXPECT_EQ(node.state, 1u);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,7 @@ using Labels = std::vector<std::pair<unsigned, unsigned>>;
 struct ArityThreeCase {
     std::vector<unsigned> values;
     unsigned state;
-    std::vector<std::vector<int>> inputs;  // per variable 0, 1, 2
+    std::vector<std::vector<int>> inputs; // per variable 0, 1, 2
     Labels pushed;
 };
 
@@ -30,7 +30,8 @@ TEST_P(IllegalArityThree, StateInputsAndLabels) {
     node.init_state(nodes.table());
     EXPECT_EQ(node.state, c.state);
     EXPECT_EQ(node.firings, c.state >= 2 ? 1u : 0u);
-    for (unsigned v = 0; v < 3; v++) EXPECT_EQ(nodes.input_from(node, v), c.inputs[v]) << v;
+    for (unsigned v = 0; v < 3; v++)
+        EXPECT_EQ(nodes.input_from(node, v), c.inputs[v]) << v;
     stack<unsigned> labels(6);
     EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), c.pushed.size());
     EXPECT_EQ(drain(labels), c.pushed);
@@ -38,10 +39,10 @@ TEST_P(IllegalArityThree, StateInputsAndLabels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, IllegalArityThree,
-    testing::Values(
-        ArityThreeCase{{0, 0, 0}, 0, {{0, 0}, {0, 0}, {0, 0, 0}}, {{1, 0}}},
-        ArityThreeCase{{1, 0, 0}, 1, {{0, 0}, {0, 0}, {0, 0, -1}}, {{0, 1}, {1, 0}}},
-        ArityThreeCase{{1, 0, 2}, 2, {{0, -1}, {-1, 0}, {0, 0, -1}}, {{0, 1}, {1, 0}, {2, 2}}}));
+    testing::Values(ArityThreeCase{{0, 0, 0}, 0, {{0, 0}, {0, 0}, {0, 0, 0}}, {{1, 0}}},
+                    ArityThreeCase{{1, 0, 0}, 1, {{0, 0}, {0, 0}, {0, 0, -1}}, {{0, 1}, {1, 0}}},
+                    ArityThreeCase{
+                        {1, 0, 2}, 2, {{0, -1}, {-1, 0}, {0, 0, -1}}, {{0, 1}, {1, 0}, {2, 2}}}));
 
 TEST(Illegal, ArityOneAlwaysPushesItsLabelDown) {
     LabelNodes nodes({3});
@@ -61,7 +62,8 @@ TEST(Illegal, IterationByPosition) {
     std::istringstream in("4 0 7 2 1 1");
     in >> node;
     std::vector<unsigned> vars{node.get_first_var()};
-    for (unsigned v; (v = node.get_next_var()) != END_MARK;) vars.push_back(v);
+    for (unsigned v; (v = node.get_next_var()) != END_MARK;)
+        vars.push_back(v);
     EXPECT_EQ(vars, std::vector<unsigned>({4, 7, 1}));
     EXPECT_EQ(node.get_first_val(7), 2u);
     EXPECT_EQ(node.get_next_val(7), END_MARK);
@@ -70,7 +72,7 @@ TEST(Illegal, IterationByPosition) {
 
 // Evolved nodes, made in a pool of their own.
 class Evolved : public testing::Test {
-protected:
+  protected:
     EvolvedPool pool;
 };
 
@@ -78,7 +80,8 @@ TEST_F(Evolved, TakesTheLabelsOffTheStackInReverse) {
     LabelNodes nodes({3, 2, 2, 2});
     nodes.set({2, 0, 0, 1});
     stack<unsigned> labels(8);
-    for (unsigned entry : {0u, 2u, 3u, 1u}) labels.push(entry);
+    for (unsigned entry : {0u, 2u, 3u, 1u})
+        labels.push(entry);
     Constraint* node = new (pool) EvIllegalC(labels);
     auto* ev = static_cast<EvIllegalC*>(node);
     EXPECT_EQ(labels.size(), 0u);
@@ -108,8 +111,9 @@ TEST_F(Evolved, PoolHandsOutConsecutiveSlotsAndRestartsAtTheBlockStart) {
     auto* first = reinterpret_cast<unsigned char*>(made[0]);
     EXPECT_EQ(reinterpret_cast<unsigned char*>(made[2]) - first, 2 * long(sizeof(EvIllegalC)));
     EXPECT_EQ(first, pool.new_ilg_buf + sizeof(EvIllegalC));
-    for (Constraint* node : made) delete node;
-    EXPECT_EQ(pool.used(), 3u);  // deleting gives nothing back: the pool is emptied whole
+    for (Constraint* node : made)
+        delete node;
+    EXPECT_EQ(pool.used(), 3u); // deleting gives nothing back: the pool is emptied whole
     pool.release_all();
     EXPECT_EQ(pool.used(), 0u);
     labels.push(0);
@@ -135,7 +139,8 @@ TEST_F(Evolved, FullPoolRefusesInsteadOfOverrunning) {
     EXPECT_EQ(labels.size(), 2u);
     labels.pop();
     labels.pop();
-    for (Constraint* node : made) delete node;
+    for (Constraint* node : made)
+        delete node;
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,7 @@
 
 // A hand-built set of label nodes with the given domain sizes; nodes read them through table().
 class LabelNodes {
-public:
+  public:
     explicit LabelNodes(const std::vector<unsigned>& domains) {
         for (unsigned d : domains) {
             auto v = std::make_unique<Variable>();
@@ -24,7 +24,8 @@ public:
     unsigned size() const { return static_cast<unsigned>(pointers_.size()); }
 
     void set(const std::vector<unsigned>& values) {
-        for (unsigned v = 0; v < values.size(); v++) pointers_[v]->value = values[v];
+        for (unsigned v = 0; v < values.size(); v++)
+            pointers_[v]->value = values[v];
     }
 
     // The input that node alone sends to the labels of var.
@@ -35,7 +36,7 @@ public:
         return std::vector<int>(v.input, v.input + v.domain_size);
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<Variable>> owned_;
     std::vector<Variable*> pointers_;
 };
@@ -43,8 +44,10 @@ private:
 // Pops the whole stack into (variable, value) pairs in push order.
 inline std::vector<std::pair<unsigned, unsigned>> drain(stack<unsigned>& labels) {
     std::vector<unsigned> flat;
-    while (labels.size() > 0) flat.insert(flat.begin(), labels.pop());
+    while (labels.size() > 0)
+        flat.insert(flat.begin(), labels.pop());
     std::vector<std::pair<unsigned, unsigned>> pairs;
-    for (std::size_t i = 0; i + 1 < flat.size(); i += 2) pairs.emplace_back(flat[i], flat[i + 1]);
+    for (std::size_t i = 0; i + 1 < flat.size(); i += 2)
+        pairs.emplace_back(flat[i], flat[i + 1]);
     return pairs;
 }

@@ -23,10 +23,17 @@ struct Node {
 };
 
 // All nodes live over four variables with domains of 5.
-const Node kBinary{"binary", [](const LabelNodes&) { return std::make_unique<BinaryC>(4, 0, 7, 2); }, ""};
-const Node kAtMost{"atmost", [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); }, "0 1 2 3 4"};
-const Node kAtLeast{"atleast", [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 3, 2, 2); }, "0 2 3  4 1"};
-const Node kIllegal{"illegal", [](const LabelNodes&) { return std::make_unique<IllegalC>(3); }, "0 1 2 0 3 3"};
+const Node kBinary{"binary",
+                   [](const LabelNodes&) { return std::make_unique<BinaryC>(4, 0, 7, 2); }, ""};
+const Node kAtMost{"atmost",
+                   [](const LabelNodes& n) { return std::make_unique<AtMostC>(n.size(), 3, 2, 1); },
+                   "0 1 2 3 4"};
+const Node kAtLeast{
+    "atleast",
+    [](const LabelNodes& n) { return std::make_unique<AtLeastC>(n.table(), n.size(), 3, 2, 2); },
+    "0 2 3  4 1"};
+const Node kIllegal{"illegal", [](const LabelNodes&) { return std::make_unique<IllegalC>(3); },
+                    "0 1 2 0 3 3"};
 
 std::unique_ptr<Constraint> build(const Node& n, const LabelNodes& nodes) {
     std::unique_ptr<Constraint> node = n.make(nodes);
@@ -41,10 +48,12 @@ struct TextCase {
     std::string explanation;
 };
 
-std::ostream& operator<<(std::ostream& out, const TextCase& c) { return out << c.node->name; }
+std::ostream& operator<<(std::ostream& out, const TextCase& c) {
+    return out << c.node->name;
+}
 
 class Texts : public testing::TestWithParam<TextCase> {
-protected:
+  protected:
     LabelNodes nodes{{5, 5, 5, 5}};
 };
 
@@ -87,14 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "At least 2 out of 3 variables 0,2,3, must take values from the set S={ 4,1, }."},
         TextCase{&kIllegal, "illegal: (<0,1><2,0><3,3>)\n",
                  "The compound label (<0,1><2,0><3,3>) is illegal"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.node->name); });
+    [](const testing::TestParamInfo<TextCase>& info) {
+        return std::string(info.param.node->name);
+    });
 
 TEST(Texts, LongExplanationFitsTheDisplayBuffer) {
     std::vector<unsigned> domains(200, 2);
     LabelNodes nodes(domains);
     IllegalC node(200);
     std::string record;
-    for (unsigned v = 0; v < 200; v++) record += std::to_string(v) + " 1 ";
+    for (unsigned v = 0; v < 200; v++)
+        record += std::to_string(v) + " 1 ";
     std::istringstream in(record);
     in >> node;
     char text[505];
@@ -108,7 +120,7 @@ TEST(Texts, LongExplanationFitsTheDisplayBuffer) {
 struct ErrorCase {
     const Node* node;
     int code;
-    int result;  // 1 error, 0 warning
+    int result; // 1 error, 0 warning
     std::string report;
 };
 
@@ -117,7 +129,7 @@ std::ostream& operator<<(std::ostream& out, const ErrorCase& c) {
 }
 
 class Errors : public testing::TestWithParam<ErrorCase> {
-protected:
+  protected:
     LabelNodes nodes{{5, 5, 5, 5}};
 };
 
@@ -153,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{&kAtLeast, 1, 1,
                   "\n: AtLeast constraint: error...\nUndeclared variable -7 in constraint:\n" +
                       kAtLeastForm},
-        ErrorCase{&kAtLeast, 2, 1, "\n: AtLeast constraint: error...\nNo variables in constraint\n"},
+        ErrorCase{&kAtLeast, 2, 1,
+                  "\n: AtLeast constraint: error...\nNo variables in constraint\n"},
         ErrorCase{&kAtLeast, 3, 1, "\n: AtLeast constraint: error...\nNo values in constraint\n"},
         ErrorCase{&kAtLeast, -1, 1, ""},
         ErrorCase{&kIllegal, 0, 1,
@@ -169,4 +182,4 @@ INSTANTIATE_TEST_SUITE_P(
                       kIllegalForm},
         ErrorCase{&kIllegal, 5, 1, ""}));
 
-}  // namespace
+} // namespace

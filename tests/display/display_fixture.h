@@ -18,9 +18,9 @@
 // A network loaded from CSP text, labels set by hand, drawn through the recorder onto a
 // canvas of a chosen size (840 by 600 unless a test says otherwise).
 class DisplayTest : public ::testing::Test {
-protected:
-    static constexpr unsigned long WINDOW = 11;    // the paint window: only its size is read
-    static constexpr unsigned long DRAWABLE = 12;  // where the calls draw
+  protected:
+    static constexpr unsigned long WINDOW = 11;   // the paint window: only its size is read
+    static constexpr unsigned long DRAWABLE = 12; // where the calls draw
     static int canvas_width;
     static int canvas_height;
 
@@ -50,10 +50,12 @@ protected:
         text << n << ' ' << d << '\n';
         for (unsigned v = 0; v < n; ++v) {
             text << d;
-            for (unsigned a = 0; a < d; ++a) text << ' ' << a;
+            for (unsigned a = 0; a < d; ++a)
+                text << ' ' << a;
             text << '\n';
         }
-        for (unsigned i = 0; i < n * d + n; ++i) text << "0\n";
+        for (unsigned i = 0; i < n * d + n; ++i)
+            text << "0\n";
         text << sections << "\n9999\n";
         return text.str();
     }
@@ -61,7 +63,8 @@ protected:
     // Binary records forbidding (0, 0) with (1, 0), count times.
     static std::string many_binaries(unsigned count) {
         std::string records;
-        for (unsigned i = 0; i < count; ++i) records += "9000 0 0 1 0\n";
+        for (unsigned i = 0; i < count; ++i)
+            records += "9000 0 0 1 0\n";
         return records;
     }
 
@@ -87,11 +90,12 @@ protected:
     std::vector<Constraint*> nodes() {
         std::vector<Constraint*> list;
         Islist_iter<Constraint> next(net.constraints);
-        for (Constraint* c = next(); c; c = next()) list.push_back(c);
+        for (Constraint* c = next(); c; c = next())
+            list.push_back(c);
         return list;
     }
 
-private:
+  private:
     static inline char fake_gc = 0;
 };
 

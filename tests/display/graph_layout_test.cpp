@@ -9,10 +9,14 @@ enum Side { UP_LEFT, UP_RIGHT, DOWN_RIGHT, DOWN_LEFT };
 
 Point offset(Point dot, Side side) {
     switch (side) {
-    case UP_LEFT: return {dot.x - 15, dot.y - 15};
-    case UP_RIGHT: return {dot.x + 25, dot.y - 15};
-    case DOWN_RIGHT: return {dot.x + 25, dot.y + 25};
-    default: return {dot.x - 15, dot.y + 25};
+    case UP_LEFT:
+        return {dot.x - 15, dot.y - 15};
+    case UP_RIGHT:
+        return {dot.x + 25, dot.y - 15};
+    case DOWN_RIGHT:
+        return {dot.x + 25, dot.y + 25};
+    default:
+        return {dot.x - 15, dot.y + 25};
     }
 }
 
@@ -49,12 +53,12 @@ TEST(GraphCircle, OneVariableSitsAtNineOClock) {
 TEST(GraphCircle, WiderThanTallGrowsWithTheWidthOnly) {
     const GraphCircle c = graph_circle(1000, 400, 4);
     EXPECT_DOUBLE_EQ(c.radius, 300);
-    EXPECT_EQ(graph_dot(c, 1).y, -99);  // past the top edge; -99.99... truncates toward zero
+    EXPECT_EQ(graph_dot(c, 1).y, -99); // past the top edge; -99.99... truncates toward zero
 }
 
 struct BoundCase {
     unsigned n;
-    Side top, right, bottom;  // sides of the variables at n/4, n/2 and 3n/4
+    Side top, right, bottom; // sides of the variables at n/4, n/2 and 3n/4
 };
 
 class QuarterBounds : public ::testing::TestWithParam<BoundCase> {};
@@ -84,4 +88,4 @@ INSTANTIATE_TEST_SUITE_P(Examples, QuarterBounds,
                                            // Top and right fall just below their bounds.
                                            BoundCase{100, UP_LEFT, UP_RIGHT, DOWN_LEFT}));
 
-}  // namespace
+} // namespace

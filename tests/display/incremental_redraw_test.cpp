@@ -17,7 +17,7 @@ struct ChangeCase {
 };
 
 class ChangedConstraints : public DisplayTest, public ::testing::WithParamInterface<ChangeCase> {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         load(csp(8, 4, "9000 0 2 3 1"));
@@ -48,9 +48,8 @@ TEST_F(ChangedConstraints, ShownLinesAreDrawnAgainEveryCycle) {
     Constraint* node = nodes()[0];
     node->show_connections = 1;
     net.draw_changed_constraints(WINDOW, display, DRAWABLE, gc);
-    EXPECT_EQ(xlib_recorder::calls,
-              (Calls{"XSetForeground BLUE", "XDrawLine 425 60 265 290",
-                     "XDrawLine 425 60 385 250", "XSetForeground BLACK"}));
+    EXPECT_EQ(xlib_recorder::calls, (Calls{"XSetForeground BLUE", "XDrawLine 425 60 265 290",
+                                           "XDrawLine 425 60 385 250", "XSetForeground BLACK"}));
 }
 
 TEST_F(DisplayTest, TooManyConstraintsAfterEveryCycleAndLabelsStillUpdated) {
@@ -68,19 +67,19 @@ TEST_F(DisplayTest, MovedLabelIsRedAndTheOldOneWiped) {
     // Three variables of four values on 840 by 600: XV = 360, full scale.
     load(csp(3, 4, ""));
     set_values({1, 3, 2});
-    net.variables[2]->value = 0;  // variable 2 moved from value 2 to value 0
+    net.variables[2]->value = 0; // variable 2 moved from value 2 to value 0
     net.draw_changed_variables(WINDOW, display, DRAWABLE, gc);
     EXPECT_EQ(xlib_recorder::calls,
               (Calls{// unchanged variables: the label that is on is filled red again
-                     "XSetForeground RED", "XFillArc 360 250 10 10 0 23040",
-                     "XSetForeground BLACK", "XDrawArc 360 250 10 10 0 23040",
-                     "XSetForeground RED", "XFillArc 400 330 10 10 0 23040",
-                     "XSetForeground BLACK", "XDrawArc 400 330 10 10 0 23040",
+                     "XSetForeground RED", "XFillArc 360 250 10 10 0 23040", "XSetForeground BLACK",
+                     "XDrawArc 360 250 10 10 0 23040", "XSetForeground RED",
+                     "XFillArc 400 330 10 10 0 23040", "XSetForeground BLACK",
+                     "XDrawArc 400 330 10 10 0 23040",
                      // variable 2: label 0 red, label 2 wiped, in value order
-                     "XSetForeground RED", "XFillArc 440 210 10 10 0 23040",
-                     "XSetForeground BLACK", "XDrawArc 440 210 10 10 0 23040",
-                     "XSetForeground WHITE", "XFillArc 440 290 10 10 0 23040",
-                     "XSetForeground BLACK", "XDrawArc 440 290 10 10 0 23040"}));
+                     "XSetForeground RED", "XFillArc 440 210 10 10 0 23040", "XSetForeground BLACK",
+                     "XDrawArc 440 210 10 10 0 23040", "XSetForeground WHITE",
+                     "XFillArc 440 290 10 10 0 23040", "XSetForeground BLACK",
+                     "XDrawArc 440 290 10 10 0 23040"}));
 }
 
 TEST_F(DisplayTest, LabelMovingUpIsWipedBeforeTheNewOneIsFilled) {
@@ -93,4 +92,4 @@ TEST_F(DisplayTest, LabelMovingUpIsWipedBeforeTheNewOneIsFilled) {
     EXPECT_EQ(xlib_recorder::only("XSetForeground")[0], "XSetForeground WHITE");
 }
 
-}  // namespace
+} // namespace

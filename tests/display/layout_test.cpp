@@ -59,7 +59,8 @@ TEST(ConstraintGridLayout, ScaleIsTheSmallerZoom) {
 TEST(ConstraintGridLayout, DegenerateCanvasesStayDefined) {
     // Canvases of width 0 or below give -inf and the message; width 80 gives 0 / 0, a NaN
     // zoom whose boxes still come out as whole numbers (checked under UBSan).
-    for (int width : {0, -5}) EXPECT_TRUE(layout_constraint_grid(width, 3).too_many);
+    for (int width : {0, -5})
+        EXPECT_TRUE(layout_constraint_grid(width, 3).too_many);
     const ConstraintGrid g = layout_constraint_grid(80, 3);
     EXPECT_EQ(g.rows, 5u);
     EXPECT_FALSE(g.too_many);
@@ -75,10 +76,10 @@ TEST(ConstraintBoxes, GridFillsColumnByColumn) {
     EXPECT_EQ(b7.top, 90);
     EXPECT_EQ(b7.side, 10);
     const Box b12 = constraint_box(layout_constraint_grid(840, 13), 12);
-    EXPECT_EQ(b12.left, 440);  // third, partial column
+    EXPECT_EQ(b12.left, 440); // third, partial column
     EXPECT_EQ(b12.top, 90);
     const ConstraintGrid half = layout_constraint_grid(840, 500);
-    const Box b = constraint_box(half, 13);  // column 1, row 3
+    const Box b = constraint_box(half, 13); // column 1, row 3
     EXPECT_EQ(b.left, static_cast<int>(40 + 20 * 0.76));
     EXPECT_EQ(b.top, 80);
     EXPECT_EQ(b.side, 5);
@@ -105,27 +106,26 @@ TEST_P(ConstraintHits, SquaredDistanceToTheCornerBelow125TimesScale) {
     EXPECT_EQ(hits_constraint(layout_constraint_grid(840, c.m), c.k, c.x, c.y), c.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ConstraintHits,
-    ::testing::Values(
-        // Node 0 of 100 has its box at (220, 50).
-        HitCase{"corner", 100, 0, 220, 50, true},            // D = 0
-        HitCase{"eleven_right", 100, 0, 231, 50, true},      // D = 121
-        HitCase{"inside_circle_but_far", 100, 0, 228, 58, false},  // D = 128
-        HitCase{"left_above", 100, 0, 212, 43, true},        // D = 113
-        // z = 0.5: threshold 62.5; node 0 at (40, 50), node 1 at (40, 60).
-        HitCase{"half_scale_between_first", 500, 0, 40, 55, true},
-        HitCase{"half_scale_between_second", 500, 1, 40, 55, true},
-        HitCase{"half_scale_edge_in", 500, 0, 46, 55, true},    // D = 61
-        HitCase{"half_scale_edge_out", 500, 0, 47, 55, false}),  // D = 74
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Examples, ConstraintHits,
+                         ::testing::Values(
+                             // Node 0 of 100 has its box at (220, 50).
+                             HitCase{"corner", 100, 0, 220, 50, true},                 // D = 0
+                             HitCase{"eleven_right", 100, 0, 231, 50, true},           // D = 121
+                             HitCase{"inside_circle_but_far", 100, 0, 228, 58, false}, // D = 128
+                             HitCase{"left_above", 100, 0, 212, 43, true},             // D = 113
+                             // z = 0.5: threshold 62.5; node 0 at (40, 50), node 1 at (40, 60).
+                             HitCase{"half_scale_between_first", 500, 0, 40, 55, true},
+                             HitCase{"half_scale_between_second", 500, 1, 40, 55, true},
+                             HitCase{"half_scale_edge_in", 500, 0, 46, 55, true},    // D = 61
+                             HitCase{"half_scale_edge_out", 500, 0, 47, 55, false}), // D = 74
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConstraintHits, ScaledColumnsStartBetweenPixels) {
     // At z = 0.5 the threshold is 62.5; column 1 of 500 nodes starts at 40 + 20 * 0.76 = 55.2.
     const ConstraintGrid g = layout_constraint_grid(840, 500);
-    EXPECT_TRUE(hits_constraint(g, 10, 61, 50));   // dx 5.8: 33.64
-    EXPECT_TRUE(hits_constraint(g, 10, 63, 50));   // dx 7.8: 60.84
-    EXPECT_FALSE(hits_constraint(g, 10, 64, 50));  // dx 8.8: 77.44
+    EXPECT_TRUE(hits_constraint(g, 10, 61, 50));  // dx 5.8: 33.64
+    EXPECT_TRUE(hits_constraint(g, 10, 63, 50));  // dx 7.8: 60.84
+    EXPECT_FALSE(hits_constraint(g, 10, 64, 50)); // dx 8.8: 77.44
 }
 
 struct LabelAreaCase {
@@ -187,11 +187,11 @@ TEST(LabelBoxes, ClusterOutlineOfVariableTwo) {
 }
 
 TEST(LabelHits, SameRuleWithTheHorizontalScale) {
-    const LabelArea a = layout_label_area(840, 600, 8, 4);  // label (2, 3) at (340, 330)
+    const LabelArea a = layout_label_area(840, 600, 8, 4); // label (2, 3) at (340, 330)
     EXPECT_TRUE(hits_label(a, 2, 3, 340, 330));
     EXPECT_TRUE(hits_label(a, 2, 3, 351, 330));
     EXPECT_FALSE(hits_label(a, 2, 3, 348, 338));
-    EXPECT_FALSE(hits_label(a, 2, 2, 340, 330));  // 40 pixels up
+    EXPECT_FALSE(hits_label(a, 2, 2, 340, 330)); // 40 pixels up
 }
 
 TEST(Truncation, TowardZeroAndDefinedAtTheEdges) {
@@ -208,4 +208,4 @@ TEST(TooManyMessage, CentredByHalvingTheWidth) {
     EXPECT_EQ(too_many_position(840).y, 100);
 }
 
-}  // namespace
+} // namespace

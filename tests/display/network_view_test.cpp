@@ -7,7 +7,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 class NetworkView : public DisplayTest {
-protected:
+  protected:
     // Eight variables of four values; one binary node forbidding (0, 2) with (3, 1).
     void load_binary_network(bool violated) {
         load(csp(8, 4, "9000 0 2 3 1"));
@@ -30,10 +30,9 @@ TEST_F(NetworkView, ConnectionLinesRunFromTheNodeBottomToEachLabelTop) {
     load_binary_network(false);
     nodes()[0]->show_connections = 1;
     draw_constraints();
-    EXPECT_EQ(xlib_recorder::calls,
-              (Calls{"XDrawArc 420 50 10 10 0 23040", "XSetForeground BLUE",
-                     "XDrawLine 425 60 265 290", "XDrawLine 425 60 385 250",
-                     "XSetForeground BLACK"}));
+    EXPECT_EQ(xlib_recorder::calls, (Calls{"XDrawArc 420 50 10 10 0 23040", "XSetForeground BLUE",
+                                           "XDrawLine 425 60 265 290", "XDrawLine 425 60 385 250",
+                                           "XSetForeground BLACK"}));
 }
 
 TEST_F(NetworkView, NodesFillTheGridColumnByColumn) {
@@ -62,7 +61,7 @@ TEST_F(NetworkView, TooManyConstraintsShowsTheMessageAndStillDrawsLabels) {
     xlib_recorder::calls.clear();
     draw_variables();
     EXPECT_EQ(xlib_recorder::only("XFillArc").size(), 2u);
-    EXPECT_EQ(xlib_recorder::only("XDrawArc").size(), 4u + 4u);  // circles and half ellipses
+    EXPECT_EQ(xlib_recorder::only("XDrawArc").size(), 4u + 4u); // circles and half ellipses
 }
 
 TEST_F(NetworkView, NoConstraintNodesDrawsNothingInTheGrid) {
@@ -122,7 +121,7 @@ TEST_F(NetworkView, EightVariablesClusterOfVariableTwo) {
     draw_variables();
     const Calls fills = xlib_recorder::only("XFillArc");
     ASSERT_EQ(fills.size(), 8u);
-    EXPECT_EQ(fills[2], "XFillArc 340 330 10 10 0 23040");  // label (2, 3)
+    EXPECT_EQ(fills[2], "XFillArc 340 330 10 10 0 23040"); // label (2, 3)
     const Calls lines = xlib_recorder::only("XDrawLine");
     ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[4], "XDrawLine 330 210 330 340");
@@ -132,9 +131,11 @@ TEST_F(NetworkView, EightVariablesClusterOfVariableTwo) {
 TEST_F(NetworkView, SwitchSetsAndClearsEveryNode) {
     load(csp(4, 2, many_binaries(3)));
     EXPECT_EQ(net.set_show_connections(), 1);
-    for (Constraint* node : nodes()) EXPECT_EQ(node->show_connections, 1);
+    for (Constraint* node : nodes())
+        EXPECT_EQ(node->show_connections, 1);
     EXPECT_EQ(net.unset_show_connections(), 1);
-    for (Constraint* node : nodes()) EXPECT_EQ(node->show_connections, 0);
+    for (Constraint* node : nodes())
+        EXPECT_EQ(node->show_connections, 0);
     EXPECT_TRUE(xlib_recorder::calls.empty());
 }
 
@@ -152,8 +153,9 @@ TEST_F(NetworkView, WithoutASizeHookTheServerIsAsked) {
 TEST(MonochromeDisplay, EveryIndexButWhiteBecomesOne) {
     disable_colors();
     EXPECT_EQ(WHITE, 0);
-    for (int index : {RED, GREEN, BLUE, ORANGE, AQUA, PINK, BLACK}) EXPECT_EQ(index, 1);
+    for (int index : {RED, GREEN, BLUE, ORANGE, AQUA, PINK, BLACK})
+        EXPECT_EQ(index, 1);
     RED = 1, GREEN = 2, BLUE = 3, ORANGE = 4, AQUA = 5, PINK = 6, BLACK = 7;
 }
 
-}  // namespace
+} // namespace

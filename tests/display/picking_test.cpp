@@ -12,7 +12,7 @@ std::vector<std::string> explanations;
 const PickMode all_modes[] = {PickMode::Toggle, PickMode::Inspect, PickMode::Explain};
 
 class Picking : public DisplayTest {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         footer_lines.clear();
@@ -38,8 +38,8 @@ TEST_F(Picking, InspectModeWritesTheConstraintLine) {
     node->weight = -3;
     node->firings = 7;
     EXPECT_EQ(find_constraint(420, 50, PickMode::Inspect), 1);
-    EXPECT_EQ(footer_lines,
-              (std::vector<std::string>{"Constraint Type:Binary   Weight:-3   State:ON   Firings:7 "}));
+    EXPECT_EQ(footer_lines, (std::vector<std::string>{
+                                "Constraint Type:Binary   Weight:-3   State:ON   Firings:7 "}));
     EXPECT_TRUE(xlib_recorder::calls.empty());
 }
 
@@ -86,7 +86,8 @@ TEST_F(Picking, TooManyConstraintsAnswersOneAndShowsTheMessage) {
         EXPECT_EQ(find_constraint(40, 50, mode), 1);
     EXPECT_EQ(xlib_recorder::calls.size(), 3u);
     EXPECT_EQ(xlib_recorder::calls[0], "XDrawString -5 100 Too many constraints");
-    for (Constraint* node : nodes()) EXPECT_EQ(node->show_connections, 0);
+    for (Constraint* node : nodes())
+        EXPECT_EQ(node->show_connections, 0);
     EXPECT_TRUE(footer_lines.empty());
 }
 
@@ -96,9 +97,9 @@ TEST_F(Picking, LabelInspectionLine) {
     v2.value = 3;
     v2.input[3] = -2;
     v2.firings[3] = 5;
-    EXPECT_EQ(find_node(340, 330), 1);  // label (2, 3)
-    EXPECT_EQ(find_node(340, 290), 1);  // label (2, 2)
-    EXPECT_EQ(find_node(348, 338), 0);  // D = 128
+    EXPECT_EQ(find_node(340, 330), 1); // label (2, 3)
+    EXPECT_EQ(find_node(340, 290), 1); // label (2, 2)
+    EXPECT_EQ(find_node(348, 338), 0); // D = 128
     EXPECT_EQ(footer_lines, (std::vector<std::string>{"Total Input:-2   State:ON   Firings:5 ",
                                                       "Total Input:0   State:OFF   Firings:0 "}));
 }
@@ -106,7 +107,8 @@ TEST_F(Picking, LabelInspectionLine) {
 TEST_F(Picking, LongExplanationsStayInTheBuffer) {
     // An at-most node over 300 variables explains itself in far more than 504 characters.
     std::string record = "9010 300 1 1\n";
-    for (int v = 0; v < 300; ++v) record += std::to_string(v) + " ";
+    for (int v = 0; v < 300; ++v)
+        record += std::to_string(v) + " ";
     record += "\n0\n";
     load(csp(300, 1, record));
     std::vector<unsigned> values(300, 0);
@@ -117,4 +119,4 @@ TEST_F(Picking, LongExplanationsStayInTheBuffer) {
     EXPECT_GT(explanations[0].size(), 400u);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ const char* const network_text =
     "9000 0 2 3 1\n9999\n";
 
 class NetworkViewPixels : public ::testing::Test {
-protected:
+  protected:
     // One connection for the whole program: the server resets when its last client leaves,
     // and a new connection during the reset is refused.
     static Display* shared_display() {
@@ -49,7 +49,7 @@ protected:
         const Window root = RootWindow(display, screen);
         canvas = XCreatePixmap(display, root, WIDTH, HEIGHT, DefaultDepth(display, screen));
         gc = XCreateGC(display, root, 0, nullptr);
-        const unsigned short palette[8][3] = {{220, 220, 220}, {255, 0, 0},   {0, 255, 0},
+        const unsigned short palette[8][3] = {{220, 220, 220}, {255, 0, 0},    {0, 255, 0},
                                               {0, 0, 255},     {250, 130, 80}, {30, 230, 250},
                                               {230, 30, 250},  {0, 0, 0}};
         for (int i = 0; i < 8; ++i) {
@@ -66,7 +66,7 @@ protected:
 
         std::istringstream in(network_text);
         ASSERT_EQ(net.read_csp(in, "pixels"), 1) << net.load_error;
-        put_labels({2, 0, 0, 1, 0, 0, 0, 0});  // the binary node is violated
+        put_labels({2, 0, 0, 1, 0, 0, 0, 0}); // the binary node is violated
     }
 
     void TearDown() override {
@@ -83,7 +83,8 @@ protected:
         Islist_iter<Constraint> next(net.constraints);
         for (Constraint* c = next(); c; c = next()) {
             c->prev_state = c->state;
-            for (unsigned v = 0; v < net.num_variables; ++v) c->update_state(net.variables, v);
+            for (unsigned v = 0; v < net.num_variables; ++v)
+                c->update_state(net.variables, v);
         }
     }
 
@@ -102,7 +103,7 @@ TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
     net.draw_variables(canvas, display, canvas, gc);
     EXPECT_EQ(pixel_at(425, 55), colors[RED]);    // the violated node
     EXPECT_EQ(pixel_at(265, 295), colors[RED]);   // label (0, 2), on
-    EXPECT_EQ(pixel_at(265, 255), colors[WHITE]);  // label (0, 1), off: a ring only
+    EXPECT_EQ(pixel_at(265, 255), colors[WHITE]); // label (0, 1), off: a ring only
     EXPECT_EQ(pixel_at(420, 55), colors[BLACK]);  // the node's outline, leftmost point
 }
 
@@ -111,12 +112,12 @@ TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
     next()->init_state(net.variables);
     net.draw_constraints(canvas, display, canvas, gc);
     net.draw_variables(canvas, display, canvas, gc);
-    put_labels({1, 0, 0, 1, 0, 0, 0, 0});  // variable 0 moves from 2 to 1: the node goes off
+    put_labels({1, 0, 0, 1, 0, 0, 0, 0}); // variable 0 moves from 2 to 1: the node goes off
     net.draw_changed_constraints(canvas, display, canvas, gc);
     net.draw_changed_variables(canvas, display, canvas, gc);
     EXPECT_EQ(pixel_at(425, 55), colors[WHITE]);
-    EXPECT_EQ(pixel_at(265, 295), colors[WHITE]);  // label (0, 2)
-    EXPECT_EQ(pixel_at(265, 255), colors[RED]);    // label (0, 1)
+    EXPECT_EQ(pixel_at(265, 295), colors[WHITE]); // label (0, 2)
+    EXPECT_EQ(pixel_at(265, 255), colors[RED]);   // label (0, 1)
 }
 
-}  // namespace
+} // namespace

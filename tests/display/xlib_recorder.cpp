@@ -28,11 +28,11 @@ std::vector<std::string> only(const std::string& call_name) {
     return picked;
 }
 
-}  // namespace xlib_recorder
+} // namespace xlib_recorder
 
 namespace {
 
-const char* const colour_names[8] = {"WHITE", "RED",  "GREEN", "BLUE",
+const char* const colour_names[8] = {"WHITE",  "RED",  "GREEN", "BLUE",
                                      "ORANGE", "AQUA", "PINK",  "BLACK"};
 
 void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -56,18 +56,16 @@ const char* line_style_name(int style) {
     return style == LineSolid ? "LineSolid" : style == LineOnOffDash ? "LineOnOffDash" : "other";
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-int __wrap_XFillArc(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h, int a1,
-                    int a2) {
+int __wrap_XFillArc(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h, int a1, int a2) {
     record("XFillArc %d %d %u %u %d %d", x, y, w, h, a1, a2);
     return 1;
 }
 
-int __wrap_XDrawArc(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h, int a1,
-                    int a2) {
+int __wrap_XDrawArc(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h, int a1, int a2) {
     record("XDrawArc %d %d %u %u %d %d", x, y, w, h, a1, a2);
     return 1;
 }
@@ -115,4 +113,4 @@ Status __wrap_XGetGeometry(Display*, Drawable, Window* root, int* x, int* y, uns
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

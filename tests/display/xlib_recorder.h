@@ -9,8 +9,8 @@
 
 namespace xlib_recorder {
 
-extern std::vector<std::string> calls;  // one line per call, e.g. "XFillArc 240 90 10 10 0 23040"
-extern int geometry_width;              // what the wrapped XGetGeometry reports
+extern std::vector<std::string> calls; // one line per call, e.g. "XFillArc 240 90 10 10 0 23040"
+extern int geometry_width;             // what the wrapped XGetGeometry reports
 extern int geometry_height;
 
 // Sets the recognisable pixel tables, clears the record.
@@ -19,4 +19,4 @@ void reset();
 // The recorded lines that start with the given call name.
 std::vector<std::string> only(const std::string& call_name);
 
-}  // namespace xlib_recorder
+} // namespace xlib_recorder

@@ -27,7 +27,9 @@ Outcome run_batch(const std::string& args) {
     return o;
 }
 
-std::string sample(const char* name) { return std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name; }
+std::string sample(const char* name) {
+    return std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name;
+}
 
 // One result line: the counters, the time with four decimals, the labels.
 struct ResultLine {
@@ -44,8 +46,8 @@ ResultLine parse_line(const std::string& line) {
     if (std::sscanf(line.c_str(),
                     "solved=%u cycles=%u flips=%u local_minima=%u energy=%d violated=%u "
                     "seconds=%31s labels=%n",
-                    &r.solved, &r.cycles, &flips, &minima, &energy, &violated, seconds,
-                    &at) != 7 || at < 0)
+                    &r.solved, &r.cycles, &flips, &minima, &energy, &violated, seconds, &at) != 7 ||
+        at < 0)
         return r;
     const std::string secs = seconds;
     const std::size_t dot = secs.find('.');
@@ -61,12 +63,13 @@ ResultLine parse_line(const std::string& line) {
 
 TEST(Batch, SolvesTheSamplesUnderEveryModel) {
     for (const char* model : {"stable", "sideways", "evolutionary"}) {
-        const Outcome o = run_batch(std::string("--model ") + model + " " + sample("queens8.csp") +
-                                    " " + sample("queens20.csp") + " " +
-                                    sample("colouring40x4.csp"));
+        const Outcome o =
+            run_batch(std::string("--model ") + model + " " + sample("queens8.csp") + " " +
+                      sample("queens20.csp") + " " + sample("colouring40x4.csp"));
         EXPECT_EQ(o.status, 0) << model << o.err;
         std::size_t lines = 0, at = 0;
-        for (std::size_t nl; (nl = o.out.find('\n', at)) != std::string::npos; at = nl + 1, ++lines) {
+        for (std::size_t nl; (nl = o.out.find('\n', at)) != std::string::npos;
+             at = nl + 1, ++lines) {
             const std::string line = o.out.substr(at, nl - at + 1);
             EXPECT_TRUE(parse_line(line).ok) << line;
             EXPECT_EQ(line.rfind("solved=1 ", 0), 0u) << model << ": " << line;
@@ -80,7 +83,8 @@ TEST(Batch, ExampleRunsToTheLimitOrStopsAtTheEvolvedNodeLimit) {
     const Outcome stable = run_batch("--max-cycles 500 " + sample("example.csp"));
     EXPECT_EQ(stable.status, 0);
     EXPECT_EQ(stable.out.rfind("solved=0 cycles=500 ", 0), 0u) << stable.out;
-    const Outcome sideways = run_batch("--model sideways --max-cycles 500 " + sample("example.csp"));
+    const Outcome sideways =
+        run_batch("--model sideways --max-cycles 500 " + sample("example.csp"));
     EXPECT_EQ(sideways.status, 0);
     EXPECT_EQ(sideways.out.rfind("solved=0 cycles=500 ", 0), 0u) << sideways.out;
 
@@ -88,11 +92,11 @@ TEST(Batch, ExampleRunsToTheLimitOrStopsAtTheEvolvedNodeLimit) {
                                    sample("example.csp") + " " + sample("queens8.csp"));
     EXPECT_EQ(evol.status, 1);
     EXPECT_EQ(evol.err, ": Allocated memory exceeded\n");
-    EXPECT_TRUE(parse_line(evol.out).ok) << evol.out;  // the second file is not run
+    EXPECT_TRUE(parse_line(evol.out).ok) << evol.out; // the second file is not run
     EXPECT_EQ(evol.out.rfind("solved=0 ", 0), 0u);
     const std::string report = read_whole("/tmp/vorix-batch-ev.txt");
     std::remove("/tmp/vorix-batch-ev.txt");
-    EXPECT_EQ(report.substr(report.size() - 3), "\n\n\n");  // flushed to the last record
+    EXPECT_EQ(report.substr(report.size() - 3), "\n\n\n"); // flushed to the last record
 }
 
 TEST(Batch, ReportHoldsWhatRecordWrites) {
@@ -102,17 +106,18 @@ TEST(Batch, ReportHoldsWhatRecordWrites) {
     const std::string report = read_whole(path);
     std::remove(path.c_str());
     const std::string head = "VORIX v1.0 Report File: " + path +
-                             "\n\n-----\nVORIX convergence procedure on " +
-                             sample("queens8.csp") + "\n-----\n\n------------------------\n";
+                             "\n\n-----\nVORIX convergence procedure on " + sample("queens8.csp") +
+                             "\n-----\n\n------------------------\n";
     EXPECT_EQ(report.rfind(head, 0), 0u);
     const ResultLine line = parse_line(o.out);
     ASSERT_TRUE(line.ok) << o.out;
-    const std::string tail = "Solution: " + line.labels + " \n\n\nNumber of Convergence Cycles: " +
-                             std::to_string(line.cycles) + "\n";
+    const std::string tail = "Solution: " + line.labels +
+                             " \n\n\nNumber of Convergence Cycles: " + std::to_string(line.cycles) +
+                             "\n";
     EXPECT_NE(report.find(tail), std::string::npos);
     std::size_t records = 0;
-    for (std::size_t at = 0; (at = report.find("------------------------", at)) != std::string::npos;
-         ++at)
+    for (std::size_t at = 0;
+         (at = report.find("------------------------", at)) != std::string::npos; ++at)
         ++records;
     EXPECT_EQ(records, line.cycles + 1u);
 }
@@ -131,7 +136,7 @@ TEST(Batch, UsageAndUnreadableFiles) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find(bad + ":7: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("/nonexistent.csp: cannot open"), std::string::npos) << o.err;
-    EXPECT_TRUE(parse_line(o.out).ok) << o.out;  // the good file still ran
+    EXPECT_TRUE(parse_line(o.out).ok) << o.out; // the good file still ran
 
     const Outcome report = run_batch("--report /nonexistent/dir/r.txt " + sample("queens8.csp"));
     EXPECT_EQ(report.status, 2);
@@ -142,7 +147,8 @@ TEST(Batch, MemoryLimitRefusesAProblemThatNeedsMore) {
     const Outcome refused = run_batch("--max-memory 4K " + sample("queens20.csp"));
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("the problem needs more than 4 KiB, the memory limit"),
-              std::string::npos) << refused.err;
+              std::string::npos)
+        << refused.err;
     EXPECT_EQ(run_batch("--max-memory 64M --max-cycles 5 " + sample("queens20.csp")).status, 0);
     EXPECT_EQ(run_batch("--max-memory 12X " + sample("queens8.csp")).status, 2);
 }
@@ -153,4 +159,4 @@ TEST(Batch, NoCycleMeansNotSolved) {
     EXPECT_EQ(o.out.rfind("solved=0 cycles=0 ", 0), 0u) << o.out;
 }
 
-}  // namespace
+} // namespace

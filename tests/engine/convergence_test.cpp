@@ -92,7 +92,7 @@ TEST(Convergence, ConsecutiveLocalMinimaCountOnceAndLearnEachTime) {
 // Variable 0 has two values, 1 and 2 one each; (0,0)-(1,0) can be left, (1,0)-(2,0) never.
 TEST(Convergence, ACycleThatFlipsDoesNotLearnTheNextMay) {
     long seed = 1;
-    for (;; ++seed) {  // a start with variable 0 on 0
+    for (;; ++seed) { // a start with variable 0 on 0
         srand48(seed);
         if (lrand48() % 2 == 0) break;
     }
@@ -108,13 +108,14 @@ TEST(Convergence, ACycleThatFlipsDoesNotLearnTheNextMay) {
     EXPECT_EQ(net.weights_changed, 0);
     EXPECT_EQ(net.local_minima, 0u);
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) EXPECT_EQ(c->weight, -1);
+    while (Constraint* c = it())
+        EXPECT_EQ(c->weight, -1);
 
     EXPECT_EQ(net.iteration(), 0);
     EXPECT_EQ(net.cycle_flags, 1u);
     EXPECT_EQ(net.weights_changed, 1);
     EXPECT_EQ(net.local_minima, 1u);
-    EXPECT_EQ(net.constraints.last->next->weight, -2);  // (1,0)-(2,0), read last
+    EXPECT_EQ(net.constraints.last->next->weight, -2); // (1,0)-(2,0), read last
     EXPECT_EQ(net.constraints.last->weight, -1);
 }
 
@@ -148,10 +149,10 @@ TEST(Convergence, EvolvedNodesGrowTablesAndInitiateDropsThem) {
     }
     EXPECT_EQ(net.constraints.last->weight, -1);
     EXPECT_STREQ(net.evolved.last->isA(), "Evol. Illegal");
-    EXPECT_EQ(net.network_energy(), 5);  // the file's node and four evolved ones
+    EXPECT_EQ(net.network_energy(), 5); // the file's node and four evolved ones
     EXPECT_EQ(net.network_violated(), 1);
 
-    net.model = Model::Stable;  // evolved nodes stay in the tables but leave the energy
+    net.model = Model::Stable; // evolved nodes stay in the tables but leave the energy
     EXPECT_EQ(net.network_energy(), 1);
 
     net.initiate();
@@ -175,7 +176,7 @@ TEST(Convergence, TableLimitStopsLearningWithoutOverrun) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ": Allocated memory exceeded\n");
     EXPECT_EQ(cycles, 10000u);
     EXPECT_EQ(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
-    net.iteration();  // no more nodes once stopped
+    net.iteration(); // no more nodes once stopped
     EXPECT_EQ(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
     EXPECT_EQ(net.weights_changed, 0);
     net.initiate();
@@ -193,7 +194,8 @@ TEST(Convergence, PoolLimitStopsLearningWithoutOverrun) {
     net.random.seed(1);
     net.initiate();
     testing::internal::CaptureStderr();
-    while (!net.memory_exceeded && net.cycles < 20000) net.iteration();
+    while (!net.memory_exceeded && net.cycles < 20000)
+        net.iteration();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), ": Allocated memory exceeded\n");
     EXPECT_EQ(net.evolved_pool.used(), EvolvedPool::POOL_SIZE);
     EXPECT_LT(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
@@ -211,8 +213,9 @@ TEST(Convergence, SidewaysModelMovesAmongEqualLabels) {
     EXPECT_EQ(net.iteration(), 1);
     EXPECT_EQ(net.flips, 0u);
     net.model = Model::Sideways;
-    for (int i = 0; i < 10; ++i) net.iteration();
+    for (int i = 0; i < 10; ++i)
+        net.iteration();
     EXPECT_GT(net.flips, 0u);
 }
 
-}  // namespace
+} // namespace

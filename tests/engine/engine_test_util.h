@@ -24,10 +24,12 @@ inline std::string csp(const std::vector<unsigned>& domains, const std::string& 
     out << domains.size() << " 1\n";
     for (unsigned d : domains) {
         out << d;
-        for (unsigned a = 0; a < d; ++a) out << ' ' << a;
+        for (unsigned a = 0; a < d; ++a)
+            out << ' ' << a;
         out << '\n';
     }
-    for (std::size_t i = 0; i < 2 * domains.size(); ++i) out << "0\n";
+    for (std::size_t i = 0; i < 2 * domains.size(); ++i)
+        out << "0\n";
     return out.str() + sections;
 }
 

@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return std::string(TEST_FIXTURES) + "/" + name; }
+std::string fixture(const std::string& name) {
+    return std::string(TEST_FIXTURES) + "/" + name;
+}
 
 void expect_empty(const VORIX& net) {
     EXPECT_EQ(net.loaded, 0);
@@ -39,7 +41,9 @@ struct BadFile {
     const char* reason;
 };
 
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedFile : public ::testing::TestWithParam<BadFile> {};
 
@@ -96,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"illegal_variable_out_of_range", 9, "variable 3 is not below"},
         BadFile{"illegal_huge_arity", 7, "4000000000 labels"},
         BadFile{"illegal_truncated", 9, "9050 record"},
-        BadFile{"number_glued_to_a_word", 7, "\"1end\": a number glued to other text inside a 9000 record"}),
+        BadFile{"number_glued_to_a_word", 7,
+                "\"1end\": a number glued to other text inside a 9000 record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, AtMostUndeclaredVariableWritesTheNodesReport) {
@@ -113,7 +118,9 @@ struct GoodFile {
     unsigned nodes;
 };
 
-void PrintTo(const GoodFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoodFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WellFormedFile : public ::testing::TestWithParam<GoodFile> {};
 
@@ -130,18 +137,16 @@ TEST_P(WellFormedFile, LoadsWithItsNodes) {
     net.iteration();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, WellFormedFile,
-                         ::testing::Values(GoodFile{"only_header_and_end", 0, 0},
-                                           GoodFile{"header_with_words", 3, 1},
-                                           GoodFile{"matrix_all_allowed", 3, 1},
-                                           GoodFile{"matrix_twice_same_pair", 3, 2},
-                                           GoodFile{"unknown_code_then_end", 3, 0},
-                                           GoodFile{"no_end_code", 3, 2},
-                                           GoodFile{"reserved_counted_with_k", 3, 1},
-                                           GoodFile{"text_after_end", 3, 1},
-                                           GoodFile{"word_where_code_expected", 3, 1},
-                                           GoodFile{"sections_binary_atmost_illegal", 3, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, WellFormedFile,
+    ::testing::Values(GoodFile{"only_header_and_end", 0, 0}, GoodFile{"header_with_words", 3, 1},
+                      GoodFile{"matrix_all_allowed", 3, 1},
+                      GoodFile{"matrix_twice_same_pair", 3, 2},
+                      GoodFile{"unknown_code_then_end", 3, 0}, GoodFile{"no_end_code", 3, 2},
+                      GoodFile{"reserved_counted_with_k", 3, 1}, GoodFile{"text_after_end", 3, 1},
+                      GoodFile{"word_where_code_expected", 3, 1},
+                      GoodFile{"sections_binary_atmost_illegal", 3, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A number must be followed by white space or the end of the input, wherever it stands: read
 // as a shorter number, "1.0" in a matrix would leave ".0" where a section code should be, end
@@ -152,7 +157,9 @@ struct GluedCase {
     const char* error;
 };
 
-void PrintTo(const GluedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GluedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GluedNumber : public ::testing::TestWithParam<GluedCase> {};
 
@@ -169,13 +176,16 @@ TEST_P(GluedNumber, IsRefusedWhereItStands) {
 INSTANTIATE_TEST_SUITE_P(
     Places, GluedNumber,
     ::testing::Values(
-        GluedCase{"MatrixEntryWithFraction", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1.0 1\n0 1\n9000 0 0 1 1\n9999\n",
+        GluedCase{"MatrixEntryWithFraction",
+                  "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1.0 1\n0 1\n9000 0 0 1 1\n9999\n",
                   "in:6: \"1.0\": a number glued to other text inside a matrix section"},
         GluedCase{"MatrixEntryHex", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n0x1 1\n0 1\n9999\n",
                   "in:6: \"0x1\": a number glued to other text inside a matrix section"},
         GluedCase{"MatrixEntryExponent", "2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1 1e1\n0 1\n9999\n",
                   "in:6: \"1e1\": a number glued to other text inside a matrix section"},
-        GluedCase{"Header", "2x 1\n", "in:1: \"2x\": a number glued to other text where the header's two unsigned numbers should be"},
+        GluedCase{"Header", "2x 1\n",
+                  "in:1: \"2x\": a number glued to other text where the header's two unsigned "
+                  "numbers should be"},
         GluedCase{"VariableRecord", "1 1\n2 0 1abc\n0 0\n9999\n",
                   "in:2: \"1abc\": a number glued to other text inside the record of variable 0"},
         GluedCase{"ReservedNumber", "1 1\n1 0\n0 1.0.0\n9999\n",
@@ -198,7 +208,7 @@ TEST(Loader, RealReservedNumbersAndAWordEndingTheSections) {
 
 // A problem that needs more than the memory limit is refused while it is read, saying so.
 TEST(Loader, MemoryLimitRefusesBeforeTheMemoryIsTaken) {
-    const std::string text = problems::queens(30);  // about 12,000 binary nodes
+    const std::string text = problems::queens(30); // about 12,000 binary nodes
     VORIX net;
     net.max_memory = 1 << 20;
     std::istringstream in(text);
@@ -206,7 +216,8 @@ TEST(Loader, MemoryLimitRefusesBeforeTheMemoryIsTaken) {
     EXPECT_EQ(net.read_csp(in, "queens30"), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(net.load_error.find("the problem needs more than 1 MiB, the memory limit ("),
-              std::string::npos) << net.load_error;
+              std::string::npos)
+        << net.load_error;
     EXPECT_EQ(net.loaded, 0);
     net.max_memory = 8 << 20;
     load(net, text);
@@ -218,7 +229,8 @@ TEST(Loader, SectionsAreVisitedInReverseFileOrder) {
     ASSERT_EQ(net.read_file(fixture("good/sections_binary_atmost_illegal.csp").c_str()), 1);
     std::vector<std::string> kinds;
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) kinds.push_back(c->isA());
+    while (Constraint* c = it())
+        kinds.push_back(c->isA());
     EXPECT_EQ(kinds, (std::vector<std::string>{"Illegal", "At Most", "Binary"}));
 }
 
@@ -226,7 +238,8 @@ TEST(Loader, ExampleAtMostMarksAllPairsAndTheDiagonal) {
     VORIX net;
     load(net, example_csp());
     for (unsigned i = 0; i < 3; ++i)
-        for (unsigned j = 0; j < 3; ++j) EXPECT_EQ(net.connected[i][j], 1) << i << "," << j;
+        for (unsigned j = 0; j < 3; ++j)
+            EXPECT_EQ(net.connected[i][j], 1) << i << "," << j;
 }
 
 TEST(Loader, UnopenableFileKeepsTheLoadedProblem) {
@@ -275,10 +288,18 @@ TEST(Loader, DamagedFilesAreRefusedCleanlyOrRun) {
         for (int hit = 0; hit < 3; ++hit) {
             const std::size_t at = static_cast<std::size_t>(lrand48()) % damaged.size();
             switch (lrand48() % 4) {
-                case 0: damaged[at] = static_cast<char>('0' + lrand48() % 10); break;
-                case 1: damaged.erase(at, 1); break;
-                case 2: damaged.insert(at, "4294967295 "); break;
-                default: damaged.insert(at, "9 "); break;
+            case 0:
+                damaged[at] = static_cast<char>('0' + lrand48() % 10);
+                break;
+            case 1:
+                damaged.erase(at, 1);
+                break;
+            case 2:
+                damaged.insert(at, "4294967295 ");
+                break;
+            default:
+                damaged.insert(at, "9 ");
+                break;
             }
         }
         std::istringstream in(damaged);
@@ -291,10 +312,12 @@ TEST(Loader, DamagedFilesAreRefusedCleanlyOrRun) {
             while (Constraint* c = it())
                 for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
                     ++attachments;
-            for (unsigned v = 0; v < net.num_variables; ++v) counted += net.con_count[v];
+            for (unsigned v = 0; v < net.num_variables; ++v)
+                counted += net.con_count[v];
             ASSERT_EQ(counted, attachments) << damaged;
             net.initiate();
-            for (int i = 0; i < 5; ++i) net.iteration();
+            for (int i = 0; i < 5; ++i)
+                net.iteration();
             EXPECT_EQ(net.cycles, 5u) << damaged;
         } else {
             ++refused;
@@ -317,7 +340,8 @@ TEST(Loader, LineNumbersCountAcrossChunks) {
     // A refusal far into a long file: the line is counted across the reader's chunks.
     std::string text = problems::header(2, 2);
     const unsigned padding = 30000;
-    for (unsigned i = 0; i < padding; ++i) text += "9000 0 0 1 1\n";
+    for (unsigned i = 0; i < padding; ++i)
+        text += "9000 0 0 1 1\n";
     const unsigned long bad_line = 1 + 2 + 4 + padding + 1;
     text += "9000 0 0 1 9\n";
     VORIX net;
@@ -329,4 +353,4 @@ TEST(Loader, LineNumbersCountAcrossChunks) {
         << net.load_error;
 }
 
-}  // namespace
+} // namespace

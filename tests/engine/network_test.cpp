@@ -15,7 +15,8 @@ namespace {
 std::vector<std::string> kinds_in_list_order(VORIX& net) {
     std::vector<std::string> kinds;
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) kinds.push_back(c->isA());
+    while (Constraint* c = it())
+        kinds.push_back(c->isA());
     return kinds;
 }
 
@@ -30,7 +31,8 @@ TEST(Network, ExampleTablesHoldTheNodesInListOrder) {
     // Each table: the nodes on the variable, in the list's order.
     std::vector<Constraint*> list;
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) list.push_back(c);
+    while (Constraint* c = it())
+        list.push_back(c);
     const std::vector<std::vector<int>> expected = {{0, 1, 3, 4}, {1, 2, 3, 4}, {0, 1, 2}};
     for (unsigned v = 0; v < 3; ++v) {
         ASSERT_EQ(net.con_base[v], static_cast<int>(expected[v].size())) << "variable " << v;
@@ -39,7 +41,8 @@ TEST(Network, ExampleTablesHoldTheNodesInListOrder) {
             EXPECT_EQ(net.con_table[v][j], list[expected[v][j]]) << v << "," << j;
     }
     for (unsigned i = 0; i < 3; ++i)
-        for (unsigned j = 0; j < 3; ++j) EXPECT_EQ(net.connected[i][j], 1);
+        for (unsigned j = 0; j < 3; ++j)
+            EXPECT_EQ(net.connected[i][j], 1);
     EXPECT_EQ(net.violated_labels->capacity, 6u);
 }
 
@@ -69,13 +72,14 @@ TEST(Network, EnergyWeighsStatesAndWeights) {
     load(net, example_csp());
     net.initiate();
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) c->state = 0;
+    while (Constraint* c = it())
+        c->state = 0;
     Constraint* illegal = net.constraints.last->next;
     Constraint* at_most = illegal->next;
     Constraint* binary = at_most->next;
     binary->state = 2;
     binary->weight = -3;
-    net.live.reset(net);  // states and weights set by hand
+    net.live.reset(net); // states and weights set by hand
     EXPECT_EQ(net.network_energy(), 3);
     at_most->state = 4;
     at_most->weight = -1;
@@ -122,4 +126,4 @@ TEST(Network, WithoutAProblemInitiateAndIterationDoNothing) {
     EXPECT_EQ(net.cycles, 0u);
 }
 
-}  // namespace
+} // namespace

@@ -12,12 +12,15 @@ std::string header(unsigned n, unsigned d) {
     out << n << ' ' << d << '\n';
     for (unsigned i = 0; i < n; ++i) {
         out << d;
-        for (unsigned a = 0; a < d; ++a) out << ' ' << a;
+        for (unsigned a = 0; a < d; ++a)
+            out << ' ' << a;
         out << '\n';
     }
-    for (unsigned i = 0; i < n; ++i) out << "0\n";
+    for (unsigned i = 0; i < n; ++i)
+        out << "0\n";
     for (unsigned i = 0; i < n; ++i) {
-        for (unsigned a = 0; a < d; ++a) out << (a ? " 0" : "0");
+        for (unsigned a = 0; a < d; ++a)
+            out << (a ? " 0" : "0");
         out << '\n';
     }
     return out.str();
@@ -62,7 +65,8 @@ std::string queens_pairs(unsigned n) {
 std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<unsigned> hidden(n);
-    for (unsigned& c : hidden) c = rng() % colours;
+    for (unsigned& c : hidden)
+        c = rng() % colours;
     std::vector<std::vector<bool>> edge(n, std::vector<bool>(n, false));
     std::ostringstream out;
     out << header(n, colours);
@@ -73,7 +77,8 @@ std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned see
         ++made;
         out << i << ' ' << j << '\n';
         for (unsigned a = 0; a < colours; ++a) {
-            for (unsigned b = 0; b < colours; ++b) out << (b ? " " : "") << (a == b ? 0 : 1);
+            for (unsigned b = 0; b < colours; ++b)
+                out << (b ? " " : "") << (a == b ? 0 : 1);
             out << '\n';
         }
     }
@@ -81,8 +86,7 @@ std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned see
     return out.str();
 }
 
-std::string random_binary(unsigned n, unsigned d, double density, double tightness,
-                          unsigned seed) {
+std::string random_binary(unsigned n, unsigned d, double density, double tightness, unsigned seed) {
     std::mt19937 rng(seed);
     auto chance = [&rng] { return (rng() >> 8) / double(1u << 24); };
     std::string text = header(n, d);
@@ -100,18 +104,20 @@ std::string random_binary(unsigned n, unsigned d, double density, double tightne
     return text + "9999\n";
 }
 
-std::string at_most_heavy(unsigned n, unsigned d, unsigned records, unsigned arity,
-                          unsigned seed) {
+std::string at_most_heavy(unsigned n, unsigned d, unsigned records, unsigned arity, unsigned seed) {
     std::mt19937 rng(seed);
     std::ostringstream out;
     out << header(n, d);
     std::vector<unsigned> pick(n);
     for (unsigned r = 0; r < records; ++r) {
-        for (unsigned i = 0; i < n; ++i) pick[i] = i;
-        for (unsigned i = 0; i < arity; ++i) std::swap(pick[i], pick[i + rng() % (n - i)]);
+        for (unsigned i = 0; i < n; ++i)
+            pick[i] = i;
+        for (unsigned i = 0; i < arity; ++i)
+            std::swap(pick[i], pick[i + rng() % (n - i)]);
         const unsigned v1 = rng() % d, v2 = (v1 + 1 + rng() % (d - 1)) % d;
         out << "9010 " << arity << " 2 1\n";
-        for (unsigned i = 0; i < arity; ++i) out << (i ? " " : "") << pick[i];
+        for (unsigned i = 0; i < arity; ++i)
+            out << (i ? " " : "") << pick[i];
         out << '\n' << v1 << ' ' << v2 << '\n';
     }
     for (unsigned r = 0; r < n; ++r) {
@@ -122,4 +128,4 @@ std::string at_most_heavy(unsigned n, unsigned d, unsigned records, unsigned ari
     return out.str();
 }
 
-}  // namespace problems
+} // namespace problems

@@ -14,14 +14,12 @@ std::string queens_pairs(unsigned n);
 std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned seed);
 // Random binary problem: each pair of variables is constrained with probability
 // density, and then each of its d x d pairs is forbidden with probability tightness.
-std::string random_binary(unsigned n, unsigned d, double density, double tightness,
-                          unsigned seed);
+std::string random_binary(unsigned n, unsigned d, double density, double tightness, unsigned seed);
 // Random at-most records (9010) of the given arity over n variables, bound 1, each
 // counting two values; plus a light sprinkle of binary pairs.
-std::string at_most_heavy(unsigned n, unsigned d, unsigned records, unsigned arity,
-                          unsigned seed);
+std::string at_most_heavy(unsigned n, unsigned d, unsigned records, unsigned arity, unsigned seed);
 
 // The header line, the variable records and the reserved numbers.
 std::string header(unsigned n, unsigned d);
 
-}  // namespace problems
+} // namespace problems

@@ -14,17 +14,18 @@ namespace {
 
 const std::string RULE = "------------------------";
 
-std::string record(const std::string& labels_line, unsigned cycles, unsigned minima,
-                   unsigned flips, int energy, int violated) {
-    return RULE + "\n" + labels_line + "\n\n\nNumber of Convergence Cycles: " +
-           std::to_string(cycles) + "\n\nNumber of Local Minima: " + std::to_string(minima) +
-           "\n\nNumber of Flips: " + std::to_string(flips) + "\n\nEnergy: " +
-           std::to_string(energy) + "\n\n\nConstraint Violations: " + std::to_string(violated) +
-           "\n\n\n";
+std::string record(const std::string& labels_line, unsigned cycles, unsigned minima, unsigned flips,
+                   int energy, int violated) {
+    return RULE + "\n" + labels_line +
+           "\n\n\nNumber of Convergence Cycles: " + std::to_string(cycles) +
+           "\n\nNumber of Local Minima: " + std::to_string(minima) +
+           "\n\nNumber of Flips: " + std::to_string(flips) +
+           "\n\nEnergy: " + std::to_string(energy) +
+           "\n\n\nConstraint Violations: " + std::to_string(violated) + "\n\n\n";
 }
 
 class Report : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override {
         char tmpl[] = "/tmp/vorix-report-XXXXXX";
@@ -48,19 +49,32 @@ TEST_F(Report, RecordLayoutIsExact) {
     net.variables[1]->value = 0;
     net.variables[2]->value = 1;
     net.constraints.last->init_state(net.variables);
-    net.live.reset(net);  // the labels were set by hand
+    net.live.reset(net); // the labels were set by hand
     net.cycles = 12;
     net.local_minima = 2;
     net.flips = 20;
     ASSERT_EQ(net.open_report_file(path("r.txt").c_str()), 1);
     net.write_report_file();
     net.close_report_file();
-    const char* const lines[] = {
-        "------------------------", "Partial Solution: 1 0 1 ", "", "",
-        "Number of Convergence Cycles: 12", "", "Number of Local Minima: 2", "",
-        "Number of Flips: 20", "", "Energy: 1", "", "", "Constraint Violations: 1", "", ""};
+    const char* const lines[] = {"------------------------",
+                                 "Partial Solution: 1 0 1 ",
+                                 "",
+                                 "",
+                                 "Number of Convergence Cycles: 12",
+                                 "",
+                                 "Number of Local Minima: 2",
+                                 "",
+                                 "Number of Flips: 20",
+                                 "",
+                                 "Energy: 1",
+                                 "",
+                                 "",
+                                 "Constraint Violations: 1",
+                                 "",
+                                 ""};
     std::string expected = "VORIX v1.0 Report File: " + path("r.txt") + "\n";
-    for (const char* line : lines) expected += std::string(line) + "\n";
+    for (const char* line : lines)
+        expected += std::string(line) + "\n";
     EXPECT_EQ(read_whole(path("r.txt")), expected);
 }
 
@@ -78,8 +92,8 @@ TEST_F(Report, RunHeaderThenARecordPerCycle) {
         std::string labels = net.network_violated() ? "Partial Solution: " : "Solution: ";
         for (unsigned i = 0; i < net.num_variables; ++i)
             labels += std::to_string(net.variables[i]->value) + " ";
-        expected += record(labels, net.cycles, net.local_minima, net.flips,
-                           net.network_energy(), net.network_violated());
+        expected += record(labels, net.cycles, net.local_minima, net.flips, net.network_energy(),
+                           net.network_violated());
     };
     add_record();
     int solved = 0;
@@ -120,12 +134,12 @@ TEST_F(Report, SecondFileStartsAfreshAndTheFirstKeepsItsRecords) {
     ASSERT_EQ(net.open_report_file(path("two.txt").c_str()), 1);
     net.iteration();
     net.close_report_file();
-    net.close_report_file();  // a second close does nothing
+    net.close_report_file(); // a second close does nothing
     const std::string none = "\n-----\nVORIX convergence procedure on \n-----\n\n";
     EXPECT_EQ(read_whole(path("one.txt")), "VORIX v1.0 Report File: " + path("one.txt") + "\n" +
                                                none + record("Solution: ", 0, 0, 0, 0, 0));
-    EXPECT_EQ(read_whole(path("two.txt")),
-              "VORIX v1.0 Report File: " + path("two.txt") + "\n" + record("Solution: ", 1, 0, 0, 0, 0));
+    EXPECT_EQ(read_whole(path("two.txt")), "VORIX v1.0 Report File: " + path("two.txt") + "\n" +
+                                               record("Solution: ", 1, 0, 0, 0, 0));
 }
 
 TEST_F(Report, FileIsCreated0664BeforeTheUmask) {
@@ -143,7 +157,9 @@ TEST_F(Report, FileIsCreated0664BeforeTheUmask) {
 }
 
 std::string footer;
-void remember_footer(const char* text) { footer = text; }
+void remember_footer(const char* text) {
+    footer = text;
+}
 
 TEST_F(Report, FooterNamesTheFileAndAFailedOpenChangesNothing) {
     VORIX net;
@@ -153,11 +169,11 @@ TEST_F(Report, FooterNamesTheFileAndAFailedOpenChangesNothing) {
     EXPECT_EQ(net.open_report_file(path("missing/dir/x.txt").c_str()), 0);
     EXPECT_EQ(footer, "Report File: " + path("f.txt"));
     load(net, csp({}, "9999\n"));
-    net.write_report_file();  // still goes to the first file
+    net.write_report_file(); // still goes to the first file
     net.close_report_file();
     EXPECT_EQ(footer, "");
-    EXPECT_EQ(read_whole(path("f.txt")),
-              "VORIX v1.0 Report File: " + path("f.txt") + "\n" + record("Solution: ", 0, 0, 0, 0, 0));
+    EXPECT_EQ(read_whole(path("f.txt")), "VORIX v1.0 Report File: " + path("f.txt") + "\n" +
+                                             record("Solution: ", 0, 0, 0, 0, 0));
 }
 
 TEST_F(Report, WritesWithoutAFileGoNowhere) {
@@ -169,4 +185,4 @@ TEST_F(Report, WritesWithoutAFileGoNowhere) {
     EXPECT_EQ(net.report_open, 0);
 }
 
-}  // namespace
+} // namespace

@@ -51,7 +51,9 @@ struct Pinned {
     const char* labels;
 };
 
-void PrintTo(const Pinned& p, std::ostream* os) { *os << "model " << p.model; }
+void PrintTo(const Pinned& p, std::ostream* os) {
+    *os << "model " << p.model;
+}
 
 class PinnedRun : public ::testing::TestWithParam<Pinned> {};
 
@@ -123,7 +125,7 @@ std::string recorded_run(const std::string& text, int model, const std::string& 
     net.close_report_file();
     std::string text_out = read_whole(report);
     std::remove(report.c_str());
-    return text_out.substr(text_out.find('\n'));  // the report line names the file
+    return text_out.substr(text_out.find('\n')); // the report line names the file
 }
 
 TEST(Runs, StableAndEvolutionaryMakeTheSameRunOnBinaryAndIllegalNodes) {
@@ -137,7 +139,7 @@ TEST(Runs, StableAndEvolutionaryMakeTheSameRunOnBinaryAndIllegalNodes) {
     EXPECT_EQ(stable, evolved);
 }
 
-}  // namespace
+} // namespace
 
 #include "samples.h"
 
@@ -145,8 +147,9 @@ namespace {
 
 TEST(Samples, CommittedFilesAreWhatTheGeneratorsMake) {
     const std::string dir = std::string(VORIX_SOURCE_DIR) + "/CSPFiles/";
-    for (const Sample& s : samples()) EXPECT_EQ(read_whole(dir + s.file), s.make()) << s.file;
+    for (const Sample& s : samples())
+        EXPECT_EQ(read_whole(dir + s.file), s.make()) << s.file;
     EXPECT_EQ(read_whole(dir + "example.csp"), example_csp());
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ namespace {
 
 void plain_node_order(VORIX& net) {
     const unsigned n = net.num_variables;
-    for (unsigned i = 0; i < n; ++i) net.node_order[i] = n;
+    for (unsigned i = 0; i < n; ++i)
+        net.node_order[i] = n;
     for (unsigned k = 0; k < n; ++k) {
         long r = net.random.next() % static_cast<long>(n - k);
         unsigned pos = 0;
@@ -75,7 +76,8 @@ int plain_ev_learn(VORIX& net) {
 unsigned plain_violated(VORIX& net) {
     unsigned violated = 0;
     Islist_iter<Constraint> it(net.constraints);
-    while (Constraint* c = it()) violated += c->state >= 2 ? 1 : 0;
+    while (Constraint* c = it())
+        violated += c->state >= 2 ? 1 : 0;
     return violated;
 }
 
@@ -96,17 +98,20 @@ int plain_iteration(VORIX& net) {
     const unsigned previous_flags = net.cycle_flags;
     plain_node_order(net);
     Islist_iter<Constraint> remember(net.constraints);
-    while (Constraint* c = remember()) c->prev_state = c->state;
+    while (Constraint* c = remember())
+        c->prev_state = c->state;
     unsigned flags = 0;
     for (unsigned k = 0; k < net.num_variables; ++k) {
         const unsigned v = net.node_order[k];
         Variable* var = net.variables[v];
         var->clear_input();
-        for (int j = 0; j < net.con_count[v]; ++j) net.con_table[v][j]->update_var_input(net.variables, v);
+        for (int j = 0; j < net.con_count[v]; ++j)
+            net.con_table[v][j]->update_var_input(net.variables, v);
         const unsigned r = var->activate(net.model == Model::Sideways ? 1 : 0, net.random);
         if (r > 1) {
             ++net.flips;
-            for (int j = 0; j < net.con_count[v]; ++j) net.con_table[v][j]->update_state(net.variables, v);
+            for (int j = 0; j < net.con_count[v]; ++j)
+                net.con_table[v][j]->update_state(net.variables, v);
         }
         flags |= r;
     }
@@ -117,7 +122,8 @@ int plain_iteration(VORIX& net) {
     if (flags == 0 || plain_violated(net) == 0) return 1;
     net.weights_changed = 0;
     if (flags == 1) {
-        net.weights_changed = net.model == Model::Evolutionary ? plain_ev_learn(net) : plain_learn(net);
+        net.weights_changed =
+            net.model == Model::Evolutionary ? plain_ev_learn(net) : plain_learn(net);
         if (previous_flags != 1) ++net.local_minima;
     }
     return 0;
@@ -128,7 +134,8 @@ int plain_iteration(VORIX& net) {
 std::vector<Constraint*> nodes_of(Islist<Constraint>& list) {
     std::vector<Constraint*> nodes;
     Islist_iter<Constraint> it(list);
-    while (Constraint* c = it()) nodes.push_back(c);
+    while (Constraint* c = it())
+        nodes.push_back(c);
     return nodes;
 }
 
@@ -152,7 +159,8 @@ std::vector<int> recomputed_inputs(VORIX& net, unsigned v) {
     Variable& var = *net.variables[v];
     std::vector<int> saved(var.input, var.input + var.domain_size);
     var.clear_input();
-    for (int j = 0; j < net.con_count[v]; ++j) net.con_table[v][j]->update_var_input(net.variables, v);
+    for (int j = 0; j < net.con_count[v]; ++j)
+        net.con_table[v][j]->update_var_input(net.variables, v);
     std::vector<int> inputs(var.input, var.input + var.domain_size);
     std::copy(saved.begin(), saved.end(), var.input);
     return inputs;
@@ -176,7 +184,8 @@ void expect_same(VORIX& fast, VORIX& plain, bool deep) {
         ASSERT_EQ(a.value, b.value) << "variable " << v << " cycle " << fast.cycles;
         ASSERT_EQ(a.old_value, b.old_value) << "variable " << v;
         for (unsigned l = 0; l < a.domain_size; ++l) {
-            ASSERT_EQ(a.input[l], b.input[l]) << "label " << v << "," << l << " cycle " << fast.cycles;
+            ASSERT_EQ(a.input[l], b.input[l])
+                << "label " << v << "," << l << " cycle " << fast.cycles;
             ASSERT_EQ(a.firings[l], b.firings[l]) << "label " << v << "," << l;
         }
     }
@@ -206,7 +215,7 @@ void side_by_side(const std::string& text, Model model, long seed, unsigned cycl
     fast.model = plain.model = model;
     fast.random.seed(seed);
     plain.random.seed(seed);
-    testing::internal::CaptureStderr();  // the evolved-node limit says so on stderr
+    testing::internal::CaptureStderr(); // the evolved-node limit says so on stderr
     fast.initiate();
     plain.initiate();
     expect_same(fast, plain, true);
@@ -244,7 +253,8 @@ std::string random_problem(unsigned seed) {
     }
     auto distinct_vars = [&](unsigned k) {
         std::vector<unsigned> all(n);
-        for (unsigned v = 0; v < n; ++v) all[v] = v;
+        for (unsigned v = 0; v < n; ++v)
+            all[v] = v;
         std::shuffle(all.begin(), all.end(), rng);
         all.resize(k);
         return all;
@@ -259,7 +269,8 @@ std::string random_problem(unsigned seed) {
         const std::vector<unsigned> ij = distinct_vars(2);
         s << ij[0] << ' ' << ij[1] << '\n';
         for (unsigned a = 0; a < domains[ij[0]]; ++a) {
-            for (unsigned b = 0; b < domains[ij[1]]; ++b) s << (below(3) == 0 ? 0 : 1) << ' ';
+            for (unsigned b = 0; b < domains[ij[1]]; ++b)
+                s << (below(3) == 0 ? 0 : 1) << ' ';
             s << '\n';
         }
     }
@@ -269,18 +280,22 @@ std::string random_problem(unsigned seed) {
         const unsigned values = at_least ? 1 + below(largest - 1) : 1 + below(largest);
         const unsigned bound = at_least ? below(m + 1) : below(m + 1);
         s << (at_least ? 9020 : 9010) << ' ' << m << ' ' << values << ' ' << bound << '\n';
-        for (unsigned v : distinct_vars(m)) s << v << ' ';
+        for (unsigned v : distinct_vars(m))
+            s << v << ' ';
         s << '\n';
         std::vector<unsigned> vals(largest);
-        for (unsigned a = 0; a < largest; ++a) vals[a] = a;
+        for (unsigned a = 0; a < largest; ++a)
+            vals[a] = a;
         std::shuffle(vals.begin(), vals.end(), rng);
-        for (unsigned k = 0; k < values; ++k) s << vals[k] << ' ';
+        for (unsigned k = 0; k < values; ++k)
+            s << vals[k] << ' ';
         s << '\n';
     }
     for (unsigned r = 0, tuples = below(4); r < tuples; ++r) {
         const unsigned k = 1 + below(std::min(4u, n));
         s << "9050 " << k << '\n';
-        for (unsigned v : distinct_vars(k)) s << v << ' ' << below(domains[v]) << '\n';
+        for (unsigned v : distinct_vars(k))
+            s << v << ' ' << below(domains[v]) << '\n';
     }
     return csp(domains, s.str() + "9999\n");
 }
@@ -322,16 +337,17 @@ TEST(SideBySideRuns, LargerProblemsOfEveryKind) {
 // nodes a cycle), 100 disjoint ones fill the pool first (100 a cycle, 500 on each table).
 TEST(SideBySideRuns, EvolvedNodeLimits) {
     std::string star, pairs;
-    for (unsigned p = 1; p <= 50; ++p) star += "9000 0 0 " + std::to_string(p) + " 0\n";
+    for (unsigned p = 1; p <= 50; ++p)
+        star += "9000 0 0 " + std::to_string(p) + " 0\n";
     unsigned stopped = 0;
     side_by_side(csp(std::vector<unsigned>(51, 1), star + "9999\n"), Model::Evolutionary, 1, 250,
                  20, 0, &stopped);
     EXPECT_EQ(stopped, 200u);
     for (unsigned p = 0; p < 100; ++p)
         pairs += "9000 " + std::to_string(2 * p) + " 0 " + std::to_string(2 * p + 1) + " 0\n";
-    side_by_side(csp(std::vector<unsigned>(200, 1), pairs + "9999\n"), Model::Evolutionary, 1,
-                 600, 50, 0, &stopped);
-    EXPECT_EQ(stopped, 501u);  // the 501st cycle finds the pool full
+    side_by_side(csp(std::vector<unsigned>(200, 1), pairs + "9999\n"), Model::Evolutionary, 1, 600,
+                 50, 0, &stopped);
+    EXPECT_EQ(stopped, 501u); // the 501st cycle finds the pool full
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@ namespace {
 void read_record(Variable& v, unsigned d) {
     std::ostringstream text;
     text << d;
-    for (unsigned a = 0; a < d; ++a) text << ' ' << a;
+    for (unsigned a = 0; a < d; ++a)
+        text << ' ' << a;
     std::istringstream in(text.str());
     ASSERT_TRUE(in >> v);
 }
@@ -22,7 +23,8 @@ TEST(Rand48, SameSequenceAsTheCLibrary) {
         Rand48 random;
         random.seed(seed);
         srand48(seed);
-        for (int i = 0; i < 1000; ++i) ASSERT_EQ(random.next(), lrand48()) << seed << " draw " << i;
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(random.next(), lrand48()) << seed << " draw " << i;
     }
     Rand48 fresh;
     srand48(1);
@@ -57,12 +59,14 @@ struct ActivateCase {
     std::vector<int> inputs;
     unsigned value;
     int sideways;
-    bool draws;                   // a random number is taken
-    std::vector<unsigned> tied;   // the labels the draw chooses among
-    unsigned negative_bit;        // 1 when the best input is negative
+    bool draws;                 // a random number is taken
+    std::vector<unsigned> tied; // the labels the draw chooses among
+    unsigned negative_bit;      // 1 when the best input is negative
 };
 
-void PrintTo(const ActivateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ActivateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Activate : public ::testing::TestWithParam<ActivateCase> {};
 
@@ -75,7 +79,8 @@ TEST_P(Activate, ChoosesTheBestLabelWithSeededTieBreaks) {
         random.seed(seed);
         v.init_state(random);
         v.value = c.value;
-        for (unsigned a = 0; a < c.inputs.size(); ++a) v.input[a] = c.inputs[a];
+        for (unsigned a = 0; a < c.inputs.size(); ++a)
+            v.input[a] = c.inputs[a];
 
         // Our own draw, from the same point of the sequence.
         unsigned expected = c.value;
@@ -102,12 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         ActivateCase{"one label sideways draws modulo 1", {0}, 0, 1, true, {0}, 0},
         ActivateCase{"all zero stable keeps", {0, 0, 0}, 1, 0, false, {}, 0},
         ActivateCase{"all equal negative stable keeps", {-2, -2, -2}, 2, 0, false, {}, 1},
-        ActivateCase{"all equal sideways draws among all", {0, 0, 0, 0}, 1, 1, true,
-                     {0, 1, 2, 3}, 0},
+        ActivateCase{
+            "all equal sideways draws among all", {0, 0, 0, 0}, 1, 1, true, {0, 1, 2, 3}, 0},
         ActivateCase{"-3 -1 -1 from 0 draws 1 or 2", {-3, -1, -1}, 0, 0, true, {1, 2}, 1},
         ActivateCase{"signed: -1 loses to 0", {-1, 0}, 0, 0, true, {1}, 0},
-        ActivateCase{"later greater input restarts ties", {-5, -5, -2, -2, -7}, 0, 0, true,
-                     {2, 3}, 1}),
+        ActivateCase{
+            "later greater input restarts ties", {-5, -5, -2, -2, -7}, 0, 0, true, {2, 3}, 1}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Variable, FiringsSumEqualsActivateCalls) {
@@ -164,4 +169,4 @@ TEST(Variable, ReaderConsumesTheIgnoredNumbers) {
     EXPECT_EQ(next, 42u);
 }
 
-}  // namespace
+} // namespace

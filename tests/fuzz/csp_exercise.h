@@ -40,4 +40,4 @@ inline int run(VORIX& net, const std::string& text) {
     return 1;
 }
 
-}  // namespace csp_exercise
+} // namespace csp_exercise

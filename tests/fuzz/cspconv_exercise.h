@@ -72,18 +72,22 @@ inline Outcome run(const std::string& bytes) {
         ColConversion c;
         std::istringstream in(bytes);
         o.col = convert_col(in, "fuzz.col", colours_for(bytes), c, error, MEMORY_LIMIT);
-        if (o.col) o.fault = fault(c.problem, c.map);
-        else if (error.empty()) o.fault = "DIMACS: refused without a reason";
+        if (o.col)
+            o.fault = fault(c.problem, c.map);
+        else if (error.empty())
+            o.fault = "DIMACS: refused without a reason";
     }
     if (!o.fault.empty()) return o;
     {
         Xcsp3Conversion c;
         error.clear();
         o.xcsp3 = convert_xcsp3(bytes, "fuzz.xml", c, error, MEMORY_LIMIT);
-        if (o.xcsp3) o.fault = fault(c.problem, c.map);
-        else if (error.empty()) o.fault = "XCSP3: refused without a reason";
+        if (o.xcsp3)
+            o.fault = fault(c.problem, c.map);
+        else if (error.empty())
+            o.fault = "XCSP3: refused without a reason";
     }
     return o;
 }
 
-}  // namespace cspconv_exercise
+} // namespace cspconv_exercise

@@ -36,7 +36,8 @@ std::string read_whole(const std::string& path) {
 
 std::vector<std::string> inputs() {
     std::vector<std::string> all = files_in(FUZZ_DIR + "/fixtures/cspconv");
-    for (const std::string& p : files_in(FUZZ_DIR + "/corpus/cspconv")) all.push_back(p);
+    for (const std::string& p : files_in(FUZZ_DIR + "/corpus/cspconv"))
+        all.push_back(p);
     return all;
 }
 
@@ -88,4 +89,4 @@ TEST(CspconvFixtures, HostileOnesAreRefusedAndTheEdgesOfTheLimitsConvert) {
     }
 }
 
-}  // namespace
+} // namespace

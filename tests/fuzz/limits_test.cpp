@@ -26,15 +26,15 @@ namespace {
 
 // A private directory, removed with its contents afterwards.
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = testing::TempDir() + "vorix-limits-XXXXXX";
         path_ = ::mkdtemp(&pattern[0]) ? pattern : "";
     }
     ~TempDir() {
-        ::nftw(path_.c_str(),
-               [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
-               FTW_DEPTH | FTW_PHYS);
+        ::nftw(
+            path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); },
+            16, FTW_DEPTH | FTW_PHYS);
     }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
@@ -48,7 +48,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -79,10 +79,12 @@ int read_text(VORIX& net, const std::string& text) {
 struct Refusal {
     const char* name;
     std::string text;
-    const char* message;  // the load error, after "in:<line>: "
+    const char* message; // the load error, after "in:<line>: "
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class RefusedInput : public testing::TestWithParam<Refusal> {};
 
@@ -100,11 +102,13 @@ const std::string MILLION_DIGITS = std::string(1000000, '9');
 INSTANTIATE_TEST_SUITE_P(
     Limits, RefusedInput,
     testing::Values(
-        Refusal{"VariablesAboveTheLimit", "4097 1\n", "4097 variables; a problem may have at most 4096"},
+        Refusal{"VariablesAboveTheLimit", "4097 1\n",
+                "4097 variables; a problem may have at most 4096"},
         Refusal{"VariablesAtTheTopOf32Bits", "4294967295 1\n", "at most 4096"},
         Refusal{"VariablesBeyond32Bits", "4294967296 1\n",
                 "in:1: a number beyond 4294967295 where the header's two unsigned numbers"},
-        Refusal{"VariablesBeyond64Bits", "99999999999999999999 1\n", "in:1: a number beyond 4294967295"},
+        Refusal{"VariablesBeyond64Bits", "99999999999999999999 1\n",
+                "in:1: a number beyond 4294967295"},
         Refusal{"NegativeVariables", "-1 1\n", "in:1: a negative number where the header"},
         Refusal{"NegativeK", "1 -1\n1 0\n", "in:1: a negative number where the header"},
         Refusal{"KBeyond32Bits", "1 4294967296\n", "in:1: a number beyond 4294967295"},
@@ -115,9 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"HugeKIsCountedNotAllocated", "1 4294967294\n1 0\n0 0 0\n",
                 "in:4: the input ends or holds a non-number among the reserved numbers"},
         Refusal{"ManyVariablesFewRecords", "4096 0\n1 0\n", "record of variable 1"},
-        Refusal{"DomainAboveTheLimit", "1 0\n65537 0\n", "domain size 65537 is above the limit of 65536"},
+        Refusal{"DomainAboveTheLimit", "1 0\n65537 0\n",
+                "domain size 65537 is above the limit of 65536"},
         Refusal{"NegativeDomain", "2 0\n1 0\n-1 0\n", "in:3: variable 1: a negative domain size"},
-        Refusal{"DomainBeyond32Bits", "1 0\n4294967296\n", "in:2: the input ends or holds a non-number inside the record of variable 0"},
+        Refusal{"DomainBeyond32Bits", "1 0\n4294967296\n",
+                "in:2: the input ends or holds a non-number inside the record of variable 0"},
         Refusal{"SectionCodeBeyond32Bits", small_problem("9000 0 0 1 1\n4294967296\n9999\n"),
                 "in:8: a number beyond 4294967295 where a section code should be"},
         Refusal{"SectionCodeBeyond64Bits", small_problem("99999999999999999999\n"),
@@ -132,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "in:7: a number beyond 4294967295 inside a 9020 record"},
         Refusal{"HugeValueCount", small_problem("9010 2 4294967295 1\n0 1\n"),
                 "4294967295 values; the largest domain size is 2"},
-        Refusal{"HugeArity", small_problem("9050 4294967295\n"), "4294967295 labels; the problem has 3"},
+        Refusal{"HugeArity", small_problem("9050 4294967295\n"),
+                "4294967295 labels; the problem has 3"},
         Refusal{"ArityBeyond32Bits", small_problem("9050 99999999999999999999\n"),
                 "a number beyond 4294967295 inside a 9050 record"},
         Refusal{"NegativeValueInAPair", small_problem("9000 0 -4294967295 1 0\n"),
@@ -141,8 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "a number beyond 2147483647 inside a matrix section"},
         Refusal{"MatrixEntryBelow32Bits", small_problem("0 1\n1 -99999999999 1 1\n"),
                 "a number beyond -2147483648 inside a matrix section"},
-        Refusal{"LongLineThenBadRecord",
-                small_problem(std::string(200000, ' ') + "9000 0 0 1 9\n"),
+        Refusal{"LongLineThenBadRecord", small_problem(std::string(200000, ' ') + "9000 0 0 1 9\n"),
                 "in:7: record 9000: value 9 is not below the domain size 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,13 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
 // long line, and words (a "-" too) where a section code is expected end the file.
 TEST(Limits, LargestDomainLongLinesAndWordsLoad) {
     std::string largest = "2 0\n65536";
-    for (unsigned a = 0; a < 65536; ++a) largest += " 0";
+    for (unsigned a = 0; a < 65536; ++a)
+        largest += " 0";
     largest += "\n1 0\n0 0\n0 1 ";
-    for (unsigned a = 0; a < 65536; ++a) largest += a == 7 ? "0 " : "1 ";
+    for (unsigned a = 0; a < 65536; ++a)
+        largest += a == 7 ? "0 " : "1 ";
     largest += "9999\n";
 
     std::string one_line = "3 1 " + std::string(1000000, 'x') + "\n2 0 1 2 0 1 2 0 1 0 0 0 0 0 0";
-    for (int i = 0; i < 100000; ++i) one_line += " 9000 0 0 1 1";
+    for (int i = 0; i < 100000; ++i)
+        one_line += " 9000 0 0 1 1";
 
     const struct {
         const char* name;
@@ -167,7 +176,8 @@ TEST(Limits, LargestDomainLongLinesAndWordsLoad) {
         {"one long line", one_line, 100000},
         {"word for a code", small_problem("9000 0 0 1 1\nend 9000 0 1 1 1\n"), 1},
         {"minus before a word", small_problem("9000 0 0 1 1\n-end\n"), 1},
-        {"a million-character word", small_problem("9000 0 0 1 1\n" + std::string(1000000, 'w')), 1},
+        {"a million-character word", small_problem("9000 0 0 1 1\n" + std::string(1000000, 'w')),
+         1},
     };
     for (const auto& c : cases) {
         VORIX net;
@@ -217,7 +227,8 @@ struct Outcome {
 
 Outcome run_batch(const TempDir& dir, const std::string& args) {
     const std::string out = dir / "batch.out", err = dir / "batch.err";
-    const int raw = std::system((std::string(VORIX_BATCH) + " " + args + " >" + out + " 2>" + err).c_str());
+    const int raw =
+        std::system((std::string(VORIX_BATCH) + " " + args + " >" + out + " 2>" + err).c_str());
     Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_whole(out), read_whole(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
@@ -285,15 +296,15 @@ TEST(Limits, APathLongerThanCspNameIsCutInTheReport) {
 }
 
 TEST(Limits, ChooserPathsStayWithinTheirBuffers) {
-    std::snprintf(dirname, sizeof dirname, "/%s", std::string(250, 'd').c_str());  // 251 characters
+    std::snprintf(dirname, sizeof dirname, "/%s", std::string(250, 'd').c_str()); // 251 characters
     const struct {
         std::string name;
         bool fits;
     } cases[] = {
-        {"abc", true},                                  // 255 characters
-        {"abcd", false},                                // 256
+        {"abc", true},   // 255 characters
+        {"abcd", false}, // 256
         {std::string(300, 'n'), false},
-        {"../" + std::string(300, 'n') + "/..", true},  // long on the way, short at the end
+        {"../" + std::string(300, 'n') + "/..", true}, // long on the way, short at the end
         {"/" + std::string(254, 'r'), true},
         {"/" + std::string(255, 'r'), false},
     };
@@ -335,7 +346,8 @@ TEST(Limits, AnEndlessIllegalGenerationIsEstimatedAndCancelled) {
     ASSERT_TRUE(job.start()) << job.message();
     EXPECT_GT(job.progress().combinations_total, 8e59);
     EXPECT_GE(job.progress().total, job.progress().combinations_total);
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(job.step(10000));
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(job.step(10000));
     EXPECT_GT(job.progress().combinations_done, 0u);
     job.cancel();
     EXPECT_EQ(job.state(), JobState::Cancelled);
@@ -349,4 +361,4 @@ TEST(Limits, AnEndlessIllegalGenerationIsEstimatedAndCancelled) {
     EXPECT_EQ(dir.entries(), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -50,7 +50,8 @@ inline bool reference(const std::string& dir, const std::string& name, std::stri
     }
     walk(rest, stack);
     out.clear();
-    for (const std::string& part : stack) out += "/" + part;
+    for (const std::string& part : stack)
+        out += "/" + part;
     if (out.empty()) out = "/";
     return true;
 }
@@ -89,7 +90,7 @@ inline std::string path_join_fault(const std::uint8_t* data, std::size_t size) {
     const std::string name = std::string(bytes + dir_len, size - 1 - dir_len).c_str();
 
     std::memset(dirname, 0, sizeof dirname);
-    std::memcpy(dirname, dir.c_str(), dir.size());  // at most 255 bytes and a NUL
+    std::memcpy(dirname, dir.c_str(), dir.size()); // at most 255 bytes and a NUL
 
     bool too_long = true;
     const char* got = doDirname(name.c_str(), &too_long);
@@ -108,4 +109,4 @@ inline std::string path_join_fault(const std::uint8_t* data, std::size_t size) {
     return copy_path_fault(name);
 }
 
-}  // namespace path_oracle
+} // namespace path_oracle

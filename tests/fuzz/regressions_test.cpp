@@ -38,9 +38,11 @@ std::string read_whole(const std::string& path) {
 
 std::vector<std::string> csp_inputs() {
     std::vector<std::string> all;
-    for (const std::string& p : files_in(FUZZ_DIR + "/fixtures/csp")) all.push_back(p);
+    for (const std::string& p : files_in(FUZZ_DIR + "/fixtures/csp"))
+        all.push_back(p);
     for (const char* dir : {"/bad", "/good"})
-        for (const std::string& p : files_in(std::string(ENGINE_FIXTURES) + dir)) all.push_back(p);
+        for (const std::string& p : files_in(std::string(ENGINE_FIXTURES) + dir))
+            all.push_back(p);
     return all;
 }
 
@@ -78,7 +80,7 @@ TEST_P(HostileCsp, IsReadOrRefusedCleanlyAndTheNextFileRunsAsOnAFreshNetwork) {
     const std::string expected = good_run(fresh);
 
     VORIX net;
-    ASSERT_TRUE(csp_exercise::run(net, read_whole(GOOD)));  // a problem is loaded before
+    ASSERT_TRUE(csp_exercise::run(net, read_whole(GOOD))); // a problem is loaded before
     testing::internal::CaptureStderr();
     const int loaded = csp_exercise::run(net, read_whole(GetParam()));
     const std::string err = testing::internal::GetCapturedStderr();
@@ -111,10 +113,11 @@ TEST_P(PathJoin, IsAbsoluteNormalisedAndBounded) {
 
 std::vector<std::string> path_inputs() {
     std::vector<std::string> all = files_in(FUZZ_DIR + "/fixtures/paths");
-    for (const std::string& p : files_in(FUZZ_DIR + "/corpus/paths")) all.push_back(p);
+    for (const std::string& p : files_in(FUZZ_DIR + "/corpus/paths"))
+        all.push_back(p);
     return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PathJoin, testing::ValuesIn(path_inputs()), short_name);
 
-}  // namespace
+} // namespace

@@ -7,8 +7,7 @@
 #include "generator/gen_general.h"
 #include "generator/seed_clock.h"
 
-template <typename Writers>
-std::string capture(long seed, Writers writers) {
+template <typename Writers> std::string capture(long seed, Writers writers) {
     std::ostringstream text;
     std::ostream* saved = outfile;
     outfile = &text;

@@ -10,13 +10,15 @@ namespace {
 
 const char* const atmost_variables =
     "Arity of Atmost constraints must be less than the Number of Variables";
-const char* const atmost_values = "Arity of Atmost constraints must be less than the Number of Values";
+const char* const atmost_values =
+    "Arity of Atmost constraints must be less than the Number of Values";
 const char* const atmost_tightness = "Tightness of Atmost constraints must be less than the Arity";
 const char* const atleast_variables =
     "Arity of Atleast constraints must be less than the Number of Variables";
 const char* const atleast_values =
     "Arity of Atleast constraints must be less than the Number of Values";
-const char* const atleast_tightness = "Tightness of Atleast constraints must be less than the Arity";
+const char* const atleast_tightness =
+    "Tightness of Atleast constraints must be less than the Arity";
 const char* const too_many = "Too many variables";
 const char* const no_kinds = "No constraint types specified";
 const char* const binary_invalid = "Specification of binary constraints is invalid";
@@ -27,10 +29,12 @@ const char* const atleast_invalid = "Specification of atleast constraints is inv
 struct CheckCase {
     const char* name;
     std::function<void(GeneratorParameters&)> change; // applied to the window's start values
-    const char* expected;                              // nullptr: passes every check
+    const char* expected;                             // nullptr: passes every check
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void binary_on(GeneratorParameters& p) {
     p.include_binary = true;
@@ -41,39 +45,96 @@ void binary_on(GeneratorParameters& p) {
 const CheckCase edge_cases[] = {
     // One message each
     {"AtMostArityAboveVariables",
-     [](auto& p) { p.values = 20; p.atmost_arity = 11; }, atmost_variables},
+     [](auto& p) {
+         p.values = 20;
+         p.atmost_arity = 11;
+     },
+     atmost_variables},
     {"AtMostArityAboveValuesWithAtMostOff", [](auto& p) { p.atmost_arity = 6; }, atmost_values},
     {"AtMostTightnessAboveArity",
-     [](auto& p) { p.atmost_arity = 3; p.atmost_tightness = 4; }, atmost_tightness},
+     [](auto& p) {
+         p.atmost_arity = 3;
+         p.atmost_tightness = 4;
+     },
+     atmost_tightness},
     {"AtLeastArityEqualsVariables",
-     [](auto& p) { p.values = 10; p.atleast_arity = 10; }, atleast_variables},
+     [](auto& p) {
+         p.values = 10;
+         p.atleast_arity = 10;
+     },
+     atleast_variables},
     {"AtLeastArityEqualsValues", [](auto& p) { p.atleast_arity = 5; }, atleast_values},
     {"AtLeastTightnessAboveArity",
-     [](auto& p) { p.atleast_arity = 2; p.atleast_tightness = 3; }, atleast_tightness},
+     [](auto& p) {
+         p.atleast_arity = 2;
+         p.atleast_tightness = 3;
+     },
+     atleast_tightness},
     {"TwoHundredVariables", [](auto& p) { p.variables = 200; }, too_many},
     {"AllIncludeOff", [](auto&) {}, no_kinds},
     {"BinaryDensity40Tightness0",
-     [](auto& p) { binary_on(p); p.binary_tightness = 0; }, binary_invalid},
-    {"BinaryDensity0", [](auto& p) { binary_on(p); p.binary_density = 0; }, binary_invalid},
+     [](auto& p) {
+         binary_on(p);
+         p.binary_tightness = 0;
+     },
+     binary_invalid},
+    {"BinaryDensity0",
+     [](auto& p) {
+         binary_on(p);
+         p.binary_density = 0;
+     },
+     binary_invalid},
     {"IllegalDensity0",
-     [](auto& p) { p.include_illegal = true; p.illegal_tightness = 1; }, illegal_invalid},
+     [](auto& p) {
+         p.include_illegal = true;
+         p.illegal_tightness = 1;
+     },
+     illegal_invalid},
     {"IllegalTightness0",
-     [](auto& p) { p.include_illegal = true; p.illegal_density = 10; }, illegal_invalid},
+     [](auto& p) {
+         p.include_illegal = true;
+         p.illegal_density = 10;
+     },
+     illegal_invalid},
     {"AtMostCount0",
-     [](auto& p) { p.include_atmost = true; p.atmost_arity = 2; p.atmost_tightness = 1; },
+     [](auto& p) {
+         p.include_atmost = true;
+         p.atmost_arity = 2;
+         p.atmost_tightness = 1;
+     },
      atmost_invalid},
     {"AtMostTightness0",
-     [](auto& p) { p.include_atmost = true; p.atmost_count = 3; p.atmost_arity = 2; },
+     [](auto& p) {
+         p.include_atmost = true;
+         p.atmost_count = 3;
+         p.atmost_arity = 2;
+     },
      atmost_invalid},
-    {"AtMostArity0", [](auto& p) { p.include_atmost = true; p.atmost_count = 3; },
+    {"AtMostArity0",
+     [](auto& p) {
+         p.include_atmost = true;
+         p.atmost_count = 3;
+     },
      atmost_invalid},
     {"AtLeastCount0",
-     [](auto& p) { p.include_atleast = true; p.atleast_arity = 2; p.atleast_tightness = 1; },
+     [](auto& p) {
+         p.include_atleast = true;
+         p.atleast_arity = 2;
+         p.atleast_tightness = 1;
+     },
      atleast_invalid},
     {"AtLeastTightness0",
-     [](auto& p) { p.include_atleast = true; p.atleast_count = 3; p.atleast_arity = 2; },
+     [](auto& p) {
+         p.include_atleast = true;
+         p.atleast_count = 3;
+         p.atleast_arity = 2;
+     },
      atleast_invalid},
-    {"AtLeastArity0", [](auto& p) { p.include_atleast = true; p.atleast_count = 3; },
+    {"AtLeastArity0",
+     [](auto& p) {
+         p.include_atleast = true;
+         p.atleast_count = 3;
+     },
      atleast_invalid},
 
     // Boundaries that pass
@@ -98,7 +159,12 @@ const CheckCase edge_cases[] = {
          p.atleast_tightness = 4;
      },
      nullptr},
-    {"OneHundredNinetyNineVariables", [](auto& p) { p.variables = 199; binary_on(p); }, nullptr},
+    {"OneHundredNinetyNineVariables",
+     [](auto& p) {
+         p.variables = 199;
+         binary_on(p);
+     },
+     nullptr},
     {"EveryKind",
      [](auto& p) {
          binary_on(p);
@@ -117,8 +183,7 @@ const CheckCase edge_cases[] = {
      nullptr},
 
     // Order: the first failing check wins
-    {"AtMostArityAboveBothNamesVariables", [](auto& p) { p.atmost_arity = 11; },
-     atmost_variables},
+    {"AtMostArityAboveBothNamesVariables", [](auto& p) { p.atmost_arity = 11; }, atmost_variables},
     {"AtLeastArity10FailsWhateverTheIncludeBoxes",
      [](auto& p) {
          p.values = 10;
@@ -128,9 +193,22 @@ const CheckCase edge_cases[] = {
      },
      atleast_variables},
     {"ArityChecksComeBeforeTooManyVariables",
-     [](auto& p) { p.variables = 300; p.atmost_tightness = 1; }, atmost_tightness},
-    {"NoValuesFailsTheAtLeastArity", [](auto& p) { p.values = 0; binary_on(p); }, atleast_values},
-    {"NoVariablesFailsTheAtLeastArity", [](auto& p) { p.variables = 0; binary_on(p); },
+     [](auto& p) {
+         p.variables = 300;
+         p.atmost_tightness = 1;
+     },
+     atmost_tightness},
+    {"NoValuesFailsTheAtLeastArity",
+     [](auto& p) {
+         p.values = 0;
+         binary_on(p);
+     },
+     atleast_values},
+    {"NoVariablesFailsTheAtLeastArity",
+     [](auto& p) {
+         p.variables = 0;
+         binary_on(p);
+     },
      atleast_variables},
     {"TooManyVariablesBeforeNoKinds", [](auto& p) { p.variables = 200; }, too_many},
     {"BinaryBeforeIllegal",

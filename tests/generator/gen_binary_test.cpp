@@ -99,11 +99,10 @@ class PairWalk : public testing::TestWithParam<WalkCase> {};
 TEST_P(PairWalk, EndsWithExactlyTheWantedPairs) {
     const WalkCase c = GetParam();
     const int pairs = (c.variables - 1) * c.variables / 2;
-    const int wanted =
-        static_cast<int>(std::floor(static_cast<float>(pairs) * c.density + 0.5));
+    const int wanted = static_cast<int>(std::floor(static_cast<float>(pairs) * c.density + 0.5));
     for (long seed : {1L, 5L, 17L, 123456L}) {
-        auto records = parse_binary(
-            capture(seed, [&] { gen_binary(c.variables, 3, c.density, 0.5f); }), 3);
+        auto records =
+            parse_binary(capture(seed, [&] { gen_binary(c.variables, 3, c.density, 0.5f); }), 3);
         EXPECT_EQ(static_cast<int>(records.size()), wanted) << "seed " << seed;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_LT(records[i].first, records[i].second);
@@ -118,9 +117,9 @@ TEST_P(PairWalk, EndsWithExactlyTheWantedPairs) {
 
 INSTANTIATE_TEST_SUITE_P(Densities, PairWalk,
                          testing::Values(WalkCase{2, 0.4f}, WalkCase{2, 0.6f}, WalkCase{5, 0.1f},
-                                         WalkCase{5, 0.5f}, WalkCase{10, 0.33f},
-                                         WalkCase{10, 0.9f}, WalkCase{30, 0.05f},
-                                         WalkCase{30, 0.5f}, WalkCase{30, 1.0f}));
+                                         WalkCase{5, 0.5f}, WalkCase{10, 0.33f}, WalkCase{10, 0.9f},
+                                         WalkCase{30, 0.05f}, WalkCase{30, 0.5f},
+                                         WalkCase{30, 1.0f}));
 
 TEST(Binary, TwoVariablesAtFortyPerCentWriteNothing) {
     EXPECT_EQ(capture(1, [] { gen_binary(2, 4, 0.4f, 0.5f); }), "");

@@ -63,7 +63,9 @@ TEST(Header, ReseedsTheRandomNumbers) {
     EXPECT_EQ(after_header, drand48());
 }
 
-TEST(Footer, IsTheEndRecord) { EXPECT_EQ(capture(1, [] { write_footer(); }), "9999\n"); }
+TEST(Footer, IsTheEndRecord) {
+    EXPECT_EQ(capture(1, [] { write_footer(); }), "9999\n");
+}
 
 TEST(RandomInt, CoversZeroToNMinusOneAndRepeatsWithTheSeed) {
     std::vector<int> first, second;
@@ -84,7 +86,7 @@ TEST(Illegal, FourVariablesDensityOneTightnessTwoGivesTenRecords) {
     // Eight records of three labels come first, two per combination in lexicographic order,
     // then the two of four labels.
     const std::vector<std::vector<int>> combinations = {
-        {0, 1, 2}, {0, 1, 2}, {0, 1, 3}, {0, 1, 3}, {0, 2, 3},
+        {0, 1, 2}, {0, 1, 2}, {0, 1, 3}, {0, 1, 3},    {0, 2, 3},
         {0, 2, 3}, {1, 2, 3}, {1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}};
     for (std::size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].variables, combinations[i]) << "record " << i;
@@ -208,8 +210,7 @@ TEST(Cardinality, ChoicesFollowTheDrawsOverTheItemsStillFree) {
             int c = static_cast<int>(drand48() * (n - t)) + 1;
             int item = -1;
             while (c > 0)
-                if (!taken[static_cast<std::size_t>(++item)])
-                    --c;
+                if (!taken[static_cast<std::size_t>(++item)]) --c;
             taken[static_cast<std::size_t>(item)] = true;
             expected.push_back(item);
         }
@@ -230,8 +231,7 @@ std::vector<int> choices_by_scan(int n, int k) {
         int c = static_cast<int>(std::floor(drand48() * (n - t))) + 1;
         int item = -1;
         while (c > 0)
-            if (!taken[static_cast<std::size_t>(++item)])
-                --c;
+            if (!taken[static_cast<std::size_t>(++item)]) --c;
         taken[static_cast<std::size_t>(item)] = true;
         chosen.push_back(item);
     }

@@ -46,11 +46,9 @@ std::string expected_file(const GeneratorParameters& p, long seed) {
             gen_binary(p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
                        static_cast<float>(p.binary_compatible_fraction()));
         if (p.include_illegal)
-            gen_illegal(p.variables, p.values, p.illegal_density_fraction(),
-                        p.illegal_tightness);
+            gen_illegal(p.variables, p.values, p.illegal_density_fraction(), p.illegal_tightness);
         if (p.include_atmost)
-            gen_at(9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness,
-                   p.atmost_count);
+            gen_at(9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness, p.atmost_count);
         if (p.include_atleast)
             gen_at(9020, p.variables, p.values, p.atleast_arity, p.atleast_tightness,
                    p.atleast_count);
@@ -70,7 +68,9 @@ struct Mixture {
     GeneratorParameters parameters;
 };
 
-void PrintTo(const Mixture& m, std::ostream* os) { *os << m.name; }
+void PrintTo(const Mixture& m, std::ostream* os) {
+    *os << m.name;
+}
 
 std::vector<Mixture> mixtures() {
     std::vector<Mixture> all;
@@ -221,8 +221,7 @@ TEST(Job, WindowBufferRefusesNamesOverThirtyNineCharacters) {
     GenerationJob too_long(p, window);
     EXPECT_FALSE(too_long.start());
     EXPECT_EQ(too_long.state(), JobState::Refused);
-    EXPECT_EQ(too_long.message(),
-              "File name too long (at most 39 characters): " + p.filename);
+    EXPECT_EQ(too_long.message(), "File name too long (at most 39 characters): " + p.filename);
     EXPECT_FALSE(file_exists(p.filename));
 
     GenerationJob batch(p); // no buffer outside the window
@@ -236,7 +235,9 @@ struct OpenFailure {
     std::string path;
 };
 
-void PrintTo(const OpenFailure& f, std::ostream* os) { *os << '"' << f.path << '"'; }
+void PrintTo(const OpenFailure& f, std::ostream* os) {
+    *os << '"' << f.path << '"';
+}
 
 class CannotOpen : public testing::TestWithParam<OpenFailure> {};
 
@@ -378,7 +379,9 @@ struct HugeCase {
     GeneratorParameters parameters;
 };
 
-void PrintTo(const HugeCase& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const HugeCase& h, std::ostream* os) {
+    *os << h.name;
+}
 
 std::vector<HugeCase> huge_cases() {
     GeneratorParameters header;

@@ -32,8 +32,7 @@ std::vector<char*> argv_of(std::vector<std::string>& args) {
 }
 
 int exit_status(int wait_status) {
-    if (WIFEXITED(wait_status))
-        return WEXITSTATUS(wait_status);
+    if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
     return 128 + WTERMSIG(wait_status);
 }
 
@@ -49,19 +48,17 @@ pid_t spawn(const ScratchDir& dir, std::vector<std::string> args, Stdout mode = 
     std::vector<char*> argv = argv_of(args);
     pid_t child = ::fork();
     if (child == 0) {
-        if (::chdir(dir.path().c_str()) != 0)
-            ::_exit(127);
-        int out = mode == Stdout::Full ? ::open("/dev/full", O_WRONLY)
-                                       : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+        int out = mode == Stdout::Full
+                      ? ::open("/dev/full", O_WRONLY)
+                      : ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, 1);
         ::dup2(err, 2);
         ::close(out);
         ::close(err);
-        if (mode == Stdout::Closed)
-            ::close(1);
-        if (close_stderr)
-            ::close(2);
+        if (mode == Stdout::Closed) ::close(1);
+        if (close_stderr) ::close(2);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -91,8 +88,7 @@ Outcome run(const ScratchDir& dir, std::vector<std::string> args, Stdout mode = 
 std::vector<std::string> left_behind(const ScratchDir& dir) {
     std::vector<std::string> names;
     for (const auto& name : dir.entries())
-        if (name != ".stdout" && name != ".stderr")
-            names.push_back(name);
+        if (name != ".stdout" && name != ".stderr") names.push_back(name);
     return names;
 }
 
@@ -103,7 +99,9 @@ struct Refusal {
     std::string first_line; // of stderr
 };
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Refusal& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Refused : public testing::TestWithParam<Refusal> {};
 
@@ -118,29 +116,48 @@ TEST_P(Refused, ExitsWithTheMessageAndWritesNothing) {
 
 const Refusal refusals[] = {
     {"NoKinds", {}, 2, "mkprob-batch: No constraint types specified"},
-    {"BinaryTightness0", {"--binary", "40", "0"}, 2,
+    {"BinaryTightness0",
+     {"--binary", "40", "0"},
+     2,
      "mkprob-batch: Specification of binary constraints is invalid"},
-    {"IllegalDensity0", {"--illegal", "0%", "3"}, 2,
+    {"IllegalDensity0",
+     {"--illegal", "0%", "3"},
+     2,
      "mkprob-batch: Specification of illegal constraints is invalid"},
-    {"AtMostArityAboveValues", {"--binary", "10", "10", "--atmost", "1", "6", "1"}, 2,
+    {"AtMostArityAboveValues",
+     {"--binary", "10", "10", "--atmost", "1", "6", "1"},
+     2,
      "mkprob-batch: Arity of Atmost constraints must be less than the Number of Values"},
     {"AtLeastArityEqualsVariables",
-     {"--vars", "10", "--values", "10", "--atleast", "1", "10", "1"}, 2,
+     {"--vars", "10", "--values", "10", "--atleast", "1", "10", "1"},
+     2,
      "mkprob-batch: Arity of Atleast constraints must be less than the Number of Variables"},
-    {"TooManyVariables", {"--vars", "200", "--binary", "10", "10"}, 2,
+    {"TooManyVariables",
+     {"--vars", "200", "--binary", "10", "10"},
+     2,
      "mkprob-batch: Too many variables"},
-    {"ZeroCountAtLeast", {"--atleast", "0", "2", "1"}, 2,
+    {"ZeroCountAtLeast",
+     {"--atleast", "0", "2", "1"},
+     2,
      "mkprob-batch: Specification of atleast constraints is invalid"},
     {"UnknownOption", {"--colour"}, 2, "mkprob-batch: unknown option '--colour'"},
     {"MissingNumber", {"--atmost", "3", "2"}, 2, "mkprob-batch: --atmost: missing tightness"},
-    {"PercentOver100", {"--binary", "101", "5"}, 2,
+    {"PercentOver100",
+     {"--binary", "101", "5"},
+     2,
      "mkprob-batch: --binary: density must be a whole number from 0 to 100, not '101'"},
-    {"NegativeNumber", {"--vars", "-3"}, 2,
+    {"NegativeNumber",
+     {"--vars", "-3"},
+     2,
      "mkprob-batch: --vars: number of variables must be a whole number from 0 to 2147483647, "
      "not '-3'"},
-    {"MissingDirectory", {"--binary", "50", "50", "-o", "no/such/dir/x.csp"}, 1,
+    {"MissingDirectory",
+     {"--binary", "50", "50", "-o", "no/such/dir/x.csp"},
+     1,
      "mkprob-batch: Could not open no/such/dir/x.csp: No such file or directory"},
-    {"UnwritableDirectory", {"--binary", "50", "50", "-o", "/proc/mkprob-x.csp"}, 1,
+    {"UnwritableDirectory",
+     {"--binary", "50", "50", "-o", "/proc/mkprob-x.csp"},
+     1,
      "mkprob-batch: Could not open /proc/mkprob-x.csp: No such file or directory"},
 };
 
@@ -156,17 +173,18 @@ TEST(Batch, HelpPrintsUsage) {
 
 TEST(Batch, WritesEveryKindAndSummarises) {
     ScratchDir dir;
-    Outcome outcome = run(dir, {"--vars", "4", "--values", "3", "--binary", "100%", "50%",
-                                "--illegal", "100%", "2", "--atmost", "3", "2", "1",
-                                "--atleast", "2", "2", "2", "--seed", "5", "-o", "all.csp"});
+    Outcome outcome =
+        run(dir, {"--vars", "4", "--values", "3", "--binary", "100%",   "50%",       "--illegal",
+                  "100%",   "2", "--atmost", "3", "2",        "1",      "--atleast", "2",
+                  "2",      "2", "--seed",   "5", "-o",       "all.csp"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::string file = read_file(dir / "all.csp");
     EXPECT_EQ(outcome.out, "wrote all.csp: binary=6 illegal=10 atmost=3 atleast=2 bytes=" +
                                std::to_string(file.size()) + "\n");
     EXPECT_EQ(outcome.err, "");
     // Sections in the window's order, the end record last.
-    auto binary = file.find("\n0 1\n"), illegal = file.find("9050"),
-         atmost = file.find("9010"), atleast = file.find("9020");
+    auto binary = file.find("\n0 1\n"), illegal = file.find("9050"), atmost = file.find("9010"),
+         atleast = file.find("9020");
     EXPECT_TRUE(binary < illegal && illegal < atmost && atmost < atleast);
     EXPECT_EQ(file.substr(file.size() - 5), "9999\n");
     EXPECT_EQ(left_behind(dir), std::vector<std::string>{"all.csp"});
@@ -186,9 +204,9 @@ TEST(Batch, DefaultFileIsTempCspOrCSPFilesTempCsp) {
 
 TEST(Batch, SeededRunsRepeatByteForByte) {
     ScratchDir dir;
-    const std::vector<std::string> kinds = {"--vars", "12", "--values", "4", "--binary", "30",
-                                            "40", "--illegal", "5", "2", "--atmost", "5", "3",
-                                            "2", "--atleast", "4", "3", "1"};
+    const std::vector<std::string> kinds = {
+        "--vars", "12",       "--values", "4", "--binary", "30",        "40", "--illegal", "5",
+        "2",      "--atmost", "5",        "3", "2",        "--atleast", "4",  "3",         "1"};
     auto generate = [&](const std::string& seed, const std::string& name) {
         std::vector<std::string> args = kinds;
         args.insert(args.end(), {"--seed", seed, "-o", name});
@@ -216,16 +234,20 @@ TEST(Batch, SeededFilesKeepTheirBytes) {
         std::size_t size;
         std::uint64_t hash;
     } files[] = {
-        {{"--vars", "4", "--values", "3", "--binary", "100", "50", "--illegal", "100", "2",
-          "--atmost", "3", "2", "1", "--atleast", "2", "2", "2", "--seed", "5"},
-         538, 0x0fe7f259718c2aa6ull},
-        {{"--vars", "15", "--values", "200", "--binary", "20", "70", "--seed", "9"}, 1700789,
+        {{"--vars",   "4", "--values", "3", "--binary",  "100", "50", "--illegal", "100",    "2",
+          "--atmost", "3", "2",        "1", "--atleast", "2",   "2",  "2",         "--seed", "5"},
+         538,
+         0x0fe7f259718c2aa6ull},
+        {{"--vars", "15", "--values", "200", "--binary", "20", "70", "--seed", "9"},
+         1700789,
          0xae7b64ab2dca4889ull},
-        {{"--vars", "14", "--values", "7", "--illegal", "30", "40", "--seed", "11"}, 7175010,
+        {{"--vars", "14", "--values", "7", "--illegal", "30", "40", "--seed", "11"},
+         7175010,
          0x3775c6d2eeffb547ull},
         {{"--vars", "199", "--values", "200", "--atmost", "500", "150", "2", "--atleast", "300",
           "198", "100", "--seed", "12"},
-         1159882, 0xb037d9b2571540a2ull},
+         1159882,
+         0xb037d9b2571540a2ull},
     };
     for (const auto& f : files) {
         std::vector<std::string> args = f.args;
@@ -254,14 +276,13 @@ struct Interrupted {
 
 Interrupted interrupt_long_run(const ScratchDir& dir, bool on_terminal) {
     // About 1.1 TB: more than a test machine has free, so the limit is raised.
-    std::vector<std::string> args = {"--vars", "40", "--illegal", "1", "1", "--max-bytes",
-                                     "100T", "-o", "long.csp"};
+    std::vector<std::string> args = {"--vars",      "40",   "--illegal", "1",       "1",
+                                     "--max-bytes", "100T", "-o",        "long.csp"};
     std::vector<char*> argv = argv_of(args);
     int terminal = -1;
     pid_t child = on_terminal ? ::forkpty(&terminal, nullptr, nullptr, nullptr) : ::fork();
     if (child == 0) {
-        if (::chdir(dir.path().c_str()) != 0)
-            ::_exit(127);
+        if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
         if (!on_terminal) {
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
@@ -278,8 +299,7 @@ Interrupted interrupt_long_run(const ScratchDir& dir, bool on_terminal) {
             if (::poll(&ready, 1, 100) > 0) {
                 char buffer[4096];
                 ssize_t n = ::read(terminal, buffer, sizeof buffer);
-                if (n > 0)
-                    result.terminal.append(buffer, static_cast<std::size_t>(n));
+                if (n > 0) result.terminal.append(buffer, static_cast<std::size_t>(n));
             }
         } else {
             ::usleep(100000);
@@ -292,17 +312,14 @@ Interrupted interrupt_long_run(const ScratchDir& dir, bool on_terminal) {
     int status = 0;
     while (terminal >= 0) { // drain the terminal until the program is gone
         pollfd ready{terminal, POLLIN, 0};
-        if (::poll(&ready, 1, 1000) <= 0)
-            break;
+        if (::poll(&ready, 1, 1000) <= 0) break;
         char buffer[4096];
         ssize_t n = ::read(terminal, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         result.terminal.append(buffer, static_cast<std::size_t>(n));
     }
     ::waitpid(child, &status, 0);
-    if (terminal >= 0)
-        ::close(terminal);
+    if (terminal >= 0) ::close(terminal);
     result.status = exit_status(status);
     return result;
 }
@@ -321,9 +338,9 @@ TEST(Batch, ProgressOnATerminalThenCtrlC) {
     EXPECT_TRUE(std::regex_search(result.terminal,
                                   std::regex("long\\.csp: [0-9]+ of 1099511626955 combinations")))
         << result.terminal;
-    EXPECT_NE(result.terminal.find(
-                  "interrupted (SIGINT). Generation stopped: long.csp was not written"),
-              std::string::npos)
+    EXPECT_NE(
+        result.terminal.find("interrupted (SIGINT). Generation stopped: long.csp was not written"),
+        std::string::npos)
         << result.terminal;
     EXPECT_TRUE(dir.entries().empty());
 }
@@ -339,7 +356,9 @@ struct HugePiece {
     int wait_ms; // from the start until the huge piece is under way
 };
 
-void PrintTo(const HugePiece& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const HugePiece& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class StopInside : public testing::TestWithParam<HugePiece> {};
 
@@ -377,15 +396,25 @@ const HugePiece huge_pieces[] = {
     {"Header",
      {"--vars", "199", "--values", "2147483647", "--atmost", "1", "1", "1", "--max-bytes", "100T",
       "-o", "keep.csp"},
-     SIGTERM, 143, 300},
-    {"Matrix", {"--vars", "199", "--values", "46341", "--binary", "100", "50", "-o", "/dev/null"},
-     SIGINT, 130, 1500},
+     SIGTERM,
+     143,
+     300},
+    {"Matrix",
+     {"--vars", "199", "--values", "46341", "--binary", "100", "50", "-o", "/dev/null"},
+     SIGINT,
+     130,
+     1500},
     {"RecordsOfOneCombination",
-     {"--vars", "199", "--illegal", "1", "2147483647", "-o", "/dev/null"}, SIGTERM, 143, 500},
+     {"--vars", "199", "--illegal", "1", "2147483647", "-o", "/dev/null"},
+     SIGTERM,
+     143,
+     500},
     {"MatrixToAFile",
-     {"--vars", "199", "--values", "46341", "--binary", "100", "50", "--max-bytes", "1000T",
-      "-o", "keep.csp"},
-     SIGINT, 130, 1500},
+     {"--vars", "199", "--values", "46341", "--binary", "100", "50", "--max-bytes", "1000T", "-o",
+      "keep.csp"},
+     SIGINT,
+     130,
+     1500},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batch, StopInside, testing::ValuesIn(huge_pieces),
@@ -403,10 +432,10 @@ TEST(Batch, AFileLargerThanTheLimitIsRefusedWithItsEstimate) {
     };
     Outcome refused = run(dir, with({"--max-bytes", "1K", "-o", "keep.csp"}));
     EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(std::regex_search(refused.err,
-                                  std::regex("^mkprob-batch: the file would be about [0-9]\\.[0-9] KB "
-                                             "\\([0-9]+ bytes\\), more than the limit of "
-                                             "--max-bytes \\(1\\.0 KB\\); nothing written")))
+    EXPECT_TRUE(std::regex_search(
+        refused.err, std::regex("^mkprob-batch: the file would be about [0-9]\\.[0-9] KB "
+                                "\\([0-9]+ bytes\\), more than the limit of "
+                                "--max-bytes \\(1\\.0 KB\\); nothing written")))
         << refused.err;
     EXPECT_EQ(read_file(dir / "keep.csp"), "old\n");
     EXPECT_EQ(left_behind(dir), std::vector<std::string>{"keep.csp"});
@@ -448,7 +477,8 @@ TEST(Batch, MaxBytesTakesANumberWithAnOptionalUnit) {
         Outcome outcome = run(dir, {"--atmost", "1", "2", "1", "--max-bytes", bad});
         EXPECT_EQ(outcome.status, 2) << bad;
         EXPECT_EQ(outcome.err.rfind("mkprob-batch: --max-bytes: the limit must be a number of "
-                                    "bytes", 0),
+                                    "bytes",
+                                    0),
                   0u)
             << outcome.err;
     }
@@ -484,8 +514,7 @@ TEST(Batch, ANamedPipeThatNoOneReadsIsRefusedAtOnce) {
     bool ended = false;
     for (int i = 0; i < 500 && !ended; ++i) {
         ended = ::waitpid(child, &status, WNOHANG) == child;
-        if (!ended)
-            ::usleep(10000);
+        if (!ended) ::usleep(10000);
     }
     if (!ended) {
         ::kill(child, SIGKILL);
@@ -493,15 +522,16 @@ TEST(Batch, ANamedPipeThatNoOneReadsIsRefusedAtOnce) {
         ADD_FAILURE() << "mkprob-batch waited for a reader";
     }
     EXPECT_EQ(exit_status(status), 1);
-    EXPECT_EQ(read_file(dir / ".stderr"), "mkprob-batch: Could not open pipe: no process reads it\n");
+    EXPECT_EQ(read_file(dir / ".stderr"),
+              "mkprob-batch: Could not open pipe: no process reads it\n");
 }
 
 // With standard output or error closed, the file gets a number 0 to 2; the summary line and
 // the messages must not land in it.
 TEST(Batch, ClosedStandardStreamsNeverReachTheFile) {
     ScratchDir dir;
-    const std::vector<std::string> args = {"--vars", "6", "--values", "3", "--binary", "50",
-                                           "50",     "--seed", "8",   "-o"};
+    const std::vector<std::string> args = {"--vars", "6",  "--values", "3", "--binary",
+                                           "50",     "50", "--seed",   "8", "-o"};
     auto with_name = [&](const char* name) {
         std::vector<std::string> a = args;
         a.push_back(name);

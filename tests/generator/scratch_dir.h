@@ -11,13 +11,12 @@
 #include <vector>
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::string pattern = testing::TempDir() + "mkprob-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (::mkdtemp(name.data()) != nullptr)
-            path_ = name.data();
+        if (::mkdtemp(name.data()) != nullptr) path_ = name.data();
     }
     ~ScratchDir() { remove_tree(path_); }
     ScratchDir(const ScratchDir&) = delete;
@@ -32,29 +31,25 @@ public:
         if (DIR* dir = ::opendir(path_.c_str())) {
             while (dirent* entry = ::readdir(dir)) {
                 std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
+                if (name != "." && name != "..") names.push_back(name);
             }
             ::closedir(dir);
         }
         return names;
     }
 
-private:
+  private:
     static void remove_tree(const std::string& path) {
-        if (path.empty())
-            return;
+        if (path.empty()) return;
         struct stat status;
-        if (::lstat(path.c_str(), &status) != 0)
-            return;
+        if (::lstat(path.c_str(), &status) != 0) return;
         if (S_ISDIR(status.st_mode)) {
             ::chmod(path.c_str(), 0700);
             if (DIR* dir = ::opendir(path.c_str())) {
                 std::vector<std::string> names;
                 while (dirent* entry = ::readdir(dir)) {
                     std::string name = entry->d_name;
-                    if (name != "." && name != "..")
-                        names.push_back(name);
+                    if (name != "." && name != "..") names.push_back(name);
                 }
                 ::closedir(dir);
                 for (const auto& name : names)

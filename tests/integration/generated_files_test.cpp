@@ -92,8 +92,8 @@ TEST_P(GeneratedFile, LoadsWithOneNodePerForbiddenEntryAndRecord) {
     ASSERT_EQ(job.state(), JobState::Done) << job.message();
 
     const RecordCounts& records = job.records();
-    unsigned long expected = binary_nodes(p, records.binary) + records.illegal +
-                             records.atmost + records.atleast;
+    unsigned long expected =
+        binary_nodes(p, records.binary) + records.illegal + records.atmost + records.atleast;
 
     VORIX network;
     ASSERT_EQ(network.read_file(p.filename.c_str()), 1) << network.load_error;
@@ -117,4 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
                       GeneratedCase{"mixture", mixture()}),
     [](const ::testing::TestParamInfo<GeneratedCase>& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

@@ -20,13 +20,13 @@ using tk::MouseButton;
 struct CanvasWindow {
     std::unique_ptr<tk::Frame> frame{new tk::Frame(nullptr, "canvas test", 240, 160)};
     tk::ColorMap colors{{{220, 220, 220}, {255, 0, 0}, {0, 255, 0}}};
-    tk::Canvas *canvas = new tk::Canvas(*frame);
+    tk::Canvas* canvas = new tk::Canvas(*frame);
     int repaints = 0, repaint_w = 0, repaint_h = 0;
     std::vector<CanvasEvent> events;
 
     CanvasWindow() {
         canvas->set_background(colors.color(0));
-        canvas->on_repaint([this](Display *display, Window window, int w, int h) {
+        canvas->on_repaint([this](Display* display, Window window, int w, int h) {
             repaints++;
             repaint_w = w;
             repaint_h = h;
@@ -36,7 +36,7 @@ struct CanvasWindow {
             XFillRectangle(display, window, gc, 10, 10, 50, 40);
             XFreeGC(display, gc);
         });
-        canvas->on_event([this](const CanvasEvent &event) { events.push_back(event); });
+        canvas->on_event([this](const CanvasEvent& event) { events.push_back(event); });
     }
 
     bool show() {
@@ -92,7 +92,7 @@ TEST_P(CanvasClick, PressAndReleaseReachTheEventProcedure) {
     TK_SKIP_WITHOUT_DISPLAY();
     CanvasWindow window;
     ASSERT_TRUE(window.show());
-    const ClickCase &c = GetParam();
+    const ClickCase& c = GetParam();
     tk::testing::xtest_button(window.canvas, c.x_button, c.x, c.y, true);
     tk::testing::xtest_button(window.canvas, c.x_button, c.x + 3, c.y + 2, false);
     ASSERT_TRUE(tk::testing::pump_until([&] { return window.events.size() >= 2; }));

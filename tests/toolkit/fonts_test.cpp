@@ -20,8 +20,8 @@ class Fonts : public ::testing::TestWithParam<FontCase> {};
 // The sizes that the programs ask for; the core X fonts are installed.
 TEST_P(Fonts, FindsTheFontAndKeepsIt) {
     TK_SKIP_WITHOUT_DISPLAY();
-    const FontCase &c = GetParam();
-    XFontStruct *font = tk::find_font(c.family, c.style, c.points);
+    const FontCase& c = GetParam();
+    XFontStruct* font = tk::find_font(c.family, c.style, c.points);
     ASSERT_NE(font, nullptr);
     EXPECT_GT(font->ascent + font->descent, c.points / 2);
     EXPECT_EQ(tk::find_font(c.family, c.style, c.points), font); // cached

@@ -82,7 +82,7 @@ TEST(Frame, IconReachesTheWindowManagerHints) {
     tk::Frame frame(nullptr, "icon", 200, 100);
     frame.set_icon(icon_bits);
     ASSERT_TRUE(tk::testing::show_and_wait(&frame));
-    XWMHints *hints = XGetWMHints(fl_display, fl_xid(&frame));
+    XWMHints* hints = XGetWMHints(fl_display, fl_xid(&frame));
     ASSERT_NE(hints, nullptr);
     EXPECT_TRUE(hints->flags & IconPixmapHint);
     Window root;
@@ -98,11 +98,11 @@ TEST(Frame, IconReachesTheWindowManagerHints) {
 TEST(Frame, FitsToThePanelAndPlacesItemsInRows) {
     TK_SKIP_WITHOUT_DISPLAY();
     tk::Frame frame(nullptr, "fit", 600, 400);
-    tk::Panel *panel = new tk::Panel(frame);
-    tk::Button *first = new tk::Button(*panel, "First");
-    tk::Button *second = new tk::Button(*panel, "Second");
+    tk::Panel* panel = new tk::Panel(frame);
+    tk::Button* first = new tk::Button(*panel, "First");
+    tk::Button* second = new tk::Button(*panel, "Second");
     panel->new_row();
-    tk::Message *third = new tk::Message(*panel, "Third row");
+    tk::Message* third = new tk::Message(*panel, "Third row");
     EXPECT_EQ(first->panel_y(), second->panel_y());
     EXPECT_GT(second->panel_x(), first->panel_x() + first->w() - 1);
     EXPECT_GT(third->panel_y(), first->panel_y() + first->h() - 1);
@@ -122,7 +122,7 @@ TEST(Frame, FitsToThePanelAndPlacesItemsInRows) {
 TEST(Frame, FitsToACanvasBelowAPanelWithTheFooter) {
     TK_SKIP_WITHOUT_DISPLAY();
     tk::Frame frame(nullptr, "fit canvas", 500, 500);
-    tk::Panel *panel = new tk::Panel(frame);
+    tk::Panel* panel = new tk::Panel(frame);
     new tk::Button(*panel, "OK");
     panel->fit_height();
     new tk::Canvas(frame);
@@ -138,10 +138,10 @@ TEST(Frame, HelpKeyOverAnItemShowsItsSpotHelp) {
     std::string path = std::string(TEST_FIXTURES) + "/help";
     setenv("HELPPATH", path.c_str(), 1);
     tk::Frame frame(nullptr, "help", 300, 100);
-    tk::Panel *panel = new tk::Panel(frame);
-    tk::Button *run = new tk::Button(*panel, "Run");
+    tk::Panel* panel = new tk::Panel(frame);
+    tk::Button* run = new tk::Button(*panel, "Run");
     run->set_help("vorix:Run Button");
-    tk::Button *quit = new tk::Button(*panel, "Quit");
+    tk::Button* quit = new tk::Button(*panel, "Quit");
     quit->set_help("vorix:Quit");
     ASSERT_TRUE(tk::testing::show_and_wait(&frame));
 

@@ -9,8 +9,8 @@
 namespace {
 
 struct HelpCase {
-    const char *key;
-    const char *text; // "" when the key has no entry
+    const char* key;
+    const char* text; // "" when the key has no entry
 };
 
 const std::string fixtures = TEST_FIXTURES;

@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 
 TEST(Notice, ResponderAnswersWithoutAWindowAndTheLinesAreRecorded) {
     std::vector<Lines> seen;
-    tk::set_notice_responder([&](const tk::Notice &notice) {
+    tk::set_notice_responder([&](const tk::Notice& notice) {
         seen.push_back(notice.lines);
         return notice.second_button == "No" ? 2 : 1;
     });
@@ -36,7 +36,7 @@ TEST(Notice, ResponderAnswersWithoutAWindowAndTheLinesAreRecorded) {
 }
 
 TEST(Notice, AnAnswerForAMissingSecondButtonCountsAsTheFirst) {
-    tk::set_notice_responder([](const tk::Notice &) { return 2; });
+    tk::set_notice_responder([](const tk::Notice&) { return 2; });
     tk::Notice one;
     one.lines = {"could not open x"};
     EXPECT_EQ(tk::notice_prompt(one), 1);
@@ -49,9 +49,9 @@ struct Press {
     bool done = false;
 };
 
-void press_on_modal(void *data) {
-    Press *press = static_cast<Press *>(data);
-    Fl_Window *top = Fl::modal();
+void press_on_modal(void* data) {
+    Press* press = static_cast<Press*>(data);
+    Fl_Window* top = Fl::modal();
     if (!top) return Fl::repeat_timeout(0.02, press_on_modal, data);
     press->done = tk::testing::press_button(top, press->label);
 }
@@ -80,8 +80,8 @@ struct Nested {
     Press outer_yes{"Yes"};
 };
 
-void raise_inner_notice(void *data) {
-    Nested *nested = static_cast<Nested *>(data);
+void raise_inner_notice(void* data) {
+    Nested* nested = static_cast<Nested*>(data);
     tk::Notice inner;
     inner.lines = {"VORIX", "Problem Solved"};
     Fl::add_timeout(0.05, press_on_modal, &nested->inner_ok);

@@ -32,18 +32,18 @@ class PanelItems : public ::testing::Test {
     }
     void TearDown() override { delete frame; }
 
-    tk::Frame *frame = nullptr;
-    tk::Panel *panel = nullptr;
+    tk::Frame* frame = nullptr;
+    tk::Panel* panel = nullptr;
 };
 
 TEST_F(PanelItems, ButtonRunsItsNotifyAndCanBeMadeInactive) {
     static const unsigned char run_bits[48 * 48 / 8] = {0xff};
     int presses = 0;
-    tk::Button *run = new tk::Button(*panel, run_bits, FL_BLUE, [&] { presses++; });
+    tk::Button* run = new tk::Button(*panel, run_bits, FL_BLUE, [&] { presses++; });
     EXPECT_EQ(run->widget()->labelcolor(), FL_BLUE);
     EXPECT_GE(run->w(), tk::button_image_size);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
-    Fl_Button *b = run->widget();
+    Fl_Button* b = run->widget();
     tk::testing::click(b, 1, b->x() + 5, b->y() + 5);
     EXPECT_EQ(presses, 1);
     run->set_active(false);
@@ -55,9 +55,9 @@ TEST_F(PanelItems, ButtonRunsItsNotifyAndCanBeMadeInactive) {
 
 TEST_F(PanelItems, MenuButtonGivesTheChosenEntrysText) {
     std::vector<std::string> chosen;
-    tk::MenuButton *file =
+    tk::MenuButton* file =
         new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit", "a/b & c_d"},
-                           [&](const std::string &entry) { chosen.push_back(entry); });
+                           [&](const std::string& entry) { chosen.push_back(entry); });
     file->choose("Close");
     file->choose("a/b & c_d"); // menu structure characters are plain text in an entry
     file->choose("No such entry");
@@ -67,14 +67,14 @@ TEST_F(PanelItems, MenuButtonGivesTheChosenEntrysText) {
 
 TEST_F(PanelItems, ChoiceHoldsOneValue) {
     std::vector<int> values;
-    tk::Choice *model = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
+    tk::Choice* model = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
                                        [&](int value) { values.push_back(value); });
     EXPECT_EQ(model->value(), 0);
     model->set_value(2);
     EXPECT_EQ(model->value(), 2);
     EXPECT_TRUE(values.empty());
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
-    Fl_Round_Button *sideways = model->button(1);
+    Fl_Round_Button* sideways = model->button(1);
     tk::testing::click(sideways, 1, sideways->x() + 5, sideways->y() + 5);
     EXPECT_EQ(model->value(), 1);
     EXPECT_FALSE(model->button(2)->value());
@@ -83,12 +83,12 @@ TEST_F(PanelItems, ChoiceHoldsOneValue) {
 
 TEST_F(PanelItems, CheckBoxesAreReadAndSetOneByOne) {
     std::vector<std::pair<int, bool>> changes;
-    tk::CheckBoxes *show = new tk::CheckBoxes(
+    tk::CheckBoxes* show = new tk::CheckBoxes(
         *panel, "Show/Hide", {"Control Bar", "Progress Window", "Constraint Graph"},
         [&](int box, bool on) {
             changes.push_back({box, on});
         });
-    tk::CheckBoxes *record = new tk::CheckBoxes(*panel, "Record", {""});
+    tk::CheckBoxes* record = new tk::CheckBoxes(*panel, "Record", {""});
     EXPECT_EQ(show->count(), 3);
     EXPECT_FALSE(show->value(0));
     show->set_value(0, true);
@@ -97,14 +97,14 @@ TEST_F(PanelItems, CheckBoxesAreReadAndSetOneByOne) {
     EXPECT_FALSE(show->value(7)); // past the end reads off
     EXPECT_EQ(record->count(), 1);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
-    Fl_Check_Button *graph = show->box(2);
+    Fl_Check_Button* graph = show->box(2);
     tk::testing::click(graph, 1, graph->x() + 5, graph->y() + 5);
     tk::testing::click(graph, 1, graph->x() + 5, graph->y() + 5);
     EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{2, true}, {2, false}}));
 }
 
 TEST_F(PanelItems, SliderKeepsItsValueWithinItsBounds) {
-    tk::Slider *speed = new tk::Slider(*panel, "Speed", 0, 100, 80, 150, 10);
+    tk::Slider* speed = new tk::Slider(*panel, "Speed", 0, 100, 80, 150, 10);
     EXPECT_EQ(speed->value(), 80);
     speed->set_value(100);
     EXPECT_EQ(speed->value(), 100);
@@ -116,7 +116,7 @@ TEST_F(PanelItems, SliderKeepsItsValueWithinItsBounds) {
 }
 
 TEST_F(PanelItems, MessageTextChangesAndTheItemFollowsItsLength) {
-    tk::Message *message = new tk::Message(*panel, "");
+    tk::Message* message = new tk::Message(*panel, "");
     message->set_text("A binary constraint between variable 0 and variable 2");
     EXPECT_EQ(message->text(), "A binary constraint between variable 0 and variable 2");
     int long_width = message->w();

@@ -23,7 +23,7 @@ class List : public ::testing::Test {
         frame = new tk::Frame(nullptr, "list", 400, 300);
         panel = new tk::Panel(*frame);
         list = new tk::ScrollList(*panel, "files:", 10, 250,
-                                  [this](const std::string &text, bool selected) {
+                                  [this](const std::string& text, bool selected) {
                                       notified.push_back({text, selected});
                                   });
     }
@@ -36,9 +36,9 @@ class List : public ::testing::Test {
         return texts;
     }
 
-    tk::Frame *frame = nullptr;
-    tk::Panel *panel = nullptr;
-    tk::ScrollList *list = nullptr;
+    tk::Frame* frame = nullptr;
+    tk::Panel* panel = nullptr;
+    tk::ScrollList* list = nullptr;
     Notified notified;
 };
 
@@ -64,7 +64,7 @@ TEST_F(List, RowsAreSetInsertedAndDeletedByIndex) {
 }
 
 TEST_F(List, ClicksSelectDeselectAndSelectTheSameRowAgain) {
-    for (const char *text : {"../", "dir/", "x.csp"})
+    for (const char* text : {"../", "dir/", "x.csp"})
         list->set_row(list->count(), text);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
     tk::testing::click_list_row(*list, 1);
@@ -80,7 +80,7 @@ TEST_F(List, ClicksSelectDeselectAndSelectTheSameRowAgain) {
 TEST_F(List, FirstRowGlyphIsDrawnInTheTextColour) {
     // A solid 16 x 16 glyph on a row without text: only the glyph can make dark pixels.
     static unsigned char solid[16 * 16 / 8];
-    for (unsigned char &byte : solid)
+    for (unsigned char& byte : solid)
         byte = 0xff;
     list->set_row(0, "");
     list->set_glyph(0, solid);
@@ -88,7 +88,7 @@ TEST_F(List, FirstRowGlyphIsDrawnInTheTextColour) {
     list->set_glyph(1, solid);
     ASSERT_TRUE(tk::testing::show_and_wait(frame));
     tk::testing::raise(frame);
-    Fl_Hold_Browser *browser = list->browser();
+    Fl_Hold_Browser* browser = list->browser();
     int y = list->row_middle_y(0), dark = 0;
     for (int x = browser->x(); x < browser->x() + 30; x++) {
         unsigned long pixel = tk::testing::read_pixel(frame, x, y);

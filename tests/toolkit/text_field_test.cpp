@@ -44,16 +44,16 @@ class Fields : public ::testing::Test {
     }
     void TearDown() override { delete frame; }
 
-    tk::Frame *frame = nullptr;
-    tk::Panel *panel = nullptr;
-    tk::NumericField *variables = nullptr;
-    tk::TextField *name = nullptr;
-    tk::NumericField *values = nullptr;
+    tk::Frame* frame = nullptr;
+    tk::Panel* panel = nullptr;
+    tk::NumericField* variables = nullptr;
+    tk::TextField* name = nullptr;
+    tk::NumericField* values = nullptr;
     int notified = 0;
 };
 
 TEST_F(Fields, NumericFieldDropsTypedLettersAndSigns) {
-    Fl_Input *input = variables->input();
+    Fl_Input* input = variables->input();
     Fl::focus(input);
     tk::testing::type_text(input, "1a-2+x3");
     EXPECT_EQ(variables->value(), "123");
@@ -67,7 +67,7 @@ TEST_F(Fields, NumericFieldDropsTypedLettersAndSigns) {
 
 TEST_F(Fields, NumericFieldFiltersPastedText) {
     variables->set_value("");
-    Fl_Input *input = variables->input();
+    Fl_Input* input = variables->input();
     input->position(0);
     tk::testing::paste(input, "4x5-6 ");
     EXPECT_EQ(variables->value(), "456");

@@ -23,14 +23,14 @@ class Manual : public ::testing::Test {
     void TearDown() override { delete frame; }
 
     std::string shown_text() const {
-        char *copy = text->buffer()->text();
+        char* copy = text->buffer()->text();
         std::string result = copy;
         std::free(copy);
         return result;
     }
 
-    tk::Frame *frame = nullptr;
-    tk::TextWindow *text = nullptr;
+    tk::Frame* frame = nullptr;
+    tk::TextWindow* text = nullptr;
 };
 
 TEST_F(Manual, ShowsTheAskedRowsAndScrollsByLines) {

@@ -29,14 +29,14 @@ void make_pictures() {
         glyph_bits[y * 2] = 0xf8, glyph_bits[y * 2 + 1] = 0x1f;
 }
 
-void quit_after(void *) {
+void quit_after(void*) {
     while (Fl::first_window())
         Fl::first_window()->hide();
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (!tk::display_available()) {
         std::fprintf(stderr, "wintk_demo: DISPLAY is not set\n");
         return 1;
@@ -53,25 +53,25 @@ int main(int argc, char **argv) {
         if (tk::notice_prompt(question) == 1) quit_after(nullptr);
     });
 
-    tk::Panel *panel = new tk::Panel(frame);
+    tk::Panel* panel = new tk::Panel(frame);
     new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"},
-                       [&](const std::string &entry) { frame.set_footer_left("menu: " + entry); });
-    tk::Choice *model = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"});
+                       [&](const std::string& entry) { frame.set_footer_left("menu: " + entry); });
+    tk::Choice* model = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"});
     model->set_help("vorix:Models");
     new tk::CheckBoxes(*panel, "Show", {"Names", "Lines"}, [&](int box, bool on) {
         frame.set_footer_right("box " + std::to_string(box) + (on ? " on" : " off"));
     });
     panel->new_row();
-    tk::NumericField *count = new tk::NumericField(*panel, "Circles:", 3);
+    tk::NumericField* count = new tk::NumericField(*panel, "Circles:", 3);
     count->set_int_value(12);
     new tk::TextField(*panel, "Filename:", 20);
-    tk::Slider *speed = new tk::Slider(*panel, "Speed", 0, 100, 80, 150, 10);
+    tk::Slider* speed = new tk::Slider(*panel, "Speed", 0, 100, 80, 150, 10);
     panel->new_row();
-    tk::ScrollList *list =
-        new tk::ScrollList(*panel, "files:", 4, 200, [&](const std::string &text, bool selected) {
+    tk::ScrollList* list =
+        new tk::ScrollList(*panel, "files:", 4, 200, [&](const std::string& text, bool selected) {
             if (selected) frame.set_footer_left(text);
         });
-    for (const char *name : {"../", "CSPFiles/", "a.csp", "notes.txt"}) {
+    for (const char* name : {"../", "CSPFiles/", "a.csp", "notes.txt"}) {
         list->set_row(list->count(), name);
         list->set_glyph(list->count() - 1, glyph_bits);
     }
@@ -80,11 +80,11 @@ int main(int argc, char **argv) {
     panel->fit_height();
 
     tk::ColorMap colors({{220, 220, 220}, {255, 0, 0}, {0, 0, 255}, {0, 0, 0}});
-    XFontStruct *font = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold, 14);
-    tk::Canvas *canvas = new tk::Canvas(frame);
+    XFontStruct* font = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold, 14);
+    tk::Canvas* canvas = new tk::Canvas(frame);
     canvas->set_background(colors.color(0));
     int phase = 0;
-    auto draw = [&](Display *display, Window window, int w, int h) {
+    auto draw = [&](Display* display, Window window, int w, int h) {
         GC gc = XCreateGC(display, window, 0, nullptr);
         XClearWindow(display, window);
         XSetFont(display, gc, font->fid);
@@ -101,7 +101,7 @@ int main(int argc, char **argv) {
         XFreeGC(display, gc);
     };
     canvas->on_repaint(draw);
-    canvas->on_event([&](const tk::CanvasEvent &event) {
+    canvas->on_event([&](const tk::CanvasEvent& event) {
         if (event.kind == tk::CanvasEvent::press)
             frame.set_footer_left("press at " + std::to_string(event.x) + ", " +
                                   std::to_string(event.y));

@@ -49,8 +49,9 @@ TEST(ExperimentStats, QuantilesInterpolateAndUnsolvedRunsAreInfinite) {
 
 TEST(ExperimentStats, SummariesPerFileAndModelInOrderOfAppearance) {
     const std::vector<RunRecord> runs = {
-        record("a.csp", Model::Stable, 1, 1, 10), record("a.csp", Model::Stable, 2, 1, 30),  record("a.csp", Model::Stable, 3, 0, 500),
-        record("a.csp", Model::Stable, 4, 1, 20), record("a.csp", Model::Sideways, 1, 0, 500), record("b.csp", Model::Stable, 1, 1, 7)};
+        record("a.csp", Model::Stable, 1, 1, 10),    record("a.csp", Model::Stable, 2, 1, 30),
+        record("a.csp", Model::Stable, 3, 0, 500),   record("a.csp", Model::Stable, 4, 1, 20),
+        record("a.csp", Model::Sideways, 1, 0, 500), record("b.csp", Model::Stable, 1, 1, 7)};
     const std::vector<RunSummary> s = summarise(runs);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[0].runs, 4u);
@@ -87,8 +88,8 @@ TEST(ExperimentCsv, HeaderThenOneRowPerRunWithQuotedNames) {
 TEST(ExperimentPlot, OneStepCurvePerModelWithAxesAndLegend) {
     std::vector<RunRecord> runs;
     for (long seed = 1; seed <= 4; ++seed) {
-        runs.push_back(
-            record("dir/q<8>.csp", Model::Stable, seed, seed != 4, static_cast<unsigned>(seed * 10)));
+        runs.push_back(record("dir/q<8>.csp", Model::Stable, seed, seed != 4,
+                              static_cast<unsigned>(seed * 10)));
         runs.push_back(record("dir/q<8>.csp", Model::Sideways, seed, 1, 5));
     }
     const std::string svg = plot_svg(runs);

@@ -108,9 +108,9 @@ Outcome finish(const Started& s, int seconds = 60) {
         ::kill(s.pid, SIGKILL);
         ::waitpid(s.pid, &status, 0);
     }
-    Outcome o{!ended                ? -1
-              : WIFEXITED(status)   ? WEXITSTATUS(status)
-                                    : 128 + WTERMSIG(status),
+    Outcome o{!ended              ? -1
+              : WIFEXITED(status) ? WEXITSTATUS(status)
+                                  : 128 + WTERMSIG(status),
               read_whole(s.out), read_whole(s.err)};
     std::remove(s.out.c_str());
     std::remove(s.err.c_str());
@@ -164,7 +164,9 @@ struct Clash {
     std::string message;
 };
 
-void PrintTo(const Clash& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Clash& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OutputClash : public testing::TestWithParam<Clash> {};
 
@@ -189,24 +191,32 @@ TEST_P(OutputClash, IsRefusedAndEveryFileStaysAsItWas) {
 }
 
 const Clash clashes[] = {
-    {"ReportIsTheInput", {"--report", "queens8.csp", "queens8.csp"},
+    {"ReportIsTheInput",
+     {"--report", "queens8.csp", "queens8.csp"},
      "vorix-batch: --report queens8.csp is the input file queens8.csp; it was left as it is"},
-    {"ReportIsTheInputByAnotherName", {"--report", "./queens8.csp", "example.csp", "queens8.csp"},
+    {"ReportIsTheInputByAnotherName",
+     {"--report", "./queens8.csp", "example.csp", "queens8.csp"},
      "vorix-batch: --report ./queens8.csp is the input file queens8.csp; it was left as it is"},
-    {"CsvIsTheInputThroughALink", {"--csv", "link.csp", "queens8.csp"},
+    {"CsvIsTheInputThroughALink",
+     {"--csv", "link.csp", "queens8.csp"},
      "vorix-batch: --csv link.csp is the input file queens8.csp; it was left as it is"},
-    {"PlotIsAHardLinkOfTheInput", {"--plot", "hard.csp", "queens8.csp"},
+    {"PlotIsAHardLinkOfTheInput",
+     {"--plot", "hard.csp", "queens8.csp"},
      "vorix-batch: --plot hard.csp is the input file queens8.csp; it was left as it is"},
     // "vorix-batch --report *.csp": the first problem file became the report.
-    {"ReportIsAProblemFile", {"--report", "australia.csp", "example.csp", "queens8.csp"},
+    {"ReportIsAProblemFile",
+     {"--report", "australia.csp", "example.csp", "queens8.csp"},
      "vorix-batch: --report australia.csp is not a report file; it was left as it is (remove "
      "it first to replace it)"},
-    {"CsvIsAProblemFile", {"--csv", "australia.csp", "queens8.csp"},
+    {"CsvIsAProblemFile",
+     {"--csv", "australia.csp", "queens8.csp"},
      "vorix-batch: --csv australia.csp is not a CSV file of vorix-batch; it was left as it is "
      "(remove it first to replace it)"},
-    {"TwoOutputsOneFile", {"--report", "r.txt", "--csv", "./r.txt", "queens8.csp"},
+    {"TwoOutputsOneFile",
+     {"--report", "r.txt", "--csv", "./r.txt", "queens8.csp"},
      "vorix-batch: --report r.txt and --csv ./r.txt are the same file"},
-    {"TwoNewOutputsOneFile", {"--csv", "new.txt", "--plot", "./new.txt", "queens8.csp"},
+    {"TwoNewOutputsOneFile",
+     {"--csv", "new.txt", "--plot", "./new.txt", "queens8.csp"},
      "vorix-batch: --csv new.txt and --plot ./new.txt are the same file"},
 };
 
@@ -275,8 +285,8 @@ TEST(BatchReport, TwoWritersNeverMeetAndAStopEndsTheReportAtARecord) {
         start(dir, batch({"--max-cycles", "4000000000", "--report", "r.txt", "example.csp"}));
     ASSERT_TRUE(grows_to(dir / "r.txt", 100000));
     Scratch other; // the second writer's own output files
-    const Outcome second = run(other, batch({"--max-cycles", "10", "--report", dir / "r.txt",
-                                             dir / "queens8.csp"}));
+    const Outcome second =
+        run(other, batch({"--max-cycles", "10", "--report", dir / "r.txt", dir / "queens8.csp"}));
     EXPECT_EQ(second.status, 2);
     EXPECT_NE(second.err.find("is being written by another process"), std::string::npos);
 
@@ -300,9 +310,9 @@ TEST(BatchReport, ATerminatedExperimentKeepsTheOldCsvAndLeavesNoTemporaryFile) {
     copy_samples(dir);
     const std::string csv = "file,model,seed,solved\nold\n";
     write_text(dir / "runs.csv", csv);
-    const Started s = start(dir, batch({"--runs", "3", "--max-cycles", "4000000000", "--csv",
-                                        "runs.csv", "--plot", "rtd.svg", "--report", "r.txt",
-                                        "queens8.csp", "example.csp"}));
+    const Started s =
+        start(dir, batch({"--runs", "3", "--max-cycles", "4000000000", "--csv", "runs.csv",
+                          "--plot", "rtd.svg", "--report", "r.txt", "queens8.csp", "example.csp"}));
     ASSERT_TRUE(grows_to(dir / "r.txt", 100000));
     ::kill(s.pid, SIGTERM);
     const Outcome o = finish(s, 10);
@@ -414,7 +424,9 @@ struct Hostile {
     std::string message; // after "t.xml: "
 };
 
-void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+void PrintTo(const Hostile& h, std::ostream* os) {
+    *os << h.name;
+}
 
 class HostileXcsp3 : public testing::TestWithParam<Hostile> {};
 
@@ -449,10 +461,8 @@ const Hostile hostile_xcsp3[] = {
      xcsp3(ten_vars, "<extension id='s'><list>v[]</list><conflicts>(*,*,*,*,*,*,*,*,*,*)"
                      "</conflicts></extension>"),
      "<extension id=\"s\">: its stars expand to over a million tuples"},
-    {"ANameWithASpace", xcsp3("<var id='x y'>0 1</var>", ""),
-     "the name \"x y\" holds white space"},
-    {"ManyArraysOfLargeDomains",
-     xcsp3("<array id='a' size='[1000][1000]'>0..999999</array>", ""),
+    {"ANameWithASpace", xcsp3("<var id='x y'>0 1</var>", ""), "the name \"x y\" holds white space"},
+    {"ManyArraysOfLargeDomains", xcsp3("<array id='a' size='[1000][1000]'>0..999999</array>", ""),
      "array a: the conversion would need at least 48.0 TB of memory, more than the limit of "
      "1.1 GB"},
 };
@@ -463,9 +473,8 @@ INSTANTIATE_TEST_SUITE_P(Cspconv, HostileXcsp3, testing::ValuesIn(hostile_xcsp3)
 TEST(CspconvLimits, RangesNearTheEndOfLongLongConvert) {
     Xcsp3Conversion c;
     std::string error;
-    ASSERT_TRUE(convert_xcsp3(xcsp3("<var id='x'>9223372036854775800..9223372036854775807</var>",
-                                    ""),
-                              "t.xml", c, error))
+    ASSERT_TRUE(convert_xcsp3(
+        xcsp3("<var id='x'>9223372036854775800..9223372036854775807</var>", ""), "t.xml", c, error))
         << error;
     ASSERT_EQ(c.map.size(), 1u);
     ASSERT_EQ(c.map[0].values.size(), 8u);
@@ -554,8 +563,8 @@ TEST(CspconvOutput, AMapThatCannotBeWrittenLeavesTheCspFileAlone) {
     write_text(dir / "t.col", read_whole(fixture("triangle_with_tail.col")));
     write_text(dir / "out.csp", "old csp\n");
     ASSERT_EQ(::mkdir((dir / "out.csp.map").c_str(), 0755), 0);
-    const Outcome o = run(dir, cspconv({"--from", "col", "--colours", "3", "t.col", "-o",
-                                        "out.csp"}));
+    const Outcome o =
+        run(dir, cspconv({"--from", "col", "--colours", "3", "t.col", "-o", "out.csp"}));
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("cspconv: cannot write out.csp.map: Is a directory"), std::string::npos)
         << o.err;
@@ -566,8 +575,8 @@ TEST(CspconvOutput, AMapThatCannotBeWrittenLeavesTheCspFileAlone) {
 TEST(CspconvOutput, BothFilesAppearTogether) {
     Scratch dir;
     write_text(dir / "t.col", read_whole(fixture("triangle_with_tail.col")));
-    const Outcome o = run(dir, cspconv({"--from", "col", "--colours", "3", "t.col", "-o",
-                                        "out.csp"}));
+    const Outcome o =
+        run(dir, cspconv({"--from", "col", "--colours", "3", "t.col", "-o", "out.csp"}));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(read_whole(dir / "out.csp").rfind("4 3\n", 0), 0u);
     EXPECT_EQ(lines_of(read_whole(dir / "out.csp.map")).size(), 4u);
@@ -580,7 +589,8 @@ TEST(CspconvOutput, TheInputIsNeverTheOutput) {
     const std::string before = read_whole(dir / "queens8.csp");
     const Outcome o = run(dir, cspconv({"--to", "mzn", "queens8.csp", "-o", "./queens8.csp"}));
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, "cspconv: ./queens8.csp is the input file queens8.csp; it was left as it is\n");
+    EXPECT_EQ(o.err,
+              "cspconv: ./queens8.csp is the input file queens8.csp; it was left as it is\n");
     EXPECT_EQ(read_whole(dir / "queens8.csp"), before);
 }
 

@@ -37,11 +37,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DoDirname,
                          ::testing::Values(DirnameCase{"x.csp", "/home/u/x.csp"},
                                            DirnameCase{"../v/", "/home/v"},
                                            DirnameCase{"./a//b", "/home/u/a/b"},
-                                           DirnameCase{"/..", "/"},
-                                           DirnameCase{"", "/home/u"},
+                                           DirnameCase{"/..", "/"}, DirnameCase{"", "/home/u"},
                                            DirnameCase{"../..", "/"},
-                                           DirnameCase{"../../../..", "/"},
-                                           DirnameCase{"/", "/"},
+                                           DirnameCase{"../../../..", "/"}, DirnameCase{"/", "/"},
                                            DirnameCase{"//etc///passwd", "/etc/passwd"},
                                            DirnameCase{"sub/x.csp", "/home/u/sub/x.csp"},
                                            DirnameCase{"a/./b/../c", "/home/u/a/c"}));
@@ -124,4 +122,4 @@ TEST(ListDirectory, RootStartsWithParentEntry) {
     EXPECT_EQ(entries.front(), "../");
 }
 
-}  // namespace
+} // namespace

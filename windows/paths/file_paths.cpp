@@ -22,7 +22,8 @@ bool copy_path(char* dst, const std::string& src) {
 static void append_components(std::string& result, const char* path) {
     const char* p = path;
     while (*p) {
-        while (*p == '/') p++;
+        while (*p == '/')
+            p++;
         const char* end = std::strchr(p, '/');
         if (!end) end = p + std::strlen(p);
         const std::string component(p, end);
@@ -73,7 +74,9 @@ char* doDirname(const char* name, bool* too_long) {
     return newPath;
 }
 
-static bool starts_with_parent(const char* s) { return std::strncmp(s, "../", 3) == 0; }
+static bool starts_with_parent(const char* s) {
+    return std::strncmp(s, "../", 3) == 0;
+}
 
 static bool ends_with_slash(const char* s) {
     size_t n = std::strlen(s);
@@ -125,7 +128,8 @@ bool list_directory(const char* path, std::vector<std::string>& entries) {
     }
     closedir(dir);
     std::vector<const char*> order;
-    for (const std::string& s : entries) order.push_back(s.c_str());
+    for (const std::string& s : entries)
+        order.push_back(s.c_str());
     // Only the parent entry starts with "../", so with equal names excluded the order is strict.
     std::sort(order.begin(), order.end(), [](const char* a, const char* b) {
         return std::strcmp(a, b) != 0 && strqsortcmp(&a, &b) < 0;

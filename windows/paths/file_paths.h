@@ -5,11 +5,11 @@
 // Path handling of the file chooser: normalising typed names, listing a directory in the
 // chooser's order, and the glyph of a list row. No window code here.
 
-constexpr int PATH_BUFFER = 256;  // every path buffer of the chooser, terminator included
+constexpr int PATH_BUFFER = 256; // every path buffer of the chooser, terminator included
 
-extern char dirname[PATH_BUFFER];  // the chooser's current directory, absolute, no trailing "/"
-extern char newPath[PATH_BUFFER];  // result buffer of doDirname
-extern char infoStr[PATH_BUFFER];  // text of the directory error message
+extern char dirname[PATH_BUFFER]; // the chooser's current directory, absolute, no trailing "/"
+extern char newPath[PATH_BUFFER]; // result buffer of doDirname
+extern char infoStr[PATH_BUFFER]; // text of the directory error message
 
 // Absolute, normalised form of name ("~", "~user", ".", ".." understood; relative names start
 // at dirname) in newPath. Null when "~user" names no user, or when the result would not fit

@@ -2,7 +2,7 @@
 
 namespace tk {
 
-Fl_Bitmap *make_bitmap(const unsigned char *bits, int width, int height) {
+Fl_Bitmap* make_bitmap(const unsigned char* bits, int width, int height) {
     return new Fl_Bitmap(bits, width, height);
 }
 

@@ -7,7 +7,7 @@
 namespace tk {
 
 // A bitmap over the bits; the bits are not copied and must outlive it (static XBM arrays do).
-Fl_Bitmap *make_bitmap(const unsigned char *bits, int width, int height);
+Fl_Bitmap* make_bitmap(const unsigned char* bits, int width, int height);
 
 // Bytes in the XBM bits of an image of that size.
 inline int bitmap_bytes(int width, int height) {

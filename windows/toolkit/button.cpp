@@ -7,7 +7,7 @@
 
 namespace tk {
 
-Button::Button(Panel &panel, const std::string &label, Notify notify)
+Button::Button(Panel& panel, const std::string& label, Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     button_ = new Fl_Button(0, 0, text_width(label) + 24, item_height);
     button_->copy_label(label.c_str());
@@ -15,7 +15,7 @@ Button::Button(Panel &panel, const std::string &label, Notify notify)
     finish();
 }
 
-Button::Button(Panel &panel, const unsigned char *bits48, Fl_Color color, Notify notify)
+Button::Button(Panel& panel, const unsigned char* bits48, Fl_Color color, Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     const int side = button_image_size + 8;
     button_ = new Fl_Button(0, 0, side, side);
@@ -30,13 +30,13 @@ Button::~Button() {
     button_->image(nullptr);
 }
 
-void Button::set_label(const std::string &label) {
+void Button::set_label(const std::string& label) {
     button_->copy_label(label.c_str());
     button_->redraw();
 }
 
-void Button::pressed(Fl_Widget *, void *self) {
-    Button *button = static_cast<Button *>(self);
+void Button::pressed(Fl_Widget*, void* self) {
+    Button* button = static_cast<Button*>(self);
     if (button->notify_) button->notify_();
 }
 

@@ -19,19 +19,19 @@ class Button : public Item {
     using Notify = std::function<void()>;
 
     // Building:
-    Button(Panel &panel, const std::string &label, Notify notify = {});
-    Button(Panel &panel, const unsigned char *bits48, Fl_Color color, Notify notify = {});
+    Button(Panel& panel, const std::string& label, Notify notify = {});
+    Button(Panel& panel, const unsigned char* bits48, Fl_Color color, Notify notify = {});
     ~Button() override;
 
     // Contents:
-    void set_label(const std::string &label);
+    void set_label(const std::string& label);
     void set_notify(Notify notify) { notify_ = std::move(notify); }
-    Fl_Button *widget() const { return button_; }
+    Fl_Button* widget() const { return button_; }
 
   private:
-    static void pressed(Fl_Widget *, void *self);
+    static void pressed(Fl_Widget*, void* self);
 
-    Fl_Button *button_;                // the FLTK button
+    Fl_Button* button_;                // the FLTK button
     std::unique_ptr<Fl_Bitmap> image_; // image of an image button
     Notify notify_;                    // run when the button is pressed
 };

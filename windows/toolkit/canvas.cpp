@@ -7,7 +7,7 @@
 
 namespace tk {
 
-Canvas::Canvas(Frame &frame) : Fl_Window(0, 0, frame.w(), frame.h()) {
+Canvas::Canvas(Frame& frame) : Fl_Window(0, 0, frame.w(), frame.h()) {
     end();
     box(FL_FLAT_BOX); // FLTK makes color() the X background, so XClearWindow clears to it
     color(FL_WHITE);

@@ -27,11 +27,11 @@ struct CanvasEvent {
 
 class Canvas : public Fl_Window {
   public:
-    using Repaint = std::function<void(Display *display, Window window, int width, int height)>;
-    using Event = std::function<void(const CanvasEvent &event)>;
+    using Repaint = std::function<void(Display* display, Window window, int width, int height)>;
+    using Event = std::function<void(const CanvasEvent& event)>;
 
     // Building: the canvas becomes the frame's stretching part.
-    explicit Canvas(Frame &frame);
+    explicit Canvas(Frame& frame);
     void set_background(Fl_Color color); // before the first show; X clears to it
     void on_repaint(Repaint repaint) { repaint_ = std::move(repaint); }
     void on_event(Event event) { event_ = std::move(event); }

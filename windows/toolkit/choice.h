@@ -17,20 +17,20 @@ class Choice : public Item {
     using Notify = std::function<void(int value)>;
 
     // Building: the first entry is on.
-    Choice(Panel &panel, const std::string &label, const std::vector<std::string> &entries,
+    Choice(Panel& panel, const std::string& label, const std::vector<std::string>& entries,
            Notify notify = {});
 
     // Value:
     int value() const;         // index of the entry that is on
     void set_value(int index); // no notify
     int count() const { return static_cast<int>(buttons_.size()); }
-    Fl_Round_Button *button(int index) const { return buttons_.at(index); }
+    Fl_Round_Button* button(int index) const { return buttons_.at(index); }
 
   private:
-    static void changed(Fl_Widget *, void *self);
+    static void changed(Fl_Widget*, void* self);
 
-    std::vector<Fl_Round_Button *> buttons_; // one per entry
-    Notify notify_;                          // run with the new value
+    std::vector<Fl_Round_Button*> buttons_; // one per entry
+    Notify notify_;                         // run with the new value
 };
 
 } // namespace tk

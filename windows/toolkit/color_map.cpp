@@ -9,9 +9,9 @@ namespace tk {
 
 // fl_xpixel allocates like XAllocColor but agrees with FLTK's own choice, so a canvas's
 // background (FLTK) and index 0 (ours) are the same pixel also on 16-bit displays.
-ColorMap::ColorMap(const std::vector<Rgb> &colors) : colors_(colors) {
+ColorMap::ColorMap(const std::vector<Rgb>& colors) : colors_(colors) {
     open_display();
-    for (const Rgb &c : colors_)
+    for (const Rgb& c : colors_)
         pixels_.push_back(fl_xpixel(c.red, c.green, c.blue));
 }
 

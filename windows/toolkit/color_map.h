@@ -15,7 +15,7 @@ struct Rgb {
 class ColorMap {
   public:
     // Allocates one pixel per triple on the default colormap.
-    explicit ColorMap(const std::vector<Rgb> &colors);
+    explicit ColorMap(const std::vector<Rgb>& colors);
 
     unsigned long pixel(int index) const; // X pixel value, for XSetForeground
     Fl_Color color(int index) const;      // the same colour for FLTK widgets

@@ -8,11 +8,11 @@
 namespace tk {
 
 bool display_available() {
-    const char *name = std::getenv("DISPLAY");
+    const char* name = std::getenv("DISPLAY");
     return name && *name;
 }
 
-Display *open_display() {
+Display* open_display() {
     fl_open_display();
     return fl_display;
 }

@@ -9,7 +9,7 @@ namespace tk {
 bool display_available();
 
 // Opens the display once (later calls do nothing) and returns it.
-Display *open_display();
+Display* open_display();
 
 // Depth of the default screen; a depth below 2 means monochrome (the caller's rule).
 int screen_depth();

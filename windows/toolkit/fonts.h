@@ -11,12 +11,12 @@ enum class FontStyle { normal, bold, bold_italic };
 
 // The font of that family, style and point size, or null when the server has none; the caller
 // then falls back (to fallback_font() or a frame's font).
-XFontStruct *find_font(FontFamily family, FontStyle style, int points);
+XFontStruct* find_font(FontFamily family, FontStyle style, int points);
 
 // The server's "fixed" font, which every X server has.
-XFontStruct *fallback_font();
+XFontStruct* fallback_font();
 
 // find_font(), or fallback_font() when that finds nothing.
-XFontStruct *font_or_fallback(FontFamily family, FontStyle style, int points);
+XFontStruct* font_or_fallback(FontFamily family, FontStyle style, int points);
 
 } // namespace tk

@@ -17,7 +17,7 @@ namespace {
 const int footer_h = 22; // one line of footer text
 }
 
-Frame::Frame(Frame *owner, const std::string &title, int width, int height)
+Frame::Frame(Frame* owner, const std::string& title, int width, int height)
     : Fl_Window(width, height), owner_(owner) {
     open_display();
     set_title(title);
@@ -38,8 +38,8 @@ Frame::~Frame() {
 }
 
 // Escape also runs a window's callback; only the close button (FL_CLOSE) may act.
-void Frame::window_callback(Fl_Widget *w, void *) {
-    Frame *frame = static_cast<Frame *>(w);
+void Frame::window_callback(Fl_Widget* w, void*) {
+    Frame* frame = static_cast<Frame*>(w);
     if (Fl::event() != FL_CLOSE) return;
     if (frame->close_action_)
         frame->close_action_();
@@ -47,7 +47,7 @@ void Frame::window_callback(Fl_Widget *w, void *) {
         frame->hide();
 }
 
-void Frame::set_title(const std::string &title) {
+void Frame::set_title(const std::string& title) {
     copy_label(title.c_str());
     trace("title", title);
 }
@@ -69,20 +69,20 @@ int Frame::footer_height() const {
     return footer_shown_ ? footer_h : 0;
 }
 
-int Frame::natural_width(Fl_Widget *part) const {
-    if (Panel *panel = dynamic_cast<Panel *>(part)) return panel->content_width();
-    if (TextWindow *text = dynamic_cast<TextWindow *>(part)) return text->natural_width();
+int Frame::natural_width(Fl_Widget* part) const {
+    if (Panel* panel = dynamic_cast<Panel*>(part)) return panel->content_width();
+    if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_width();
     return part->w();
 }
 
-int Frame::natural_height(Fl_Widget *part) const {
-    if (TextWindow *text = dynamic_cast<TextWindow *>(part)) return text->natural_height();
+int Frame::natural_height(Fl_Widget* part) const {
+    if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_height();
     return part->h();
 }
 
 void Frame::fit() {
     int width = 0, height = footer_height();
-    for (Fl_Widget *part : parts_) {
+    for (Fl_Widget* part : parts_) {
         width = std::max(width, natural_width(part));
         height += natural_height(part);
     }
@@ -92,10 +92,10 @@ void Frame::fit() {
 
 void Frame::layout() {
     int fixed = footer_height();
-    for (Fl_Widget *part : parts_)
+    for (Fl_Widget* part : parts_)
         if (part != stretch_) fixed += part->h();
     int y = 0;
-    for (Fl_Widget *part : parts_) {
+    for (Fl_Widget* part : parts_) {
         int ph = part == stretch_ ? std::max(h() - fixed, 1) : part->h();
         part->resize(0, y, w(), ph);
         y += ph;
@@ -105,7 +105,7 @@ void Frame::layout() {
     redraw();
 }
 
-void Frame::add_part(Fl_Widget *part, bool stretches) {
+void Frame::add_part(Fl_Widget* part, bool stretches) {
     add(part);
     parts_.push_back(part);
     if (stretches) stretch_ = part;
@@ -121,8 +121,8 @@ void Frame::set_busy(bool busy) {
     busy_ = busy;
     Fl_Cursor shape = busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT;
     if (shown()) cursor(shape);
-    for (Fl_Widget *part : parts_)
-        if (Fl_Window *sub = part->as_window())
+    for (Fl_Widget* part : parts_)
+        if (Fl_Window* sub = part->as_window())
             if (sub->shown()) sub->cursor(shape);
     Fl::flush(); // a busy handler does not return to the loop soon
 }
@@ -139,13 +139,13 @@ void Frame::show_footer(bool on) {
     layout();
 }
 
-void Frame::set_footer_left(const std::string &text) {
+void Frame::set_footer_left(const std::string& text) {
     footer_left_->copy_label(text.c_str());
     trace("footer-left", this->title() + " | " + text);
     redraw();
 }
 
-void Frame::set_footer_right(const std::string &text) {
+void Frame::set_footer_right(const std::string& text) {
     footer_right_->copy_label(text.c_str());
     trace("footer-right", this->title() + " | " + text);
     redraw();
@@ -159,12 +159,12 @@ std::string Frame::footer_right() const {
     return footer_right_->label() ? footer_right_->label() : "";
 }
 
-void Frame::set_icon(const unsigned char *bits64) {
-    Display *display = open_display();
+void Frame::set_icon(const unsigned char* bits64) {
+    Display* display = open_display();
     if (icon_) XFreePixmap(display, icon_);
     icon_ = XCreateBitmapFromData(display, RootWindow(display, fl_screen),
-                                  reinterpret_cast<const char *>(bits64), 64, 64);
-    icon(reinterpret_cast<const void *>(icon_));
+                                  reinterpret_cast<const char*>(bits64), 64, 64);
+    icon(reinterpret_cast<const void*>(icon_));
 }
 
 } // namespace tk

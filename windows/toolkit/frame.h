@@ -20,12 +20,12 @@ namespace tk {
 class Frame : public Fl_Window {
   public:
     // Building:
-    Frame(Frame *owner, const std::string &title, int width = 400, int height = 300);
+    Frame(Frame* owner, const std::string& title, int width = 400, int height = 300);
     ~Frame() override;
-    Frame *owner() const { return owner_; } // the window this one belongs to, or null
+    Frame* owner() const { return owner_; } // the window this one belongs to, or null
 
     // Title (copied):
-    void set_title(const std::string &title);
+    void set_title(const std::string& title);
     std::string title() const;
 
     // Size and layout:
@@ -45,32 +45,32 @@ class Frame : public Fl_Window {
 
     // Footer:
     void show_footer(bool on); // off at start
-    void set_footer_left(const std::string &text);
-    void set_footer_right(const std::string &text);
+    void set_footer_left(const std::string& text);
+    void set_footer_right(const std::string& text);
     std::string footer_left() const;
     std::string footer_right() const;
 
     // Icon: 64 x 64 one-bit XBM bits; set before the first show.
-    void set_icon(const unsigned char *bits64);
+    void set_icon(const unsigned char* bits64);
 
     // Closing: what the close button does; an empty action hides the frame.
     void on_close(std::function<void()> action) { close_action_ = std::move(action); }
 
     // Parts, in order from top to bottom; panels and canvases add themselves.
     // A stretching part takes the height that the others leave.
-    void add_part(Fl_Widget *part, bool stretches);
+    void add_part(Fl_Widget* part, bool stretches);
 
   private:
-    static void window_callback(Fl_Widget *w, void *);
+    static void window_callback(Fl_Widget* w, void*);
     int footer_height() const;
-    int natural_width(Fl_Widget *part) const;
-    int natural_height(Fl_Widget *part) const;
+    int natural_width(Fl_Widget* part) const;
+    int natural_height(Fl_Widget* part) const;
 
-    Frame *owner_;                   // owning window or null
-    std::vector<Fl_Widget *> parts_; // top to bottom
-    Fl_Widget *stretch_ = nullptr;   // the part that takes the rest of the height
-    Fl_Box *footer_left_;            // footer text boxes
-    Fl_Box *footer_right_;
+    Frame* owner_;                  // owning window or null
+    std::vector<Fl_Widget*> parts_; // top to bottom
+    Fl_Widget* stretch_ = nullptr;  // the part that takes the rest of the height
+    Fl_Box* footer_left_;           // footer text boxes
+    Fl_Box* footer_right_;
     bool footer_shown_ = false;          // whether the footer is laid out
     bool busy_ = false;                  // wait cursor on
     Pixmap icon_ = 0;                    // server bitmap of the icon

@@ -10,15 +10,15 @@ namespace tk {
 
 // The key's entry text (lines joined by newlines, trailing blank lines dropped), or "" when
 // the key has no entry.
-std::string help_lookup(const std::string &key);
+std::string help_lookup(const std::string& key);
 
 // Shows the key's text, or a message saying there is none, in the one help window.
-void help_show(const std::string &key);
+void help_show(const std::string& key);
 
 // For tests: the text the help window shows, "" before any help was shown.
-const std::string &help_shown_text();
+const std::string& help_shown_text();
 
 // The message shown for a key without an entry.
-std::string help_missing_text(const std::string &key);
+std::string help_missing_text(const std::string& key);
 
 } // namespace tk

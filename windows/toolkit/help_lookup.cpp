@@ -9,7 +9,7 @@ namespace tk {
 namespace {
 
 // Finds the topic's entry in one help file; false when the file or the topic is missing.
-bool find_entry(const std::string &path, const std::string &topic, std::string &text) {
+bool find_entry(const std::string& path, const std::string& topic, std::string& text) {
     std::ifstream file(path);
     if (!file) return false;
     std::string line;
@@ -34,11 +34,11 @@ bool find_entry(const std::string &path, const std::string &topic, std::string &
 
 } // namespace
 
-std::string help_lookup(const std::string &key) {
+std::string help_lookup(const std::string& key) {
     std::string::size_type colon = key.find(':');
     if (colon == std::string::npos || colon == 0) return "";
     std::string prefix = key.substr(0, colon), topic = key.substr(colon + 1);
-    const char *path = std::getenv("HELPPATH");
+    const char* path = std::getenv("HELPPATH");
     std::istringstream dirs(path && *path ? path : ".");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
@@ -49,7 +49,7 @@ std::string help_lookup(const std::string &key) {
     return "";
 }
 
-std::string help_missing_text(const std::string &key) {
+std::string help_missing_text(const std::string& key) {
     return "No help is available for \"" + key + "\".";
 }
 

@@ -9,7 +9,7 @@
 
 namespace tk {
 
-Item::Item(Panel &panel) : Fl_Group(0, 0, 1, 1), panel_(panel) {
+Item::Item(Panel& panel) : Fl_Group(0, 0, 1, 1), panel_(panel) {
     // Widgets made by the derived constructor go into this group (Fl_Group begins itself).
     resizable(nullptr);
 }
@@ -25,16 +25,16 @@ void Item::finish() {
     panel_.place(this);
 }
 
-int Item::add_label(const std::string &text, int x, int height) {
+int Item::add_label(const std::string& text, int x, int height) {
     if (text.empty()) return 0;
     int width = text_width(text) + 4;
-    Fl_Box *box = new Fl_Box(x, 0, width, height);
+    Fl_Box* box = new Fl_Box(x, 0, width, height);
     box->copy_label(text.c_str());
     box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     return width;
 }
 
-int Item::text_width(const std::string &text) {
+int Item::text_width(const std::string& text) {
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     return static_cast<int>(fl_width(text.c_str()) + 0.5);
 }

@@ -16,8 +16,8 @@ class Panel;
 class Item : public Fl_Group {
   public:
     // Spot help: a key such as "vorix:Run Button"; F1 over the item shows its text.
-    void set_help(const std::string &key) { help_key_ = key; }
-    const std::string &help_key() const { return help_key_; }
+    void set_help(const std::string& key) { help_key_ = key; }
+    const std::string& help_key() const { return help_key_; }
 
     // State and place:
     void set_active(bool on); // an inactive item is greyed and takes no input
@@ -25,18 +25,18 @@ class Item : public Fl_Group {
     void move_to(int x, int y); // relative to the panel's top left corner
     int panel_x() const;        // left edge relative to the panel
     int panel_y() const;        // top edge relative to the panel
-    Panel &panel() const { return panel_; }
+    Panel& panel() const { return panel_; }
 
   protected:
-    explicit Item(Panel &panel);
+    explicit Item(Panel& panel);
     // Ends the item: sizes it to its widgets and lets the panel place it.
     void finish();
     // A label box at x (relative to the item) for a text at the item's left; returns its width.
-    int add_label(const std::string &text, int x, int height);
+    int add_label(const std::string& text, int x, int height);
     // Width of a text in the panel's font.
-    static int text_width(const std::string &text);
+    static int text_width(const std::string& text);
 
-    Panel &panel_; // the panel the item lives on
+    Panel& panel_; // the panel the item lives on
 
   private:
     std::string help_key_; // spot-help key, may be empty

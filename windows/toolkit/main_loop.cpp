@@ -6,12 +6,12 @@
 
 namespace tk {
 
-int run_main_loop(Frame &main) {
+int run_main_loop(Frame& main) {
     main.show();
     return Fl::run();
 }
 
-void destroy_safe(Frame *frame) {
+void destroy_safe(Frame* frame) {
     if (!frame) return;
     frame->hide();
     Fl::delete_widget(frame);

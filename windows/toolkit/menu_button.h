@@ -14,20 +14,20 @@ namespace tk {
 
 class MenuButton : public Item {
   public:
-    using Notify = std::function<void(const std::string &entry)>;
+    using Notify = std::function<void(const std::string& entry)>;
 
     // Building:
-    MenuButton(Panel &panel, const std::string &label, const std::vector<std::string> &entries,
+    MenuButton(Panel& panel, const std::string& label, const std::vector<std::string>& entries,
                Notify notify = {});
 
     // Use:
-    void choose(const std::string &entry); // acts as if the user chose the entry
-    Fl_Menu_Button *widget() const { return menu_; }
+    void choose(const std::string& entry); // acts as if the user chose the entry
+    Fl_Menu_Button* widget() const { return menu_; }
 
   private:
-    static void chosen(Fl_Widget *, void *self);
+    static void chosen(Fl_Widget*, void* self);
 
-    Fl_Menu_Button *menu_; // the FLTK menu button
+    Fl_Menu_Button* menu_; // the FLTK menu button
     Notify notify_;        // run with the chosen entry's text
 };
 

@@ -7,14 +7,14 @@
 
 namespace tk {
 
-Message::Message(Panel &panel, const std::string &text) : Item(panel) {
+Message::Message(Panel& panel, const std::string& text) : Item(panel) {
     box_ = new Fl_Box(0, 0, 0, item_height);
     box_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     set_text(text);
     finish();
 }
 
-Message::Message(Panel &panel, const unsigned char *bits, int width, int height) : Item(panel) {
+Message::Message(Panel& panel, const unsigned char* bits, int width, int height) : Item(panel) {
     box_ = new Fl_Box(0, 0, width, height);
     image_.reset(make_bitmap(bits, width, height));
     box_->image(image_.get());
@@ -25,7 +25,7 @@ Message::~Message() {
     box_->image(nullptr);
 }
 
-void Message::set_text(const std::string &text) {
+void Message::set_text(const std::string& text) {
     box_->copy_label(text.c_str());
     box_->labelfont(FL_HELVETICA_BOLD);
     int width = 0, height = 0;

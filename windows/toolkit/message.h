@@ -14,16 +14,16 @@ namespace tk {
 class Message : public Item {
   public:
     // Building:
-    Message(Panel &panel, const std::string &text);
-    Message(Panel &panel, const unsigned char *bits, int width, int height);
+    Message(Panel& panel, const std::string& text);
+    Message(Panel& panel, const unsigned char* bits, int width, int height);
     ~Message() override;
 
     // Text: the item grows or shrinks to the new text (fit the panel afterwards).
-    void set_text(const std::string &text);
+    void set_text(const std::string& text);
     std::string text() const;
 
   private:
-    Fl_Box *box_;                      // shows the text or the image
+    Fl_Box* box_;                      // shows the text or the image
     std::unique_ptr<Fl_Bitmap> image_; // the image of an image message
 };
 

@@ -18,12 +18,12 @@ namespace tk {
 
 namespace {
 
-NoticeResponder &responder() {
+NoticeResponder& responder() {
     static NoticeResponder answer;
     return answer;
 }
 
-std::vector<std::string> &last_lines() {
+std::vector<std::string>& last_lines() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -34,9 +34,9 @@ const int button_h = 28;
 // The message lines, in the notice's X font or FLTK font.
 class NoticeLines : public Fl_Widget {
   public:
-    NoticeLines(const Notice &notice) : Fl_Widget(0, 0, 1, 1), notice_(notice) {
+    NoticeLines(const Notice& notice) : Fl_Widget(0, 0, 1, 1), notice_(notice) {
         int width = 0;
-        for (const std::string &line : notice.lines)
+        for (const std::string& line : notice.lines)
             width = std::max(width, line_width(line));
         size(width, line_height() * static_cast<int>(notice.lines.size()));
     }
@@ -47,7 +47,7 @@ class NoticeLines : public Fl_Widget {
             GC gc = XCreateGC(fl_display, fl_window, 0, nullptr);
             XSetFont(fl_display, gc, notice_.x_font->fid);
             XSetForeground(fl_display, gc, fl_xpixel(FL_FOREGROUND_COLOR));
-            for (const std::string &line : notice_.lines) {
+            for (const std::string& line : notice_.lines) {
                 y += line_height();
                 XDrawString(fl_display, fl_window, gc, x(), y - notice_.x_font->descent,
                             line.c_str(), static_cast<int>(line.size()));
@@ -57,7 +57,7 @@ class NoticeLines : public Fl_Widget {
         }
         fl_font(notice_.font, notice_.font_size);
         fl_color(FL_FOREGROUND_COLOR);
-        for (const std::string &line : notice_.lines) {
+        for (const std::string& line : notice_.lines) {
             y += line_height();
             fl_draw(line.c_str(), x(), y - fl_descent());
         }
@@ -70,55 +70,55 @@ class NoticeLines : public Fl_Widget {
         return fl_height();
     }
 
-    int line_width(const std::string &line) const {
+    int line_width(const std::string& line) const {
         if (notice_.x_font)
             return XTextWidth(notice_.x_font, line.c_str(), static_cast<int>(line.size()));
         fl_font(notice_.font, notice_.font_size);
         return static_cast<int>(fl_width(line.c_str()) + 0.5);
     }
 
-    const Notice &notice_; // what to show
+    const Notice& notice_; // what to show
 };
 
 struct Answer {
     int button = 0;             // 0 while waiting
     int buttons = 1;            // 1 or 2
-    Fl_Widget *first = nullptr; // the first button
+    Fl_Widget* first = nullptr; // the first button
 };
 
-void button_pressed(Fl_Widget *button, void *data) {
-    Answer *answer = static_cast<Answer *>(data);
+void button_pressed(Fl_Widget* button, void* data) {
+    Answer* answer = static_cast<Answer*>(data);
     answer->button = button == answer->first ? 1 : 2;
 }
 
 // Escape also runs the window callback; only the window manager's close answers.
-void window_closed(Fl_Widget *, void *data) {
-    Answer *answer = static_cast<Answer *>(data);
+void window_closed(Fl_Widget*, void* data) {
+    Answer* answer = static_cast<Answer*>(data);
     if (Fl::event() == FL_CLOSE) answer->button = answer->buttons;
 }
 
 // The notice's lines, joined by " | ", into the trace.
-void trace_notice(const Notice &notice) {
+void trace_notice(const Notice& notice) {
     std::string joined;
-    for (const std::string &line : notice.lines)
+    for (const std::string& line : notice.lines)
         joined += (joined.empty() ? "" : " | ") + line;
     trace("notice", joined);
 }
 
-int show_notice(const Notice &notice) {
+int show_notice(const Notice& notice) {
     open_display();
     Answer answer;
     answer.buttons = notice.second_button.empty() ? 1 : 2;
     std::unique_ptr<Fl_Window> window(new Fl_Window(100, 100, "Notice"));
-    NoticeLines *lines = new NoticeLines(notice);
+    NoticeLines* lines = new NoticeLines(notice);
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-    std::vector<Fl_Button *> buttons;
+    std::vector<Fl_Button*> buttons;
     std::vector<std::string> labels{notice.first_button};
     if (answer.buttons == 2) labels.push_back(notice.second_button);
     int buttons_w = 0;
     for (size_t i = 0; i < labels.size(); i++) {
         int bw = std::max(80, static_cast<int>(fl_width(labels[i].c_str())) + 40);
-        Fl_Button *button = i == 0 ? new Fl_Return_Button(0, 0, bw, button_h, nullptr)
+        Fl_Button* button = i == 0 ? new Fl_Return_Button(0, 0, bw, button_h, nullptr)
                                    : new Fl_Button(0, 0, bw, button_h, nullptr);
         button->copy_label(labels[i].c_str());
         button->callback(button_pressed, &answer);
@@ -132,7 +132,7 @@ int show_notice(const Notice &notice) {
     window->size(width, height);
     lines->position((width - lines->w()) / 2, margin);
     int bx = (width - buttons_w) / 2;
-    for (Fl_Button *button : buttons) {
+    for (Fl_Button* button : buttons) {
         button->position(bx, height - margin - button_h);
         bx += button->w() + margin;
     }
@@ -157,7 +157,7 @@ int show_notice(const Notice &notice) {
 
 } // namespace
 
-int notice_prompt(const Notice &notice) {
+int notice_prompt(const Notice& notice) {
     last_lines() = notice.lines;
     int answer;
     if (responder()) {
@@ -184,7 +184,7 @@ bool quit_confirmed(Fl_Window* owner) {
     return notice_prompt(question) == 1;
 }
 
-const std::vector<std::string> &last_notice_lines() {
+const std::vector<std::string>& last_notice_lines() {
     return last_lines();
 }
 

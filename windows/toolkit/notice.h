@@ -21,15 +21,15 @@ struct Notice {
     std::vector<std::string> lines;   // message, one entry per line
     std::string first_button = "OK";  // the default button (Return)
     std::string second_button;        // empty: a single button
-    XFontStruct *x_font = nullptr;    // core X font for the lines, or null for:
+    XFontStruct* x_font = nullptr;    // core X font for the lines, or null for:
     Fl_Font font = FL_HELVETICA_BOLD; // the FLTK font of the lines
     int font_size = 14;
-    Fl_Window *owner = nullptr; // shown centred over it, when it is shown
+    Fl_Window* owner = nullptr; // shown centred over it, when it is shown
 };
 
 // Shows the notice and waits. Returns 1 for the first button and 2 for the second; closing
 // the notice through the window manager counts as its last button. Escape does nothing.
-int notice_prompt(const Notice &notice);
+int notice_prompt(const Notice& notice);
 
 // The question both desktop programs ask before they end, "Do you really want to quit?" with
 // Yes and No, over the owner; true for Yes.
@@ -37,10 +37,10 @@ bool quit_confirmed(Fl_Window* owner);
 
 // Test hook: while a responder is set, notices show no window; the responder's answer
 // (1 or 2) is returned instead. An empty function shows windows again.
-using NoticeResponder = std::function<int(const Notice &notice)>;
+using NoticeResponder = std::function<int(const Notice& notice)>;
 void set_notice_responder(NoticeResponder responder);
 
 // The lines of the latest notice, answered by the user or by the responder.
-const std::vector<std::string> &last_notice_lines();
+const std::vector<std::string>& last_notice_lines();
 
 } // namespace tk

@@ -13,7 +13,7 @@
 
 namespace tk {
 
-Panel::Panel(Frame &frame)
+Panel::Panel(Frame& frame)
     : Fl_Group(0, 0, frame.w(), 2 * panel_margin), frame_(frame), next_x_(panel_margin),
       row_y_(panel_margin) {
     end();
@@ -25,7 +25,7 @@ void Panel::new_row() {
     row_break_ = true;
 }
 
-void Panel::place(Item *item) {
+void Panel::place(Item* item) {
     add(item);
     bool too_wide = next_x_ + item->w() + panel_margin > w() && next_x_ > panel_margin;
     if ((row_break_ || too_wide) && row_height_ > 0) {
@@ -63,30 +63,30 @@ void Panel::fit() {
     frame_.layout();
 }
 
-void Panel::next_field(Fl_Widget *from) {
-    std::vector<Fl_Widget *> fields;
+void Panel::next_field(Fl_Widget* from) {
+    std::vector<Fl_Widget*> fields;
     for (int i = 0; i < children(); i++)
-        if (TextField *field = dynamic_cast<TextField *>(child(i)))
+        if (TextField* field = dynamic_cast<TextField*>(child(i)))
             if (field->is_active()) fields.push_back(field->input());
     auto at = std::find(fields.begin(), fields.end(), from);
     if (at == fields.end()) return;
     ++at;
-    Fl_Widget *next = at == fields.end() ? fields.front() : *at;
+    Fl_Widget* next = at == fields.end() ? fields.front() : *at;
     Fl::focus(next);
     next->redraw();
     from->redraw();
 }
 
-Item *Panel::item_under_mouse() const {
+Item* Panel::item_under_mouse() const {
     for (int i = children() - 1; i >= 0; i--)
-        if (Fl::event_inside(child(i))) return dynamic_cast<Item *>(child(i));
+        if (Fl::event_inside(child(i))) return dynamic_cast<Item*>(child(i));
     return nullptr;
 }
 
 int Panel::handle(int event) {
     bool help_key = Fl::event_key() == FL_F + 1 || Fl::event_key() == FL_Help;
     if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && help_key) {
-        Item *item = item_under_mouse();
+        Item* item = item_under_mouse();
         if (item && !item->help_key().empty()) {
             help_show(item->help_key());
             return 1;

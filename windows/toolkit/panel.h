@@ -15,26 +15,26 @@ class Item;
 class Panel : public Fl_Group {
   public:
     // Building: the panel becomes the frame's next part, as wide as the frame.
-    explicit Panel(Frame &frame);
-    Frame &frame() const { return frame_; }
+    explicit Panel(Frame& frame);
+    Frame& frame() const { return frame_; }
 
     // Layout of the items:
     void new_row();             // the next item starts a new row
-    void place(Item *item);     // called by each item as it is made
+    void place(Item* item);     // called by each item as it is made
     int content_width() const;  // width that holds every item, margins included
     int content_height() const; // height that holds every item
     void fit_height();          // the panel's height becomes content_height()
     void fit();                 // width and height fit the items
 
     // Text fields:
-    void next_field(Fl_Widget *from); // caret to the text field after `from` (wraps)
+    void next_field(Fl_Widget* from); // caret to the text field after `from` (wraps)
 
     int handle(int event) override;
 
   private:
-    Item *item_under_mouse() const;
+    Item* item_under_mouse() const;
 
-    Frame &frame_;           // the frame the panel lies on
+    Frame& frame_;           // the frame the panel lies on
     int next_x_;             // where the next item goes, relative to the panel
     int row_y_;              // top of the current row
     int row_height_ = 0;     // tallest item of the current row

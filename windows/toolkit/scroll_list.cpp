@@ -21,21 +21,21 @@ class ListBrowser : public Fl_Hold_Browser {
         int bx, by, bw, bh;
         bbox(bx, by, bw, bh);
         int y = by - position();
-        void *item = item_first();
+        void* item = item_first();
         for (int i = 1; item && i < line; i++, item = item_next(item))
             y += item_height(item);
         return item ? y + item_height(item) / 2 : -1;
     }
 
   protected:
-    void item_draw(void *item, int x, int y, int w, int h) const override {
+    void item_draw(void* item, int x, int y, int w, int h) const override {
         Fl_Color text = active_r() ? textcolor() : fl_inactive(textcolor());
         fl_color(item_selected(item) ? fl_contrast(text, selection_color()) : text);
         Fl_Hold_Browser::item_draw(item, x, y, w, h);
     }
 };
 
-ScrollList::ScrollList(Panel &panel, const std::string &label, int rows, int width, Notify notify)
+ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
     if (x) x += item_gap;
@@ -57,11 +57,11 @@ int ScrollList::count() const {
 
 std::string ScrollList::text(int row) const {
     if (row < 0 || row >= count()) return "";
-    const char *text = browser_->text(row + 1);
+    const char* text = browser_->text(row + 1);
     return text ? text : "";
 }
 
-void ScrollList::set_row(int row, const std::string &text) {
+void ScrollList::set_row(int row, const std::string& text) {
     if (row < 0) return;
     if (row >= count())
         browser_->add(text.c_str());
@@ -69,18 +69,18 @@ void ScrollList::set_row(int row, const std::string &text) {
         browser_->text(row + 1, text.c_str());
 }
 
-void ScrollList::set_glyph(int row, const unsigned char *bits16) {
+void ScrollList::set_glyph(int row, const unsigned char* bits16) {
     if (row < 0 || row >= count()) return;
     if (!bits16) {
         browser_->icon(row + 1, nullptr);
         return;
     }
-    std::unique_ptr<Fl_Bitmap> &glyph = glyphs_[bits16];
+    std::unique_ptr<Fl_Bitmap>& glyph = glyphs_[bits16];
     if (!glyph) glyph.reset(make_bitmap(bits16, 16, 16));
     browser_->icon(row + 1, glyph.get());
 }
 
-void ScrollList::insert(int row, const std::string &text) {
+void ScrollList::insert(int row, const std::string& text) {
     if (row < 0) row = 0;
     if (row >= count())
         browser_->add(text.c_str());
@@ -119,12 +119,12 @@ int ScrollList::row_middle_y(int row) const {
     return browser_->line_middle_y(row + 1);
 }
 
-Fl_Hold_Browser *ScrollList::browser() const {
+Fl_Hold_Browser* ScrollList::browser() const {
     return browser_;
 }
 
-void ScrollList::clicked(Fl_Widget *, void *self) {
-    ScrollList *list = static_cast<ScrollList *>(self);
+void ScrollList::clicked(Fl_Widget*, void* self) {
+    ScrollList* list = static_cast<ScrollList*>(self);
     int before = list->last_selected_, now = list->browser_->value();
     list->last_selected_ = now;
     if (!list->notify_) return;

@@ -22,18 +22,18 @@ class ListBrowser;
 
 class ScrollList : public Item {
   public:
-    using Notify = std::function<void(const std::string &text, bool selected)>;
+    using Notify = std::function<void(const std::string& text, bool selected)>;
 
     // Building: `rows` rows shown, `width` pixels wide.
-    ScrollList(Panel &panel, const std::string &label, int rows, int width, Notify notify = {});
+    ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify = {});
     ~ScrollList() override;
 
     // Rows:
     int count() const;
     std::string text(int row) const;                      // "" past the end
-    void set_row(int row, const std::string &text);       // a row past the end is added at the end
-    void set_glyph(int row, const unsigned char *bits16); // null takes the glyph away
-    void insert(int row, const std::string &text);        // before `row`; past the end appends
+    void set_row(int row, const std::string& text);       // a row past the end is added at the end
+    void set_glyph(int row, const unsigned char* bits16); // null takes the glyph away
+    void insert(int row, const std::string& text);        // before `row`; past the end appends
     void remove(int row);
     void clear();
 
@@ -43,14 +43,14 @@ class ScrollList : public Item {
 
     // For scripted clicks: the window y of a row's middle (the row must be scrolled into view).
     int row_middle_y(int row) const;
-    Fl_Hold_Browser *browser() const;
+    Fl_Hold_Browser* browser() const;
 
   private:
-    static void clicked(Fl_Widget *, void *self);
+    static void clicked(Fl_Widget*, void* self);
 
-    ListBrowser *browser_;  // the FLTK browser
+    ListBrowser* browser_;  // the FLTK browser
     int last_selected_ = 0; // browser line selected before a click, 0 none
-    std::map<const unsigned char *, std::unique_ptr<Fl_Bitmap>> glyphs_; // one per glyph bits
+    std::map<const unsigned char*, std::unique_ptr<Fl_Bitmap>> glyphs_; // one per glyph bits
     Notify notify_; // run with the row's text and select/deselect
 };
 

@@ -11,7 +11,7 @@ const int tick_strip = 6; // room for the tick marks below the bar
 const int value_box = 35; // Fl_Value_Slider shows its value at the left of the bar
 } // namespace
 
-Slider::Slider(Panel &panel, const std::string &label, int min, int max, int value, int width,
+Slider::Slider(Panel& panel, const std::string& label, int min, int max, int value, int width,
                int ticks, Notify notify)
     : Item(panel), ticks_(ticks), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
@@ -52,8 +52,8 @@ void Slider::draw() {
     }
 }
 
-void Slider::changed(Fl_Widget *, void *self) {
-    Slider *slider = static_cast<Slider *>(self);
+void Slider::changed(Fl_Widget*, void* self) {
+    Slider* slider = static_cast<Slider*>(self);
     if (slider->notify_) slider->notify_(slider->value());
 }
 

@@ -22,7 +22,7 @@ namespace {
 // pasted text.
 class FieldInput : public Fl_Input {
   public:
-    FieldInput(TextField &field, bool digits_only, int x, int w)
+    FieldInput(TextField& field, bool digits_only, int x, int w)
         : Fl_Input(x, 0, w, item_height), field_(field), digits_only_(digits_only) {}
 
     int handle(int event) override {
@@ -48,9 +48,9 @@ class FieldInput : public Fl_Input {
         for (int i = 0; i < Fl::event_length(); i++)
             if (std::isdigit(static_cast<unsigned char>(Fl::event_text()[i])))
                 digits += Fl::event_text()[i];
-        char *text = Fl::e_text;
+        char* text = Fl::e_text;
         int length = Fl::e_length;
-        Fl::e_text = const_cast<char *>(digits.c_str());
+        Fl::e_text = const_cast<char*>(digits.c_str());
         Fl::e_length = static_cast<int>(digits.size());
         int used = Fl_Input::handle(FL_PASTE);
         Fl::e_text = text;
@@ -58,16 +58,16 @@ class FieldInput : public Fl_Input {
         return used;
     }
 
-    TextField &field_; // the field this input belongs to
+    TextField& field_; // the field this input belongs to
     bool digits_only_; // numeric field
 };
 
 } // namespace
 
-TextField::TextField(Panel &panel, const std::string &label, int chars, Notify notify)
+TextField::TextField(Panel& panel, const std::string& label, int chars, Notify notify)
     : TextField(panel, label, chars, false, std::move(notify)) {}
 
-TextField::TextField(Panel &panel, const std::string &label, int chars, bool digits_only,
+TextField::TextField(Panel& panel, const std::string& label, int chars, bool digits_only,
                      Notify notify)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
@@ -82,7 +82,7 @@ std::string TextField::value() const {
     return input_->value();
 }
 
-void TextField::set_value(const std::string &text) {
+void TextField::set_value(const std::string& text) {
     input_->value(text.c_str());
 }
 
@@ -104,7 +104,7 @@ void TextField::moved_on() {
     if (notify_) notify_();
 }
 
-NumericField::NumericField(Panel &panel, const std::string &label, int chars, Notify notify)
+NumericField::NumericField(Panel& panel, const std::string& label, int chars, Notify notify)
     : TextField(panel, label, chars, true, std::move(notify)) {}
 
 int NumericField::int_value() const {

@@ -19,33 +19,33 @@ class TextField : public Item {
     using Notify = std::function<void()>;
 
     // Building: `chars` characters are shown.
-    TextField(Panel &panel, const std::string &label, int chars, Notify notify = {});
+    TextField(Panel& panel, const std::string& label, int chars, Notify notify = {});
 
     // Value (copied both ways):
     std::string value() const;
-    void set_value(const std::string &text);
+    void set_value(const std::string& text);
     void set_max_length(int chars); // longest text the field takes; 0 is no limit
     void set_notify(Notify notify) { notify_ = std::move(notify); }
 
     // Caret:
     void take_caret(); // the keyboard caret goes into this field
     bool has_caret() const;
-    Fl_Input *input() const { return input_; }
+    Fl_Input* input() const { return input_; }
 
     // Called by the input on Return or Tab.
     void moved_on();
 
   protected:
-    TextField(Panel &panel, const std::string &label, int chars, bool digits_only, Notify notify);
+    TextField(Panel& panel, const std::string& label, int chars, bool digits_only, Notify notify);
 
   private:
-    Fl_Input *input_; // the FLTK input
+    Fl_Input* input_; // the FLTK input
     Notify notify_;   // run after Return or Tab
 };
 
 class NumericField : public TextField {
   public:
-    NumericField(Panel &panel, const std::string &label, int chars, Notify notify = {});
+    NumericField(Panel& panel, const std::string& label, int chars, Notify notify = {});
 
     int int_value() const; // the digits as a number; 0 when empty
     void set_int_value(int number);

@@ -10,7 +10,7 @@
 
 namespace tk {
 
-TextWindow::TextWindow(Frame &frame, int rows, int columns, Fl_Font font, int size)
+TextWindow::TextWindow(Frame& frame, int rows, int columns, Fl_Font font, int size)
     : Fl_Text_Display(0, 0, 100, 100), rows_(rows), columns_(columns) {
     end();
     text_ = new Fl_Text_Buffer();
@@ -41,7 +41,7 @@ void TextWindow::set_font(Fl_Font font, int size) {
     size_to_font();
 }
 
-bool TextWindow::load(const std::string &path) {
+bool TextWindow::load(const std::string& path) {
     if (text_->loadfile(path.c_str()) == 0) {
         scroll(1, 0);
         return true;

@@ -15,11 +15,11 @@ class Frame;
 class TextWindow : public Fl_Text_Display {
   public:
     // Building: the text window becomes the frame's stretching part.
-    TextWindow(Frame &frame, int rows, int columns, Fl_Font font = FL_COURIER, int size = 14);
+    TextWindow(Frame& frame, int rows, int columns, Fl_Font font = FL_COURIER, int size = 14);
     ~TextWindow() override;
 
     // Contents:
-    bool load(const std::string &path);              // false (and a message shown) when unreadable
+    bool load(const std::string& path);              // false (and a message shown) when unreadable
     void set_font(Fl_Font font, int size);           // keeps rows and columns
     int natural_width() const { return natural_w_; } // the rows and columns in pixels
     int natural_height() const { return natural_h_; }
@@ -32,7 +32,7 @@ class TextWindow : public Fl_Text_Display {
   private:
     void size_to_font();
 
-    Fl_Text_Buffer *text_;              // the file's text
+    Fl_Text_Buffer* text_;              // the file's text
     int rows_, columns_;                // asked size in characters
     int natural_w_ = 0, natural_h_ = 0; // their size in pixels, for fitting the frame
 };

@@ -16,6 +16,6 @@
 namespace tk {
 
 // Appends "<kind>: <text>" and a newline to the trace file, when tracing is on.
-void trace(const std::string &kind, const std::string &text);
+void trace(const std::string& kind, const std::string& text);
 
 } // namespace tk

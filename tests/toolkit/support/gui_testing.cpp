@@ -23,7 +23,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 } // namespace
 
-bool pump_until(const std::function<bool()> &done, double timeout) {
+bool pump_until(const std::function<bool()>& done, double timeout) {
     auto start = std::chrono::steady_clock::now();
     while (!done()) {
         double left = timeout - seconds_since(start);
@@ -39,10 +39,10 @@ void pump(double seconds) {
         Fl::wait(left);
 }
 
-bool wait_for_expose(Fl_Window *window, double timeout) {
+bool wait_for_expose(Fl_Window* window, double timeout) {
     bool exposed = pump_until(
         [window] {
-            Fl_X *x = Fl_X::i(window);
+            Fl_X* x = Fl_X::i(window);
             return window->shown() && x && !x->wait_for_expose;
         },
         timeout);
@@ -52,22 +52,22 @@ bool wait_for_expose(Fl_Window *window, double timeout) {
     return exposed;
 }
 
-bool show_and_wait(Fl_Window *window, double timeout) {
+bool show_and_wait(Fl_Window* window, double timeout) {
     window->show();
     return wait_for_expose(window, timeout);
 }
 
-unsigned long read_pixel(Fl_Window *window, int x, int y) {
+unsigned long read_pixel(Fl_Window* window, int x, int y) {
     Fl::flush();
     XSync(fl_display, False);
-    XImage *image = XGetImage(fl_display, fl_xid(window), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(fl_display, fl_xid(window), x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return ~0UL;
     unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return pixel;
 }
 
-void raise(Fl_Window *window) {
+void raise(Fl_Window* window) {
     XRaiseWindow(fl_display, fl_xid(window));
     XSync(fl_display, False);
     pump(0.05);
@@ -81,70 +81,70 @@ static void set_pointer(int button, int x, int y) {
     Fl::e_is_click = 1;
 }
 
-void press(Fl_Widget *widget, int button, int x, int y) {
+void press(Fl_Widget* widget, int button, int x, int y) {
     set_pointer(button, x, y);
     Fl::e_state = FL_BUTTON(button);
     widget->handle(FL_PUSH);
 }
 
-void release(Fl_Widget *widget, int button, int x, int y) {
+void release(Fl_Widget* widget, int button, int x, int y) {
     set_pointer(button, x, y);
     Fl::e_state = 0;
     widget->handle(FL_RELEASE);
 }
 
-void click(Fl_Widget *widget, int button, int x, int y) {
+void click(Fl_Widget* widget, int button, int x, int y) {
     press(widget, button, x, y);
     release(widget, button, x, y);
 }
 
-void type_key(Fl_Widget *widget, int keysym, const std::string &text) {
+void type_key(Fl_Widget* widget, int keysym, const std::string& text) {
     std::string copy = text;
     Fl::e_keysym = keysym;
     Fl::e_state = 0;
-    Fl::e_text = const_cast<char *>(copy.c_str());
+    Fl::e_text = const_cast<char*>(copy.c_str());
     Fl::e_length = static_cast<int>(copy.size());
     widget->handle(FL_KEYBOARD);
-    Fl::e_text = const_cast<char *>("");
+    Fl::e_text = const_cast<char*>("");
     Fl::e_length = 0;
 }
 
-void type_text(Fl_Widget *widget, const std::string &text) {
+void type_text(Fl_Widget* widget, const std::string& text) {
     for (char c : text)
         type_key(widget, static_cast<unsigned char>(c), std::string(1, c));
 }
 
-void paste(Fl_Widget *widget, const std::string &text) {
+void paste(Fl_Widget* widget, const std::string& text) {
     std::string copy = text;
-    Fl::e_text = const_cast<char *>(copy.c_str());
+    Fl::e_text = const_cast<char*>(copy.c_str());
     Fl::e_length = static_cast<int>(copy.size());
     widget->handle(FL_PASTE);
-    Fl::e_text = const_cast<char *>("");
+    Fl::e_text = const_cast<char*>("");
     Fl::e_length = 0;
 }
 
-void click_list_row(ScrollList &list, int row) {
-    Fl_Widget *browser = list.browser();
+void click_list_row(ScrollList& list, int row) {
+    Fl_Widget* browser = list.browser();
     click(browser, 1, browser->x() + browser->w() / 2, list.row_middle_y(row));
 }
 
-void dispatch_key(Fl_Window *window, int keysym, const std::string &text) {
+void dispatch_key(Fl_Window* window, int keysym, const std::string& text) {
     std::string copy = text;
     Fl::e_keysym = keysym;
     Fl::e_state = 0;
-    Fl::e_text = const_cast<char *>(copy.c_str());
+    Fl::e_text = const_cast<char*>(copy.c_str());
     Fl::e_length = static_cast<int>(copy.size());
     Fl::handle(FL_KEYBOARD, window);
-    Fl::e_text = const_cast<char *>("");
+    Fl::e_text = const_cast<char*>("");
     Fl::e_length = 0;
 }
 
-bool press_button(Fl_Group *group, const std::string &label) {
+bool press_button(Fl_Group* group, const std::string& label) {
     for (int i = 0; i < group->children(); i++) {
-        Fl_Widget *child = group->child(i);
-        if (Fl_Group *inner = child->as_group())
+        Fl_Widget* child = group->child(i);
+        if (Fl_Group* inner = child->as_group())
             if (press_button(inner, label)) return true;
-        Fl_Button *button = dynamic_cast<Fl_Button *>(child);
+        Fl_Button* button = dynamic_cast<Fl_Button*>(child);
         if (button && button->label() && label == button->label()) {
             button->do_callback();
             return true;
@@ -153,7 +153,7 @@ bool press_button(Fl_Group *group, const std::string &label) {
     return false;
 }
 
-static void move_pointer(Fl_Window *window, int x, int y) {
+static void move_pointer(Fl_Window* window, int x, int y) {
     int root_x = 0, root_y = 0;
     Window child;
     XTranslateCoordinates(fl_display, fl_xid(window), RootWindow(fl_display, fl_screen), x, y,
@@ -161,14 +161,14 @@ static void move_pointer(Fl_Window *window, int x, int y) {
     XTestFakeMotionEvent(fl_display, fl_screen, root_x, root_y, CurrentTime);
 }
 
-void xtest_button(Fl_Window *window, int button, int x, int y, bool down) {
+void xtest_button(Fl_Window* window, int button, int x, int y, bool down) {
     move_pointer(window, x, y);
     XTestFakeButtonEvent(fl_display, button, down ? True : False, CurrentTime);
     XSync(fl_display, False);
     pump(0.05);
 }
 
-void xtest_key(Fl_Window *window, int x, int y, unsigned long keysym) {
+void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
     move_pointer(window, x, y);
     KeyCode code = XKeysymToKeycode(fl_display, keysym);
     XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
@@ -177,7 +177,7 @@ void xtest_key(Fl_Window *window, int x, int y, unsigned long keysym) {
     pump(0.05);
 }
 
-void xtest_click(Fl_Window *window, int button, int x, int y) {
+void xtest_click(Fl_Window* window, int button, int x, int y) {
     xtest_button(window, button, x, y, true);
     xtest_button(window, button, x, y, false);
 }

@@ -24,31 +24,31 @@ class ScrollList;
 namespace tk::testing {
 
 // Waiting:
-bool wait_for_expose(Fl_Window *window, double timeout = 5.0); // false on timeout
-bool show_and_wait(Fl_Window *window, double timeout = 5.0);   // show(), then wait_for_expose
+bool wait_for_expose(Fl_Window* window, double timeout = 5.0); // false on timeout
+bool show_and_wait(Fl_Window* window, double timeout = 5.0);   // show(), then wait_for_expose
 void pump(double seconds);                                     // handles events that long
-bool pump_until(const std::function<bool()> &done, double timeout = 5.0);
+bool pump_until(const std::function<bool()>& done, double timeout = 5.0);
 
 // Windows:
-unsigned long read_pixel(Fl_Window *window, int x, int y); // XGetImage of one pixel
-void raise(Fl_Window *window);                             // top-level window to the top
+unsigned long read_pixel(Fl_Window* window, int x, int y); // XGetImage of one pixel
+void raise(Fl_Window* window);                             // top-level window to the top
 
 // Input through the handlers (window coordinates; button 1 left, 2 middle, 3 right):
-void press(Fl_Widget *widget, int button, int x, int y);
-void release(Fl_Widget *widget, int button, int x, int y);
-void click(Fl_Widget *widget, int button, int x, int y);
-void type_key(Fl_Widget *widget, int keysym, const std::string &text); // FL_KEYBOARD
-void type_text(Fl_Widget *widget, const std::string &text);            // one key per char
-void paste(Fl_Widget *widget, const std::string &text);                // FL_PASTE
-void click_list_row(ScrollList &list, int row);
+void press(Fl_Widget* widget, int button, int x, int y);
+void release(Fl_Widget* widget, int button, int x, int y);
+void click(Fl_Widget* widget, int button, int x, int y);
+void type_key(Fl_Widget* widget, int keysym, const std::string& text); // FL_KEYBOARD
+void type_text(Fl_Widget* widget, const std::string& text);            // one key per char
+void paste(Fl_Widget* widget, const std::string& text);                // FL_PASTE
+void click_list_row(ScrollList& list, int row);
 // A key through FLTK's dispatch (focus, shortcuts, window callback), as the user types it.
-void dispatch_key(Fl_Window *window, int keysym, const std::string &text = "");
+void dispatch_key(Fl_Window* window, int keysym, const std::string& text = "");
 // Runs the callback of the first button below `group` with that label; false if none.
-bool press_button(Fl_Group *group, const std::string &label);
+bool press_button(Fl_Group* group, const std::string& label);
 
 // Real input through XTest (the pointer moves there first):
-void xtest_button(Fl_Window *window, int button, int x, int y, bool down);
-void xtest_click(Fl_Window *window, int button, int x, int y);
-void xtest_key(Fl_Window *window, int x, int y, unsigned long keysym); // X keysym, e.g. XK_F1
+void xtest_button(Fl_Window* window, int button, int x, int y, bool down);
+void xtest_click(Fl_Window* window, int button, int x, int y);
+void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym); // X keysym, e.g. XK_F1
 
 } // namespace tk::testing
