@@ -1,38 +1,19 @@
 // Replays the cspconv fixtures (hostile inputs and what the fuzzer found) and the seeds of its
 // corpus through the plain build, exactly as cspconv_fuzz runs them: nothing crashes, and what
 // converts holds (cspconv_exercise.h).
-#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixture_files.h"
 #include "cspconv_exercise.h"
 
 namespace {
 
-const std::string FUZZ_DIR = std::string(VORIX_SOURCE_DIR) + "/tests/fuzz";
-
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> paths;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') paths.push_back(dir + "/" + e->d_name);
-        ::closedir(d);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixture_files::files_in;
+using fixture_files::FUZZ_DIR;
+using fixture_files::read_whole;
 
 std::vector<std::string> inputs() {
     std::vector<std::string> all = files_in(FUZZ_DIR + "/fixtures/cspconv");

@@ -1,40 +1,21 @@
 // Replays what the fuzzers found, and every other hostile CSP fixture, through the plain
 // build: nothing crashes, a refused file leaves the network empty, and the next good file
 // then runs exactly as on a fresh network.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixture_files.h"
 #include "csp_exercise.h"
 #include "engine/variable.h"
 #include "path_oracle.h"
 
 namespace {
 
-const std::string FUZZ_DIR = std::string(VORIX_SOURCE_DIR) + "/tests/fuzz";
-
-std::vector<std::string> files_in(const std::string& dir) {
-    std::vector<std::string> paths;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (e->d_name[0] != '.') paths.push_back(dir + "/" + e->d_name);
-        ::closedir(d);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using fixture_files::files_in;
+using fixture_files::FUZZ_DIR;
+using fixture_files::read_whole;
 
 std::vector<std::string> csp_inputs() {
     std::vector<std::string> all;
