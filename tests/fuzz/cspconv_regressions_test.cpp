@@ -22,12 +22,7 @@ std::vector<std::string> inputs() {
     return all;
 }
 
-std::string short_name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.substr(info.param.rfind('/', info.param.rfind('/') - 1) + 1);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+using fixture_files::short_name;
 
 class CspconvInput : public testing::TestWithParam<std::string> {};
 

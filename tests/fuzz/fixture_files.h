@@ -1,6 +1,9 @@
 #pragma once
 // The fixtures and corpus files the replay tests feed through the fuzz targets' bodies.
 #include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
 
 #include <algorithm>
 #include <fstream>
@@ -29,6 +32,14 @@ inline std::string read_whole(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A test name from a fixture's path: its directory and file name, other characters as '_'.
+inline std::string short_name(const testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(info.param.rfind('/', info.param.rfind('/') - 1) + 1);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 } // namespace fixture_files

@@ -27,12 +27,7 @@ std::vector<std::string> csp_inputs() {
     return all;
 }
 
-std::string short_name(const testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.substr(info.param.rfind('/', info.param.rfind('/') - 1) + 1);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
+using fixture_files::short_name;
 
 const std::string GOOD = std::string(ENGINE_FIXTURES) + "/good/sections_binary_atmost_illegal.csp";
 
