@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libfltk1.3-dev libx11-dev libxtst-dev
       xfonts-base xfonts-75dpi xfonts-100dpi xvfb xauth xdotool x11-apps imagemagick
       libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
-      libpugixml-dev clang-format
+      libpugixml-dev libpng-dev parallel clang-format ccache
       dpkg-dev file lintian desktop-file-utils man-db)
 missing=()
 for p in "${pkgs[@]}"; do
