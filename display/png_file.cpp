@@ -66,8 +66,7 @@ bool read_png(const std::string& path, RgbImage& image, std::string& error,
         return false;
     }
     header.format = PNG_FORMAT_RGB;
-    const std::uint64_t bytes =
-        static_cast<std::uint64_t>(header.width) * header.height * 3;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(header.width) * header.height * 3;
     if (bytes == 0 || bytes > max_bytes) {
         error = path + ": a picture of " + std::to_string(header.width) + " x " +
                 std::to_string(header.height) + " pixels is beyond " +

@@ -71,7 +71,8 @@ void VorixApp::createMainWindow() {
     if (tk::screen_depth() < 2) disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
-    file = new tk::MenuButton(*panel, "File", {"Open...", "Save Picture...", "Save Solution...", "Close", "Quit"},
+    file = new tk::MenuButton(*panel, "File",
+                              {"Open...", "Save Picture...", "Save Solution...", "Close", "Quit"},
                               choose);
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},

@@ -35,9 +35,9 @@ bool VorixApp::chooser_saves() const {
 
 // A file that was not saved leaves its name in the chooser's field, to be changed or tried again.
 void VorixApp::save_chosen_file(const char* path) {
-    const bool saved = replace_allowed(path) && (fileframe->title() == picture_chooser_title
-                                                     ? write_picture(path)
-                                                     : write_solution(path));
+    const bool saved =
+        replace_allowed(path) &&
+        (fileframe->title() == picture_chooser_title ? write_picture(path) : write_solution(path));
     if (!saved) {
         const char* slash = std::strrchr(path, '/');
         pitemfile->set_value(slash ? slash + 1 : path);

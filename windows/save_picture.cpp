@@ -106,8 +106,7 @@ bool picture_fits(int width, int height, int bytes_per_pixel, std::string& refus
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * bytes_per_pixel;
     if (bytes > max_picture_bytes) {
         refusal = "a picture of " + figure + " pixels needs " + std::to_string(bytes >> 20) +
-                  " MB, more than the " + std::to_string(max_picture_bytes >> 20) +
-                  " MB allowed";
+                  " MB, more than the " + std::to_string(max_picture_bytes >> 20) + " MB allowed";
         return false;
     }
     return true;
@@ -240,7 +239,6 @@ bool VorixApp::write_picture(const char* path) {
         show_error_notice(first_line.c_str(), error.c_str());
         return false;
     }
-    return write_through_temporary(path, [&image](std::ostream& out, std::string& why) {
-        return write_png(out, image, why);
-    });
+    return write_through_temporary(
+        path, [&image](std::ostream& out, std::string& why) { return write_png(out, image, why); });
 }

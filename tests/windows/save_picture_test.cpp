@@ -5,6 +5,7 @@
 #include "display/png_file.h"
 #include "windows/save_picture.h"
 #include "windows/toolkit/canvas.h"
+#include "windows/toolkit/help.h"
 
 #include <algorithm>
 
@@ -42,12 +43,12 @@ struct SizeCase {
 
 const SizeCase size_cases[] = {
     {850, 750, 4, true, ""},
-    {10240, 10240, 4, true, ""},             // exactly 400 MB
-    {10240, 10241, 4, false, "400 MB"},      // one row more
-    {20000, 20000, 4, false, "1525 MB"},     // the figure of what it would need
-    {20000, 20000, 1, true, ""},             // a palette display's bytes
-    {32768, 10, 4, false, "32768 x 10"},     // wider than a pixmap can be
-    {0, 100, 4, false, "0 x 100"},           // nothing to draw
+    {10240, 10240, 4, true, ""},         // exactly 400 MB
+    {10240, 10241, 4, false, "400 MB"},  // one row more
+    {20000, 20000, 4, false, "1525 MB"}, // the figure of what it would need
+    {20000, 20000, 1, true, ""},         // a palette display's bytes
+    {32768, 10, 4, false, "32768 x 10"}, // wider than a pixmap can be
+    {0, 100, 4, false, "0 x 100"},       // nothing to draw
 };
 
 TEST(PictureSizeBound, RefusedWithTheFigures) {
@@ -83,6 +84,11 @@ class SavePicture : public vorix_app::SaveTest {
             app->step_network();
     }
 };
+
+TEST_F(SavePicture, ItsItemsAndTheSolutionEntryHaveHelpTexts) {
+    for (const char* key : {"vorix:Save Picture", "vorix:Save Solution"})
+        EXPECT_NE(tk::help_lookup(key).find(key + 6), std::string::npos) << key;
+}
 
 TEST_F(SavePicture, NothingLoadedIsToldAndNoWindowShows) {
     app->menu_notify_proc("Save Picture...");

@@ -21,8 +21,8 @@ TEST(SolutionFileName, ProblemAndCycle) {
 
 // The line vorix-batch prints for one seeded run of a file.
 std::string batch_line(const std::string& csp, long seed) {
-    const std::string command = std::string(VORIX_BATCH) + " --model stable --seed " +
-                                std::to_string(seed) + " " + csp;
+    const std::string command =
+        std::string(VORIX_BATCH) + " --model stable --seed " + std::to_string(seed) + " " + csp;
     std::string line;
     if (FILE* out = popen(command.c_str(), "r")) {
         char buffer[4096];
