@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -25,29 +28,31 @@ std::uint64_t rgb_bytes(int width, int height) {
 }
 
 // The simplified libpng interface reports errors as return values (no longjmp through our
-// frames); the encoded file is built in memory first, its size asked for by a first call.
+// frames). It encodes once into a growing memory stream, which then goes to `out`.
 bool write_png(std::ostream& out, const RgbImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != rgb_bytes(image.width, image.height)) {
         error = "the picture has no pixels";
         return false;
     }
+    char* encoded = nullptr;
+    std::size_t size = 0;
+    FILE* memory = open_memstream(&encoded, &size);
+    if (!memory) {
+        error = std::strerror(errno);
+        return false;
+    }
     png_image header = rgb_header(image.width, image.height);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(header, size, 0, image.pixels.data(), 0, nullptr)) {
-        error = std::string("libpng: ") + header.message;
+    const bool written =
+        png_image_write_to_stdio(&header, memory, 0, image.pixels.data(), 0, nullptr) != 0;
+    const bool closed = std::fclose(memory) == 0;
+    std::unique_ptr<char, decltype(&std::free)> bytes(encoded, &std::free);
+    if (!written || !closed) {
+        error = written ? "out of memory" : std::string("libpng: ") + header.message;
         png_image_free(&header);
         return false;
     }
-    std::unique_ptr<unsigned char[]> encoded(new unsigned char[size]);
-    header = rgb_header(image.width, image.height);
-    if (!png_image_write_to_memory(&header, encoded.get(), &size, 0, image.pixels.data(), 0,
-                                   nullptr)) {
-        error = std::string("libpng: ") + header.message;
-        png_image_free(&header);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(encoded.get()), static_cast<std::streamsize>(size));
+    out.write(bytes.get(), static_cast<std::streamsize>(size));
     if (!out) {
         error = "the file could not be written";
         return false;

@@ -33,11 +33,16 @@ bool VorixApp::chooser_saves() const {
     return title == picture_chooser_title || title == solution_chooser_title;
 }
 
-// A file that was not saved leaves its name in the chooser's field, to be changed or tried again.
+// A file that was not saved leaves its name in the chooser's field, to be changed or tried
+// again. A large picture takes seconds to draw and encode: the chooser shows the wait cursor.
 void VorixApp::save_chosen_file(const char* path) {
-    const bool saved =
-        replace_allowed(path) &&
-        (fileframe->title() == picture_chooser_title ? write_picture(path) : write_solution(path));
+    bool saved = replace_allowed(path);
+    if (saved) {
+        fileframe->set_busy(true);
+        saved = fileframe->title() == picture_chooser_title ? write_picture(path)
+                                                            : write_solution(path);
+        fileframe->set_busy(false);
+    }
     if (!saved) {
         const char* slash = std::strrchr(path, '/');
         pitemfile->set_value(slash ? slash + 1 : path);

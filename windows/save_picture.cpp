@@ -14,6 +14,7 @@
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
+#include "windows/bitmaps/iconfile.h"
 #include "windows/save_file.h"
 #include "windows/toolkit/toolkit.h"
 
@@ -169,6 +170,7 @@ void VorixApp::createPictureWindow() {
     save->set_help("vorix:Save Picture");
     tk::Button* cancel = new tk::Button(*picturepanel, "Cancel", [this] { pictureframe->hide(); });
     cancel->set_help("vorix:Save Picture");
+    pictureframe->set_icon(iconfile_bits);
     picturepanel->fit();
     pictureframe->fit();
 }
