@@ -74,8 +74,8 @@ bool read_png(const std::string& path, RgbImage& image, std::string& error,
     const std::uint64_t bytes = static_cast<std::uint64_t>(header.width) * header.height * 3;
     if (bytes == 0 || bytes > max_bytes) {
         error = path + ": a picture of " + std::to_string(header.width) + " x " +
-                std::to_string(header.height) + " pixels is beyond " +
-                std::to_string(max_bytes >> 20) + " MiB";
+                std::to_string(header.height) + " pixels needs " + std::to_string(bytes) +
+                " bytes, more than the " + std::to_string(max_bytes) + " allowed";
         png_image_free(&header);
         return false;
     }

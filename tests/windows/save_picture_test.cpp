@@ -60,6 +60,37 @@ TEST(PictureSizeBound, RefusedWithTheFigures) {
     }
 }
 
+// The reader takes files from outside: what is not a PNG, or too large, is refused by name.
+TEST(PngFile, WrittenPixelsComeBackAndBadFilesAreRefused) {
+    const std::string path = "/tmp/vorix_png_test_" + std::to_string(getpid()) + ".png";
+    RgbImage written;
+    written.width = 3;
+    written.height = 2;
+    written.pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 250, 251, 252, 128, 64, 32};
+    std::string error;
+    {
+        std::ofstream out(path, std::ios::binary);
+        ASSERT_TRUE(write_png(out, written, error)) << error;
+    }
+    RgbImage read;
+    ASSERT_TRUE(read_png(path, read, error)) << error;
+    EXPECT_EQ(read.width, 3);
+    EXPECT_EQ(read.height, 2);
+    EXPECT_EQ(read.pixels, written.pixels);
+
+    EXPECT_FALSE(read_png(path, read, error, 17)); // 18 bytes of pixels
+    EXPECT_EQ(error, path + ": a picture of 3 x 2 pixels needs 18 bytes, more than the 17 allowed");
+    std::ofstream(path) << "not a picture";
+    EXPECT_FALSE(read_png(path, read, error));
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    std::remove(path.c_str());
+
+    RgbImage empty;
+    std::ostringstream out;
+    EXPECT_FALSE(write_png(out, empty, error));
+    EXPECT_EQ(error, "the picture has no pixels");
+}
+
 class SavePicture : public vorix_app::SaveTest {
   protected:
     // File > Save Picture..., the view chosen, "Save...": the chooser with its proposal.
