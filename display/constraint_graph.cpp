@@ -47,6 +47,11 @@ void VORIX::draw_constraint_graph(unsigned long window, Display* display, unsign
 void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
                             unsigned long drawable, GC gc, const unsigned long* pixels) {
     XClearWindow(display, drawable);
+    draw_constraint_graph_picture(network, window, display, drawable, gc, pixels);
+}
+
+void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
+                                   unsigned long drawable, GC gc, const unsigned long* pixels) {
     if (!network.loaded) return;
     XSetForeground(display, gc, pixels[BLACK]);
     XDrawString(display, drawable, gc, 40, 40, "Variable", 8);

@@ -9,3 +9,8 @@ class VORIX;
 // Leaves the foreground BLACK.
 void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
                             unsigned long drawable, GC gc, const unsigned long* pixels);
+
+// The same picture over whatever the drawable holds, without clearing it: for a pixmap, which
+// cannot be cleared as a window is.
+void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
+                                   unsigned long drawable, GC gc, const unsigned long* pixels);

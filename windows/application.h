@@ -11,6 +11,10 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+#include <iosfwd>
+#include <string>
+
 #include "windows/energy_ring.h"
 
 class VORIX;
@@ -186,6 +190,29 @@ class VorixApp {
 
     void createAboutWindow();
     void exit_about();
+
+    // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture... asks
+    // for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their file
+    // in the chooser, which proposes a name. An existing file is replaced only when the user
+    // says so, and every file is written beside its target and renamed into place.
+    tk::Frame* pictureframe = nullptr;
+    tk::Panel* picturepanel = nullptr;
+    tk::Choice* pitemview = nullptr; // "View": Network, Chart, Graph
+
+    void createPictureWindow();
+    void save_picture();        // File > Save Picture...: shows "VORIX:Save Picture"
+    void choose_picture_file(); // its "Save..." button: the chooser with a proposed name
+    void save_solution();       // File > Save Solution...: the chooser with a proposed name
+    bool chooser_saves() const; // the chooser is naming a picture or a solution file
+    void save_chosen_file(const char* path); // the chooser's OK while it names one
+    std::string picture_file_name() const;   // "<problem>-<view>-cycle<N>.png"
+    std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
+    bool write_picture(const char* path);    // false after a notice that says why
+    bool write_solution(const char* path);   // false after a notice that says why
+    void show_save_chooser(const char* title, const std::string& proposed_name);
+    bool replace_allowed(const char* path); // asks "File %s exists. Replace it?" when it does
+    using FileWriter = std::function<bool(std::ostream& out, std::string& error)>;
+    bool write_through_temporary(const char* path, const FileWriter& write);
 
     // Record option: whether each initiate and cycle appends a record to the report file.
     bool recording() const;

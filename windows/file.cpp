@@ -1,5 +1,6 @@
 // The file chooser. Its title is its mode: "VORIX:Open File" reads the chosen CSP file into
-// the network; any other title makes the chosen file the report file. Every path it handles
+// the network; the two save titles write a picture or the solution (save_file.cpp); any other
+// title makes the chosen file the report file. Every path it handles
 // fits the 256-byte buffers of file_paths.h or gets the "could not open" notice.
 #include "windows/application.h"
 
@@ -177,11 +178,13 @@ void VorixApp::ok_notify_proc() {
     }
     if (fileframe->title() == open_title)
         open_csp_file(path, name);
+    else if (chooser_saves())
+        save_chosen_file(path);
     else
         open_report(path);
 }
 
 void VorixApp::cancel_notify_proc() {
     fileframe->hide();
-    if (fileframe->title() != open_title) switch_record_off();
+    if (fileframe->title() != open_title && !chooser_saves()) switch_record_off();
 }

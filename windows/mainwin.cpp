@@ -71,7 +71,9 @@ void VorixApp::createMainWindow() {
     if (tk::screen_depth() < 2) disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
-    file = new tk::MenuButton(*panel, "File", {"Open...", "Close", "Quit"}, choose);
+    file = new tk::MenuButton(*panel, "File",
+                              {"Open...", "Save Picture...", "Save Solution...", "Close", "Quit"},
+                              choose);
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               choose);
@@ -121,6 +123,10 @@ void VorixApp::menu_notify_proc(const char* entry) {
     const std::string chosen = entry;
     if (chosen == "Open...")
         show_file_chooser("VORIX:Open File");
+    else if (chosen == "Save Picture...")
+        save_picture();
+    else if (chosen == "Save Solution...")
+        save_solution();
     else if (chosen == "Close")
         close_problem();
     else if (chosen == "Quit")

@@ -40,6 +40,7 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
     createManualWindow();
     createAboutWindow();
     createExplWindow();
+    createPictureWindow();
     set_hooks();
 
     network->random.seed(1);
@@ -87,7 +88,7 @@ void VorixApp::release() {
         *colors = nullptr;
     }
     // The windows that the main window owns first, the main window last.
-    for (tk::Frame** window : {&fileframe, &xychartframe, &graphframe, &indexframe,
+    for (tk::Frame** window : {&pictureframe, &fileframe, &xychartframe, &graphframe, &indexframe,
                                &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;

@@ -66,7 +66,7 @@ sleep 0.3
 # File > Open..., the name typed into the Filename field, OK.
 xdotool windowraise "$main"
 click "$main" 38 20
-popup_entry 0 3  # "Open..." 
+popup_entry 0 5  # "Open..." 
 chooser=$(window "VORIX:Open File")
 xdotool windowraise "$chooser"
 click "$chooser" 230 50
@@ -82,7 +82,7 @@ import -window root "$work/vorix-full.png"
 convert "$work/vorix-full.png" -crop 850x910+0+0 +repage -strip "$out/vorix.png"
 xdotool windowraise "$main"
 click "$main" 38 20
-popup_entry 2 3  # "Quit"
+popup_entry 4 5  # "Quit"
 notice=$(window "Notice")
 xdotool windowraise "$notice"
 xdotool mousemove --window "$notice" 20 20 key Return 2>/dev/null  # "Yes", the default

@@ -27,7 +27,7 @@ const int evolutionary_x = 440;          // the "Evolutionary" choice, on the me
 const int show_row_y = 50;               // the Show/Hide row
 const int constraint_graph_x = 365;      // its "Constraint Graph" box
 const int record_x = 785;                // the "Record" box
-const int open_entry = 0, close_entry = 1, quit_entry = 2, file_entries = 3;
+const int open_entry = 0, close_entry = 3, quit_entry = 4, file_entries = 5;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
 } // namespace main_window
 

@@ -1,0 +1,85 @@
+// The chooser in its two save modes: OK writes the named file through a temporary file beside
+// it, after asking before an existing file is replaced; failures are told with the path and
+// the reason, and the chooser stays up so that another name can be given.
+#include "windows/save_file.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "generator/output_file.h"
+#include "windows/application.h"
+#include "windows/toolkit/toolkit.h"
+
+const char* const picture_chooser_title = "VORIX:Save Picture File";
+const char* const solution_chooser_title = "VORIX:Save Solution File";
+
+std::string problem_stem(const char* csp_path) {
+    std::string name = csp_path;
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+void VorixApp::show_save_chooser(const char* title, const std::string& proposed_name) {
+    show_file_chooser(title);
+    pitemfile->set_value(proposed_name);
+}
+
+bool VorixApp::chooser_saves() const {
+    const std::string title = fileframe->title();
+    return title == picture_chooser_title || title == solution_chooser_title;
+}
+
+// A file that was not saved leaves its name in the chooser's field, to be changed or tried
+// again. A large picture takes seconds to draw and encode: the chooser shows the wait cursor.
+void VorixApp::save_chosen_file(const char* path) {
+    bool saved = replace_allowed(path);
+    if (saved) {
+        fileframe->set_busy(true);
+        saved = fileframe->title() == picture_chooser_title ? write_picture(path)
+                                                            : write_solution(path);
+        fileframe->set_busy(false);
+    }
+    if (!saved) {
+        const char* slash = std::strrchr(path, '/');
+        pitemfile->set_value(slash ? slash + 1 : path);
+        return;
+    }
+    fileframe->hide();
+    frame->set_footer_left(std::string("Saved ") + path);
+}
+
+// A name that is taken by a file, a link or anything else.
+bool VorixApp::replace_allowed(const char* path) {
+    struct stat st;
+    if (lstat(path, &st) != 0) return true;
+    tk::Notice notice;
+    notice.lines.push_back(std::string("File ") + path + " exists. Replace it?");
+    notice.first_button = "Replace";
+    notice.second_button = "Cancel";
+    notice.owner = fileframe;
+    return tk::notice_prompt(notice) == 1;
+}
+
+bool VorixApp::write_through_temporary(const char* path, const FileWriter& write) {
+    const std::string first_line = std::string("could not save ") + path;
+    OutputFile file;
+    if (!file.open(path)) {
+        show_error_notice(first_line.c_str(), file.error_text().c_str());
+        return false;
+    }
+    std::string error;
+    if (!write(file.stream(), error)) {
+        file.abandon();
+        show_error_notice(first_line.c_str(), error.c_str());
+        return false;
+    }
+    if (!file.commit()) {
+        show_error_notice(first_line.c_str(), file.error_text().c_str());
+        return false;
+    }
+    return true;
+}

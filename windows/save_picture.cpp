@@ -1,0 +1,246 @@
+// File > Save Picture...: the window "VORIX:Save Picture" that asks which view, the proposed
+// file name, and the picture itself: the view's drawing code run on an off-screen pixmap of
+// the view's size, the pixmap read back (XGetImage) and encoded as PNG.
+#include "windows/save_picture.h"
+
+#include <FL/x.H>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "display/constraint_graph.h"
+#include "display/display_globals.h"
+#include "engine/vorix.h"
+#include "windows/application.h"
+#include "windows/bitmaps/iconfile.h"
+#include "windows/save_file.h"
+#include "windows/toolkit/toolkit.h"
+
+namespace {
+
+// One colour channel of a TrueColor pixel scaled to 0..255.
+struct Channel {
+    unsigned long mask;
+    int shift = 0;     // bits below the mask
+    unsigned long top; // the mask's largest value once shifted down
+
+    explicit Channel(unsigned long m) : mask(m) {
+        while (m && !(m & 1)) {
+            m >>= 1;
+            ++shift;
+        }
+        top = m ? m : 1;
+    }
+    unsigned char of(unsigned long pixel) const {
+        return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+    }
+};
+
+// Bytes a pixel of the screen's depth takes in a pixmap.
+int pixmap_bytes_per_pixel(Display* display, int depth) {
+    int count = 0;
+    int bits = depth > 16 ? 32 : depth > 8 ? 16 : 8;
+    if (XPixmapFormatValues* formats = XListPixmapFormats(display, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+        XFree(formats);
+    }
+    return (bits + 7) / 8;
+}
+
+// A view's background, over which its drawing code paints as it does over a cleared window.
+void fill(Display* display, Drawable drawable, GC gc, unsigned long pixel, int width, int height) {
+    XSetForeground(display, gc, pixel);
+    XFillRectangle(display, drawable, gc, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+}
+
+} // namespace
+
+const char* picture_view_name(PictureView view) {
+    static const char* const names[] = {"network", "chart", "graph"};
+    return names[static_cast<int>(view)];
+}
+
+std::string picture_file_name(const char* csp_path, PictureView view, unsigned cycle) {
+    return problem_stem(csp_path) + "-" + picture_view_name(view) + "-cycle" +
+           std::to_string(cycle) + ".png";
+}
+
+PictureSize network_picture_size(VorixApp& app) {
+    return {app.canvas->paint_width(), app.canvas->paint_height()};
+}
+
+void render_network_picture(VorixApp& app, Drawable drawable, int width, int height) {
+    Display* display = fl_display;
+    GC gc = app.maingc;
+    fill(display, drawable, gc, colors[WHITE], width, height);
+    if (fonts[2]) XSetFont(display, gc, fonts[2]->fid);
+    XSetForeground(display, gc, colors[GREEN]);
+    XDrawRectangle(display, drawable, gc, 5, 5, width - 10, height - 10);
+    XDrawRectangle(display, drawable, gc, 7, 7, width - 14, height - 14);
+    if (!app.network || !app.network->loaded) {
+        app.display_title(drawable, display, drawable);
+        return;
+    }
+    XSetForeground(display, gc, colors[BLUE]);
+    XDrawString(display, drawable, gc, 40, 30, "Constraint Nodes", 16);
+    XDrawString(display, drawable, gc, 40, 165, "Label Nodes", 11);
+    XSetForeground(display, gc, colors[BLACK]);
+    app.network->draw_constraints(drawable, display, drawable, gc);
+    app.network->draw_variables(drawable, display, drawable, gc);
+}
+
+bool picture_fits(int width, int height, int bytes_per_pixel, std::string& refusal) {
+    const std::string figure = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0) {
+        refusal = "the picture of " + figure + " pixels is empty";
+        return false;
+    }
+    if (width > max_picture_side || height > max_picture_side) {
+        refusal = "a picture of " + figure + " pixels is wider or taller than the " +
+                  std::to_string(max_picture_side) + " pixels a pixmap can have";
+        return false;
+    }
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * bytes_per_pixel;
+    if (bytes > max_picture_bytes) {
+        refusal = "a picture of " + figure + " pixels needs " + std::to_string(bytes >> 20) +
+                  " MB, more than the " + std::to_string(max_picture_bytes >> 20) + " MB allowed";
+        return false;
+    }
+    return true;
+}
+
+// Read in bands of about 16 MB, so that no single reply of the X server grows with the picture.
+bool read_back_rgb(Display* display, Drawable drawable, int width, int height, RgbImage& image,
+                   std::string& error) {
+    Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    const bool true_colour = visual->c_class == TrueColor || visual->c_class == DirectColor;
+    const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
+    const Colormap colormap = DefaultColormap(display, DefaultScreen(display));
+    std::map<unsigned long, XColor> looked_up; // palette displays: one query per pixel value
+
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(rgb_bytes(width, height), 0);
+    const int band = std::max(1, static_cast<int>((16 << 20) / (4 * static_cast<long>(width))));
+    unsigned char* out = image.pixels.data();
+    for (int top = 0; top < height; top += band) {
+        const int rows = std::min(band, height - top);
+        XImage* part = XGetImage(display, drawable, 0, top, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+        if (!part) {
+            error = "the X server did not give back the picture";
+            return false;
+        }
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < width; ++x, out += 3) {
+                const unsigned long pixel = XGetPixel(part, x, y);
+                if (true_colour) {
+                    out[0] = red.of(pixel);
+                    out[1] = green.of(pixel);
+                    out[2] = blue.of(pixel);
+                    continue;
+                }
+                auto known = looked_up.find(pixel);
+                if (known == looked_up.end()) {
+                    XColor colour{};
+                    colour.pixel = pixel;
+                    XQueryColor(display, colormap, &colour);
+                    known = looked_up.emplace(pixel, colour).first;
+                }
+                out[0] = static_cast<unsigned char>(known->second.red >> 8);
+                out[1] = static_cast<unsigned char>(known->second.green >> 8);
+                out[2] = static_cast<unsigned char>(known->second.blue >> 8);
+            }
+        XDestroyImage(part);
+    }
+    return true;
+}
+
+void VorixApp::createPictureWindow() {
+    pictureframe = new tk::Frame(frame, "VORIX:Save Picture");
+    picturepanel = new tk::Panel(*pictureframe);
+    pitemview = new tk::Choice(*picturepanel, "View", {"Network", "Chart", "Graph"});
+    pitemview->set_help("vorix:Save Picture");
+    picturepanel->new_row();
+    tk::Button* save = new tk::Button(*picturepanel, "Save...", [this] { choose_picture_file(); });
+    save->set_help("vorix:Save Picture");
+    tk::Button* cancel = new tk::Button(*picturepanel, "Cancel", [this] { pictureframe->hide(); });
+    cancel->set_help("vorix:Save Picture");
+    pictureframe->set_icon(iconfile_bits);
+    picturepanel->fit();
+    pictureframe->fit();
+}
+
+void VorixApp::save_picture() {
+    if (!network || !network->loaded) {
+        show_error_notice("Save Picture: no problem is loaded");
+        return;
+    }
+    pictureframe->show();
+}
+
+void VorixApp::choose_picture_file() {
+    pictureframe->hide();
+    show_save_chooser(picture_chooser_title, picture_file_name());
+}
+
+std::string VorixApp::picture_file_name() const {
+    return ::picture_file_name(network->csp_name, static_cast<PictureView>(pitemview->value()),
+                               network->cycles);
+}
+
+bool VorixApp::write_picture(const char* path) {
+    const std::string first_line = std::string("could not save ") + path;
+    const PictureView view = static_cast<PictureView>(pitemview->value());
+    PictureSize size;
+    switch (view) {
+    case PictureView::Network:
+        size = network_picture_size(*this);
+        break;
+    case PictureView::Chart:
+        size = {xychartcanvas->paint_width(), xychartcanvas->paint_height()};
+        break;
+    case PictureView::Graph:
+        size = {graphcanvas->paint_width(), graphcanvas->paint_height()};
+        break;
+    }
+    Display* display = tk::open_display();
+    const int screen = DefaultScreen(display);
+    const int depth = DefaultDepth(display, screen);
+    std::string refusal;
+    if (!picture_fits(size.width, size.height, pixmap_bytes_per_pixel(display, depth), refusal)) {
+        show_error_notice(first_line.c_str(), refusal.c_str());
+        return false;
+    }
+
+    const Pixmap pixmap =
+        XCreatePixmap(display, RootWindow(display, screen), static_cast<unsigned>(size.width),
+                      static_cast<unsigned>(size.height), static_cast<unsigned>(depth));
+    switch (view) {
+    case PictureView::Network:
+        render_network_picture(*this, pixmap, size.width, size.height);
+        break;
+    case PictureView::Chart:
+        fill(display, pixmap, xygc, xycolors[0], size.width, size.height);
+        ChartXY(display, pixmap, xygc, "Cycle", "Energy");
+        break;
+    case PictureView::Graph:
+        fill(display, pixmap, graphgc, graph_colors[0], size.width, size.height);
+        draw_constraint_graph_picture(*network, pixmap, display, pixmap, graphgc, graph_colors);
+        break;
+    }
+    RgbImage image;
+    std::string error;
+    const bool read = read_back_rgb(display, pixmap, size.width, size.height, image, error);
+    XFreePixmap(display, pixmap);
+    if (!read) {
+        show_error_notice(first_line.c_str(), error.c_str());
+        return false;
+    }
+    return write_through_temporary(
+        path, [&image](std::ostream& out, std::string& why) { return write_png(out, image, why); });
+}
