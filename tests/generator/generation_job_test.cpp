@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "generator/gen_binary.h"
+#include "generator/gen_general.h"
 #include "generator/generation_job.h"
 #include "generator/output_file.h"
 #include "generator/work_estimate.h"
@@ -40,19 +41,21 @@ GeneratorParameters mixture(int variables, int values) {
 
 // The file as the whole-file writers produce it, in the window's order.
 std::string expected_file(const GeneratorParameters& p, long seed) {
-    return capture(seed, [&] {
-        write_header(p.variables, p.values);
+    return capture(seed, [&](GeneratorState& g) {
+        write_header(g, p.variables, p.values);
         if (p.include_binary)
-            gen_binary(p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
+            gen_binary(g, p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
                        static_cast<float>(p.binary_compatible_fraction()));
         if (p.include_illegal)
-            gen_illegal(p.variables, p.values, p.illegal_density_fraction(), p.illegal_tightness);
+            gen_illegal(g, p.variables, p.values, p.illegal_density_fraction(),
+                        p.illegal_tightness);
         if (p.include_atmost)
-            gen_at(9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness, p.atmost_count);
+            gen_at(g, 9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness,
+                   p.atmost_count);
         if (p.include_atleast)
-            gen_at(9020, p.variables, p.values, p.atleast_arity, p.atleast_tightness,
+            gen_at(g, 9020, p.variables, p.values, p.atleast_arity, p.atleast_tightness,
                    p.atleast_count);
-        write_footer();
+        write_footer(g);
     });
 }
 
@@ -365,9 +368,9 @@ TEST(Estimate, BytesAreCloseToTheFile) {
     GeneratorParameters header_only;
     header_only.variables = 12;
     header_only.values = 11;
-    std::string text = capture(1, [] {
-        write_header(12, 11);
-        write_footer();
+    std::string text = capture(1, [](GeneratorState& g) {
+        write_header(g, 12, 11);
+        write_footer(g);
     });
     EXPECT_EQ(estimate_work(header_only).bytes, static_cast<double>(text.size()));
 }
