@@ -51,7 +51,8 @@ class BinaryPairWalk {
     int pairs_wanted() const { return m_ + taken_; } // records the walk ends with
 
   private:
-    bool visit(GeneratorState& state); // the draw for the next pair, its first line and matrix_ when it is taken
+    // The draw for the next pair, its first line and matrix_ when it is taken
+    bool visit(GeneratorState& state);
 
     PARAMETERS p_;                       // the copy the walk draws with
     std::optional<MatrixCursor> matrix_; // the matrix being written

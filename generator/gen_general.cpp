@@ -114,8 +114,8 @@ void write_choice(GeneratorState& state, int n, int k, std::vector<int>& taken) 
 
 } // namespace
 
-void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity,
-                     int tightness, std::vector<int>& taken) {
+void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
+                     std::vector<int>& taken) {
     ShortLine()
         .number(code)
         .text(" ")
@@ -177,8 +177,7 @@ bool draw_illegal(GeneratorState& state) {
     return state.rand48.next() < state.Density;
 }
 
-bool IllegalRecordsCursor::write(GeneratorState& state, std::uint64_t& used,
-                                 std::uint64_t budget) {
+bool IllegalRecordsCursor::write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget) {
     std::ostream& out = *state.outfile;
     const int K = state.K;
     for (; record_ < state.Tightness && used < budget; ++used) {

@@ -43,8 +43,8 @@ class HeaderCursor {
 void gen_at(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
             int count);
 // One of them; `taken` is scratch space for the choices (the items chosen so far, in order)
-void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity,
-                     int tightness, std::vector<int>& taken);
+void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
+                     std::vector<int>& taken);
 
 // Illegal records over every combination of three or more variables
 void gen_illegal(GeneratorState& state, int nvar, int nval, double density, int tightness);

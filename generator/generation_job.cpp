@@ -64,9 +64,7 @@ class IllegalWork {
         const double n = variables_;
         return n * (n - 1) * (n - 2) / 6;
     }
-    double next_size(double of_size, int k) const {
-        return of_size * (variables_ - k) / (k + 1);
-    }
+    double next_size(double of_size, int k) const { return of_size * (variables_ - k) / (k + 1); }
 
     double total() const {
         double sum = 0;
@@ -118,8 +116,8 @@ struct GenerationJob::Phases {
     bool illegal_open = false;
     std::optional<IllegalRecordsCursor> illegal_records;
     IllegalWork illegal_work;
-    double illegal_sizes_done = 0;         // work of the sizes below K
-    double combinations_of_size = 0;       // combinations of size K
+    double illegal_sizes_done = 0;          // work of the sizes below K
+    double combinations_of_size = 0;        // combinations of size K
     std::uint64_t combinations_in_size = 0; // of them visited
 
     // Cardinality records written of the current kind, and the scratch of their choices
@@ -292,11 +290,11 @@ double GenerationJob::Phases::work_done() const {
 double GenerationJob::Phases::illegal_done() const {
     if (!illegal_open) return 0;
     const int K = writers->K;
-    double done = illegal_sizes_done + static_cast<double>(combinations_in_size) *
-                                           illegal_work.weight(K);
+    double done =
+        illegal_sizes_done + static_cast<double>(combinations_in_size) * illegal_work.weight(K);
     if (illegal_records)
-        done += illegal_work.weight(K) *
-                static_cast<double>(illegal_records->lines_written(K)) / illegal_work.lines(K);
+        done += illegal_work.weight(K) * static_cast<double>(illegal_records->lines_written(K)) /
+                illegal_work.lines(K);
     return done;
 }
 
@@ -354,6 +352,7 @@ void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCo
     // combination counts as visited once its records are written.
     bool more = state.K <= state.NVar;
     std::uint64_t visited = 0;
+    std::uint64_t in_size = combinations_in_size; // kept in a register through the loop
     while (more && work.left()) {
         if (!illegal_records) {
             ++work.used;
@@ -365,17 +364,18 @@ void GenerationJob::Phases::write_illegal(const GeneratorParameters& p, RecordCo
             if (state.Tightness > 0) records.illegal += static_cast<std::uint64_t>(state.Tightness);
         }
         ++visited;
-        ++combinations_in_size;
+        ++in_size;
         if (!next_combination(state)) {
             illegal_sizes_done += combinations_of_size * illegal_work.weight(state.K);
             combinations_of_size = illegal_work.next_size(combinations_of_size, state.K);
-            combinations_in_size = 0;
+            in_size = 0;
             ++state.K;
             more = state.K <= state.NVar;
             if (more) first_combination(state);
         }
     }
     combinations_done += visited;
+    combinations_in_size = in_size;
     if (!more) {
         illegal_open = false;
         enter(Phase::AtMost);

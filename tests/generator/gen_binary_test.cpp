@@ -101,12 +101,10 @@ TEST_P(PairWalk, EndsWithExactlyTheWantedPairs) {
     const int pairs = (c.variables - 1) * c.variables / 2;
     const int wanted = static_cast<int>(std::floor(static_cast<float>(pairs) * c.density + 0.5));
     for (long seed : {1L, 5L, 17L, 123456L}) {
-        auto records =
-            parse_binary(capture(seed,
-                                 [&](GeneratorState& g) {
-                                     gen_binary(g, c.variables, 3, c.density, 0.5f);
-                                 }),
-                         3);
+        auto records = parse_binary(
+            capture(seed,
+                    [&](GeneratorState& g) { gen_binary(g, c.variables, 3, c.density, 0.5f); }),
+            3);
         EXPECT_EQ(static_cast<int>(records.size()), wanted) << "seed " << seed;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_LT(records[i].first, records[i].second);
@@ -166,7 +164,9 @@ TEST(Binary, FullTightnessForbidsEveryValuePair) {
 }
 
 TEST(Binary, SeededRunsAreIdenticalAndSeedsDiffer) {
-    auto run = [](long seed) { return capture(seed, [](GeneratorState& g) { gen_binary(g, 12, 4, 0.5f, 0.6f); }); };
+    auto run = [](long seed) {
+        return capture(seed, [](GeneratorState& g) { gen_binary(g, 12, 4, 0.5f, 0.6f); });
+    };
     EXPECT_EQ(run(42), run(42));
     EXPECT_NE(run(42), run(43));
 }

@@ -83,7 +83,8 @@ TEST(RandomInt, CoversZeroToNMinusOneAndRepeatsWithTheSeed) {
 }
 
 TEST(Illegal, FourVariablesDensityOneTightnessTwoGivesTenRecords) {
-    auto records = parse_illegal(capture(3, [](GeneratorState& g) { gen_illegal(g, 4, 3, 1.0, 2); }));
+    auto records =
+        parse_illegal(capture(3, [](GeneratorState& g) { gen_illegal(g, 4, 3, 1.0, 2); }));
     ASSERT_EQ(records.size(), 10u);
     // Eight records of three labels come first, two per combination in lexicographic order,
     // then the two of four labels.
@@ -119,7 +120,8 @@ TEST(Illegal, DensityZeroWritesNothingButDrawsOncePerCombination) {
 }
 
 TEST(Illegal, SizesAscendAndEveryCombinationIsVisitedOnce) {
-    auto records = parse_illegal(capture(5, [](GeneratorState& g) { gen_illegal(g, 7, 2, 1.0, 1); }));
+    auto records =
+        parse_illegal(capture(5, [](GeneratorState& g) { gen_illegal(g, 7, 2, 1.0, 1); }));
     ASSERT_EQ(records.size(), 99u); // 2^7 - 1 - 7 - 21
     std::set<std::vector<int>> seen;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -255,7 +257,8 @@ TEST(Cardinality, ChoicesAreTheScansChoicesForManyItems) {
 
 TEST(Cardinality, ChoicesAmongTwoToThe31ValuesTakeNoTimeOrMemory) {
     // The scan over 2^31 flags would take minutes and 2 GB per record.
-    std::string text = capture(3, [](GeneratorState& g) { gen_at(g, 9020, 199, 2147483647, 198, 1, 20); });
+    std::string text =
+        capture(3, [](GeneratorState& g) { gen_at(g, 9020, 199, 2147483647, 198, 1, 20); });
     auto records = parse_at(text);
     ASSERT_EQ(records.size(), 20u);
     for (const auto& record : records) {

@@ -104,7 +104,11 @@ TEST_P(SameBytes, AsTheWritersWhateverTheSliceSize) {
     for (std::uint64_t budget : {1ull, 7ull, 500ull, 1ull << 30}) {
         GenerationJob job(p, seeded(2024));
         ASSERT_TRUE(job.start()) << job.message();
+        double done = 0;
         while (job.step(budget)) {
+            ASSERT_GE(job.progress().done, done) << "budget " << budget;
+            done = job.progress().done;
+            ASSERT_LE(done, job.progress().total);
         }
         ASSERT_EQ(job.state(), JobState::Done) << job.message();
         EXPECT_EQ(job.message(), "CSP file generated successfully");
@@ -422,6 +426,32 @@ TEST_P(Slices, WriteAboutTheirBudgetWhateverThePiece) {
         EXPECT_LE(after - before, 1000u * 24 + 4096) << "slice " << slice;
         before = after;
     }
+    job.cancel();
+}
+
+// The progress moves with every slice while the one huge piece is being written: each report
+// the window or mkprob-batch takes between slices shows more work done.
+TEST_P(Slices, ReportMoreWorkDoneInsideTheHugePiece) {
+    GeneratorParameters p = GetParam().parameters;
+    p.filename = "/dev/null";
+    GenerationJob job(p, seeded(1));
+    ASSERT_TRUE(job.start()) << job.message();
+    GenerationProgress last = job.progress();
+    int reports = 0, moved = 0;
+    for (int slice = 0; slice < 50; ++slice) {
+        ASSERT_TRUE(job.step(1000));
+        const GenerationProgress now = job.progress();
+        ++reports;
+        moved += now.done > last.done;
+        EXPECT_GT(now.share(), 0);
+        EXPECT_LT(now.share(), 1e-3);
+        last = now;
+    }
+    // Still inside the first piece after the header: no combination or record finished.
+    EXPECT_EQ(last.combinations_done, 0u);
+    EXPECT_LE(job.records().binary, 1u);
+    EXPECT_EQ(job.records().illegal, 0u);
+    EXPECT_EQ(moved, reports);
     job.cancel();
 }
 
