@@ -28,6 +28,12 @@ void write_footer(GeneratorState& state);
 class HeaderCursor {
   public:
     HeaderCursor(int nvar, int nval) : nvar_(nvar), nval_(nval) {}
+    // Units of the whole header: the two counts, then per variable its domain size, values,
+    // reserved number and weights
+    static double units(int nvar, int nval) {
+        const double values = nval;
+        return 2 + nvar * (1 + values + 1 + values);
+    }
     // true once all of it is written
     bool write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget);
 

@@ -1,7 +1,6 @@
 #include "generator/generation_job.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <dirent.h>
 #include <new>
@@ -87,6 +86,7 @@ class IllegalWork {
 struct GenerationJob::Phases {
     explicit Phases(const GeneratorParameters& p)
         : illegal_work(p.variables, p.illegal_density_fraction(), p.illegal_tightness) {}
+
     // One slice of each writer; each moves `phase` on when its part of the file is written
     void write_header(const GeneratorParameters& p, Work& work);
     void write_binary(const GeneratorParameters& p, RecordCounts& records, Work& work);
@@ -130,7 +130,6 @@ struct GenerationJob::Phases {
     double total = 0;
     double phase_start = 0;
     std::uint64_t phase_used = 0;
-    bool over = false;
     std::uint64_t combinations_done = 0;
     double combinations_total = 0;
 };
@@ -245,15 +244,15 @@ bool GenerationJob::advance(std::uint64_t budget) {
 // The work of each phase, in the units the writers count: exact, but for the illegal records,
 // whose number is drawn (see IllegalWork).
 void GenerationJob::Phases::plan_work(const GeneratorParameters& p) {
-    const double n = p.variables;
-    const double d = p.values;
-    const double pairs = (n - 1) * n / 2;
-    phase_work[static_cast<int>(Phase::Header)] = 2 + n * (d + 1) + n + n * d;
+    phase_work[static_cast<int>(Phase::Header)] = HeaderCursor::units(p.variables, p.values);
     if (p.include_binary) {
-        const float wanted =
-            static_cast<float>(pairs) * static_cast<float>(p.binary_density_fraction());
-        const double matrices = std::floor(wanted + 0.5); // the walk's pairs to take
-        phase_work[static_cast<int>(Phase::Binary)] = pairs + matrices * d * d;
+        const PARAMETERS binary{p.variables, p.values,
+                                static_cast<float>(p.binary_density_fraction()),
+                                static_cast<float>(p.binary_compatible_fraction())};
+        const double pairs = (p.variables - 1.0) * p.variables / 2;
+        const double matrices = BinaryPairWalk(binary).pairs_wanted();
+        const double entries = static_cast<double>(p.values) * p.values;
+        phase_work[static_cast<int>(Phase::Binary)] = pairs + matrices * entries;
     }
     if (p.include_illegal) {
         phase_work[static_cast<int>(Phase::Illegal)] = illegal_work.total();
@@ -275,11 +274,10 @@ void GenerationJob::Phases::enter(Phase next) {
     phase_start += phase_work[static_cast<int>(phase)];
     phase_used = 0;
     phase = next;
-    over = next == Phase::Over;
 }
 
 double GenerationJob::Phases::work_done() const {
-    if (over) return total;
+    if (phase == Phase::Over) return total;
     const double within =
         phase == Phase::Illegal ? illegal_done() : static_cast<double>(phase_used);
     return phase_start + std::min(within, phase_work[static_cast<int>(phase)]);
