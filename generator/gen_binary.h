@@ -1,5 +1,5 @@
 // The binary constraints of a random problem: which pairs of variables get a compatibility
-// matrix, and the matrices, drawn with the C library's rand.
+// matrix, and the matrices, drawn from the generation's copy of the C library's rand.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,7 @@
 
 #include "generator/generator_state.h"
 
-// The writers keep par and the domain table ds in the generation's state, and draw from its
-// rand.
+// The writers keep par and the domain table ds in the generation's state.
 
 // Whole generation: false (and nothing written) when the domain table cannot be allocated
 bool gen_binary(GeneratorState& state, int nvar, int nval, float density, float tightness);
