@@ -4,35 +4,24 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "generator/seed_clock.h"
 #include "generator/text_out.h"
 
-std::ostream* outfile = nullptr;
-
-int NVar = 0;
-int NVal = 0;
-int N = 0;
-int K = 0;
-int r[200];
-double Density = 0;
-int Tightness = 0;
-
-void init_random_int(int seed) {
-    srand48(seed != 0 ? seed : clock_seed());
+void init_random_int(GeneratorState& state, int seed) {
+    state.rand48.seed(seed != 0 ? seed : state.seeds.seed());
 }
 
-int random_int(int n) {
-    return static_cast<int>(std::floor(drand48() * n));
+int random_int(GeneratorState& state, int n) {
+    return static_cast<int>(std::floor(state.rand48.next() * n));
 }
 
-void write_header(int nvar, int nval) {
+void write_header(GeneratorState& state, int nvar, int nval) {
     HeaderCursor header(nvar, nval);
     std::uint64_t used = 0;
-    header.write(used, UINT64_MAX);
+    header.write(state, used, UINT64_MAX);
 }
 
-bool HeaderCursor::write(std::uint64_t& used, std::uint64_t budget) {
-    std::ostream& out = *outfile;
+bool HeaderCursor::write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget) {
+    std::ostream& out = *state.outfile;
     while (used < budget) {
         switch (part_) {
         case Part::Counts:
@@ -80,7 +69,7 @@ bool HeaderCursor::write(std::uint64_t& used, std::uint64_t budget) {
             if (variable_ == nvar_) {
                 put_text(out, "\n");
                 part_ = Part::Over;
-                init_random_int(0);
+                init_random_int(state, 0);
                 return true;
             }
             for (; value_ < nval_ && used < budget; ++value_, ++used)
@@ -98,8 +87,8 @@ bool HeaderCursor::write(std::uint64_t& used, std::uint64_t budget) {
     return part_ == Part::Over;
 }
 
-void write_footer() {
-    put_text(*outfile, "9999\n");
+void write_footer(GeneratorState& state) {
+    put_text(*state.outfile, "9999\n");
 }
 
 namespace {
@@ -108,10 +97,11 @@ namespace {
 // drawn: the t-th choice takes the c-th item still free, c uniform over the n - t free ones.
 // The free items are not scanned (n may be 2^31): the c-th free item is found by stepping over
 // the items taken so far, kept sorted in `taken`, so a choice costs k^2 steps, not n k.
-void write_choice(std::ostream& out, int n, int k, std::vector<int>& taken) {
+void write_choice(GeneratorState& state, int n, int k, std::vector<int>& taken) {
+    std::ostream& out = *state.outfile;
     taken.clear();
     for (int t = 0; t < k; ++t) {
-        int item = random_int(n - t); // the c-th free item when none below it is taken
+        int item = random_int(state, n - t); // the c-th free item when none below it is taken
         auto at = taken.begin();
         for (; at != taken.end() && *at <= item; ++at)
             ++item;
@@ -124,9 +114,8 @@ void write_choice(std::ostream& out, int n, int k, std::vector<int>& taken) {
 
 } // namespace
 
-void write_at_record(int code, int nvar, int nval, int arity, int tightness,
+void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
                      std::vector<int>& taken) {
-    std::ostream& out = *outfile;
     ShortLine()
         .number(code)
         .text(" ")
@@ -136,79 +125,89 @@ void write_at_record(int code, int nvar, int nval, int arity, int tightness,
         .text(" ")
         .number(tightness)
         .text("\n")
-        .put(out);
-    write_choice(out, nvar, arity, taken);
-    write_choice(out, nval, arity, taken);
+        .put(*state.outfile);
+    write_choice(state, nvar, arity, taken);
+    write_choice(state, nval, arity, taken);
 }
 
-void gen_at(int code, int nvar, int nval, int arity, int tightness, int count) {
+void gen_at(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
+            int count) {
     std::vector<int> taken;
     for (int i = 0; i < count; ++i)
-        write_at_record(code, nvar, nval, arity, tightness, taken);
+        write_at_record(state, code, nvar, nval, arity, tightness, taken);
 }
 
-void begin_illegal(int nvar, int nval, double density, int tightness) {
-    init_random_int(0);
-    NVar = nvar;
-    NVal = nval;
-    Density = density;
-    Tightness = tightness;
-    N = nvar;
-    r[0] = 0;
+void begin_illegal(GeneratorState& state, int nvar, int nval, double density, int tightness) {
+    init_random_int(state, 0);
+    state.NVar = nvar;
+    state.NVal = nval;
+    state.Density = density;
+    state.Tightness = tightness;
+    state.N = nvar;
+    state.r[0] = 0;
 }
 
-void gen_illegal(int nvar, int nval, double density, int tightness) {
-    begin_illegal(nvar, nval, density, tightness);
-    for (K = 3; K <= NVar; ++K)
-        combin(1);
+void gen_illegal(GeneratorState& state, int nvar, int nval, double density, int tightness) {
+    begin_illegal(state, nvar, nval, density, tightness);
+    for (state.K = 3; state.K <= state.NVar; ++state.K)
+        combin(state, 1);
 }
 
-void combin(int i) {
-    if (i > K) {
-        write_illegal();
+void combin(GeneratorState& state, int i) {
+    if (i > state.K) {
+        write_illegal(state);
         return;
     }
-    for (int x = r[i - 1] + 1; x <= N - K + i; ++x) {
-        r[i] = x;
-        combin(i + 1);
+    for (int x = state.r[i - 1] + 1; x <= state.N - state.K + i; ++x) {
+        state.r[i] = x;
+        combin(state, i + 1);
     }
 }
 
-int write_illegal() {
-    if (!draw_illegal()) return 0;
+int write_illegal(GeneratorState& state) {
+    if (!draw_illegal(state)) return 0;
     IllegalRecordsCursor records;
     std::uint64_t used = 0;
-    records.write(used, UINT64_MAX);
-    return Tightness > 0 ? Tightness : 0;
+    records.write(state, used, UINT64_MAX);
+    return state.Tightness > 0 ? state.Tightness : 0;
 }
 
 // One draw per combination whatever the density: this is the generator's inner loop.
-bool draw_illegal() {
-    return drand48() < Density;
+bool draw_illegal(GeneratorState& state) {
+    return state.rand48.next() < state.Density;
 }
 
-bool IllegalRecordsCursor::write(std::uint64_t& used, std::uint64_t budget) {
-    std::ostream& out = *outfile;
-    for (; record_ < Tightness && used < budget; ++used) {
+bool IllegalRecordsCursor::write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget) {
+    std::ostream& out = *state.outfile;
+    const int K = state.K;
+    for (; record_ < state.Tightness && used < budget; ++used) {
         if (line_ == 0)
             ShortLine().text("9050 ").number(K).text("\n").put(out);
         else
-            ShortLine().number(r[line_] - 1).text(" ").number(random_int(NVal)).text("\n").put(out);
+            ShortLine()
+                .number(state.r[line_] - 1)
+                .text(" ")
+                .number(random_int(state, state.NVal))
+                .text("\n")
+                .put(out);
         if (++line_ > K) {
             line_ = 0;
             ++record_;
         }
     }
-    return record_ >= Tightness;
+    return record_ >= state.Tightness;
 }
 
-void first_combination() {
-    for (int i = 0; i <= K; ++i)
-        r[i] = i;
+void first_combination(GeneratorState& state) {
+    for (int i = 0; i <= state.K; ++i)
+        state.r[i] = i;
 }
 
-bool next_combination() {
+bool next_combination(GeneratorState& state) {
     // The rightmost position that can still move up moves by one; those after it follow on.
+    int* r = state.r;
+    const int K = state.K;
+    const int N = state.N;
     int i = K;
     while (i >= 1 && r[i] == N - K + i)
         --i;

@@ -3,28 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <vector>
 
-// Output: the stream every writer appends to; set by the caller before the first writer runs.
-extern std::ostream* outfile;
+#include "generator/generator_state.h"
 
-// State of the illegal generator (set by gen_illegal)
-extern int NVar;       // number of variables of the problem
-extern int NVal;       // number of values of every variable
-extern int N;          // variables the combinations are drawn from
-extern int K;          // size of the combinations being enumerated
-extern int r[200];     // r[0] is 0; r[1..K] the current combination, counted from 1
-extern double Density; // chance that one combination receives illegal records
-extern int Tightness;  // records written for a combination that receives any
+// Every writer appends to state.outfile and draws from the state's random sources.
 
 // Random numbers (drand48)
-void init_random_int(int seed); // seed 0: seeded from the clock
-int random_int(int n);          // uniform over 0 .. n - 1
+void init_random_int(GeneratorState& state, int seed); // seed 0: seeded from the clock
+int random_int(GeneratorState& state, int n);          // uniform over 0 .. n - 1
 
 // Header and end record
-void write_header(int nvar, int nval); // also seeds the random numbers from the clock
-void write_footer();
+void write_header(GeneratorState& state, int nvar, int nval); // also seeds from the clock
+void write_footer(GeneratorState& state);
 
 // Writing in slices. A piece of a file can be huge (a header of 199 x 2^31 numbers, a
 // matrix of 2^31 x 2^31 entries, 2^31 records for one combination), so the pieces are
@@ -37,7 +28,14 @@ void write_footer();
 class HeaderCursor {
   public:
     HeaderCursor(int nvar, int nval) : nvar_(nvar), nval_(nval) {}
-    bool write(std::uint64_t& used, std::uint64_t budget); // true once all of it is written
+    // Units of the whole header: the two counts, then per variable its domain size, values,
+    // reserved number and weights
+    static double units(int nvar, int nval) {
+        const double values = nval;
+        return 2 + nvar * (1 + values + 1 + values);
+    }
+    // true once all of it is written
+    bool write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget);
 
   private:
     enum class Part { Counts, Domains, Reserved, Weights, Over };
@@ -48,23 +46,33 @@ class HeaderCursor {
 };
 
 // Cardinality records: `count` records of code 9010 (at most) or 9020 (at least)
-void gen_at(int code, int nvar, int nval, int arity, int tightness, int count);
+void gen_at(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
+            int count);
 // One of them; `taken` is scratch space for the choices (the items chosen so far, in order)
-void write_at_record(int code, int nvar, int nval, int arity, int tightness,
+void write_at_record(GeneratorState& state, int code, int nvar, int nval, int arity, int tightness,
                      std::vector<int>& taken);
 
 // Illegal records over every combination of three or more variables
-void gen_illegal(int nvar, int nval, double density, int tightness);
-void begin_illegal(int nvar, int nval, double density, int tightness); // steps 1 and 2 of it
-void combin(int i);  // enumerates the combinations of size K from position i on
-int write_illegal(); // draws for the combination r[1..K]; returns the records written
+void gen_illegal(GeneratorState& state, int nvar, int nval, double density, int tightness);
+// Steps 1 and 2 of it: seeds and sets the illegal generator's state
+void begin_illegal(GeneratorState& state, int nvar, int nval, double density, int tightness);
+// Enumerates the combinations of size K from position i on
+void combin(GeneratorState& state, int i);
+// Draws for the combination r[1..K]; returns the records written
+int write_illegal(GeneratorState& state);
 
 // write_illegal in slices: the draw for the combination r[1..K], then (when it is taken) its
 // Tightness records line by line.
-bool draw_illegal(); // true when the combination receives records
+bool draw_illegal(GeneratorState& state); // true when the combination receives records
 class IllegalRecordsCursor {
   public:
-    bool write(std::uint64_t& used, std::uint64_t budget); // true once all are written
+    // true once all are written
+    bool write(GeneratorState& state, std::uint64_t& used, std::uint64_t budget);
+    // Lines written so far, the "9050 K" lines included: K + 1 per record
+    std::uint64_t lines_written(int K) const {
+        return static_cast<std::uint64_t>(record_) * static_cast<std::uint64_t>(K + 1) +
+               static_cast<std::uint64_t>(line_);
+    }
 
   private:
     int record_ = 0; // records written
@@ -73,5 +81,5 @@ class IllegalRecordsCursor {
 
 // The combination after r[1..K] in lexicographic order, the order combin visits them in;
 // false after the last. first_combination starts a size.
-void first_combination();
-bool next_combination();
+void first_combination(GeneratorState& state);
+bool next_combination(GeneratorState& state);

@@ -36,11 +36,17 @@ enum class JobState {
     Cancelled, // stopped on request; the target is as it was
 };
 
+// How far a generation is. The work is counted in the units of the slices' budget, inside
+// every piece of the file too (a matrix, the records of one combination, the header), so the
+// share moves with every slice however large the piece; the illegal records are weighed by
+// their expected number, the rest exactly.
 struct GenerationProgress {
-    std::uint64_t done = 0;              // work units finished
+    double done = 0;                     // work units finished
     double total = 0;                    // work units of the whole generation
     std::uint64_t combinations_done = 0; // combinations the illegal generator has visited
     double combinations_total = 0;       // combinations it will visit
+
+    double share() const; // done / total, from 0 to 1
 };
 
 struct RecordCounts {

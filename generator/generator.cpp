@@ -58,9 +58,7 @@ std::string progress_text(const GenerationJob& running) {
 }
 
 double progress_share(const GenerationJob& running) {
-    const GenerationProgress at = running.progress();
-    if (at.combinations_total > 0) return at.combinations_done / at.combinations_total;
-    return at.total > 0 ? at.done / at.total : 0;
+    return running.progress().share();
 }
 
 } // namespace

@@ -164,44 +164,6 @@ Command parse(int argc, char** argv) {
     return command;
 }
 
-// The progress line on a terminal: shown once a run has lasted half a second.
-class ProgressLine {
-  public:
-    explicit ProgressLine(bool terminal) : terminal_(terminal), started_(clock::now()) {}
-
-    void update(const GenerationJob& job) {
-        if (!terminal_) return;
-        auto now = clock::now();
-        if (now - started_ < std::chrono::milliseconds(500) ||
-            (shown_ && now - last_ < std::chrono::milliseconds(100)))
-            return;
-        last_ = now;
-        shown_ = true;
-        GenerationProgress p = job.progress();
-        double percent = p.total > 0 ? 100.0 * static_cast<double>(p.done) / p.total : 0;
-        if (p.combinations_total > 0)
-            std::fprintf(stderr, "\r%s: %llu of %.0f combinations (%.0f%%)   ",
-                         job.filename().c_str(),
-                         static_cast<unsigned long long>(p.combinations_done), p.combinations_total,
-                         percent);
-        else
-            std::fprintf(stderr, "\r%s: %.0f%%   ", job.filename().c_str(), percent);
-        std::fflush(stderr);
-    }
-
-    void end() {
-        if (shown_) std::fputc('\n', stderr);
-        shown_ = false;
-    }
-
-  private:
-    using clock = std::chrono::steady_clock;
-    bool terminal_;
-    bool shown_ = false;
-    clock::time_point started_;
-    clock::time_point last_;
-};
-
 // "2.4 GB"; beyond exabytes "9.5e+69 bytes".
 std::string size_text(double bytes) {
     char text[64];
@@ -218,6 +180,48 @@ std::string size_text(double bytes) {
     std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
     return text;
 }
+
+// The progress line on a terminal: shown once a run has lasted half a second.
+class ProgressLine {
+  public:
+    explicit ProgressLine(bool terminal) : terminal_(terminal), started_(clock::now()) {}
+
+    void update(const GenerationJob& job) {
+        if (!terminal_) return;
+        auto now = clock::now();
+        if (now - started_ < std::chrono::milliseconds(500) ||
+            (shown_ && now - last_ < std::chrono::milliseconds(100)))
+            return;
+        last_ = now;
+        shown_ = true;
+        // The bytes written move on every update, even through a piece too large for the
+        // percentage to move.
+        GenerationProgress p = job.progress();
+        const double percent = 100.0 * p.share();
+        const std::string written = size_text(static_cast<double>(job.bytes()));
+        if (p.combinations_total > 0)
+            std::fprintf(stderr, "\r%s: %llu of %.0f combinations (%.1f%%), %s written   ",
+                         job.filename().c_str(),
+                         static_cast<unsigned long long>(p.combinations_done), p.combinations_total,
+                         percent, written.c_str());
+        else
+            std::fprintf(stderr, "\r%s: %.1f%%, %s written   ", job.filename().c_str(), percent,
+                         written.c_str());
+        std::fflush(stderr);
+    }
+
+    void end() {
+        if (shown_) std::fputc('\n', stderr);
+        shown_ = false;
+    }
+
+  private:
+    using clock = std::chrono::steady_clock;
+    bool terminal_;
+    bool shown_ = false;
+    clock::time_point started_;
+    clock::time_point last_;
+};
 
 // A generation larger than the limit is refused before anything is written, with the estimate.
 // The parameters have passed the checks.

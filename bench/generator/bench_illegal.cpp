@@ -9,7 +9,6 @@
 #include "generator/gen_general.h"
 #include "generator/generation_job.h"
 #include "generator/output_file.h"
-#include "generator/seed_clock.h"
 #include "generator/work_estimate.h"
 
 namespace {
@@ -23,11 +22,9 @@ void IllegalWriter(benchmark::State& state) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
-    outfile = &file.stream();
-    FixedSeedGuard seed(true, 1);
+    GeneratorState writers(file.stream(), SeedClock::fixed(1));
     for (auto _ : state)
-        gen_illegal(variables, 10, density, 1);
-    outfile = nullptr;
+        gen_illegal(writers, variables, 10, density, 1);
     state.SetItemsProcessed(state.iterations() *
                             static_cast<std::int64_t>(illegal_combinations(variables)));
     state.counters["bytes"] =

@@ -1,20 +1,15 @@
-// Runs writers against a string instead of a file, with the generators seeded as given.
+// Runs writers against a string instead of a file, on a generation state of their own whose
+// clock is the given seed.
 #pragma once
 
 #include <sstream>
 #include <string>
 
-#include "generator/gen_general.h"
-#include "generator/seed_clock.h"
+#include "generator/generator_state.h"
 
 template <typename Writers> std::string capture(long seed, Writers writers) {
     std::ostringstream text;
-    std::ostream* saved = outfile;
-    outfile = &text;
-    {
-        FixedSeedGuard fixed(true, seed);
-        writers();
-    }
-    outfile = saved;
+    GeneratorState state(text, SeedClock::fixed(seed));
+    writers(state);
     return text.str();
 }

@@ -57,9 +57,9 @@ class MatrixOnes : public testing::TestWithParam<MatrixCase> {};
 TEST_P(MatrixOnes, HoldsExactlyTheComputedNumberOfOnes) {
     const MatrixCase c = GetParam();
     for (long seed : {1L, 2L, 3L, 99L}) {
-        std::string text = capture(seed, [&] {
-            std::srand(static_cast<unsigned>(seed));
-            gen_matrix(c.compatible, c.rows, c.columns);
+        std::string text = capture(seed, [&](GeneratorState& g) {
+            g.rand.seed(static_cast<unsigned>(seed));
+            gen_matrix(g, c.compatible, c.rows, c.columns);
         });
         EXPECT_EQ(count_ones(text), c.ones) << "seed " << seed;
         // Rows of blank-and-digit entries, one line each.
@@ -101,8 +101,10 @@ TEST_P(PairWalk, EndsWithExactlyTheWantedPairs) {
     const int pairs = (c.variables - 1) * c.variables / 2;
     const int wanted = static_cast<int>(std::floor(static_cast<float>(pairs) * c.density + 0.5));
     for (long seed : {1L, 5L, 17L, 123456L}) {
-        auto records =
-            parse_binary(capture(seed, [&] { gen_binary(c.variables, 3, c.density, 0.5f); }), 3);
+        auto records = parse_binary(
+            capture(seed,
+                    [&](GeneratorState& g) { gen_binary(g, c.variables, 3, c.density, 0.5f); }),
+            3);
         EXPECT_EQ(static_cast<int>(records.size()), wanted) << "seed " << seed;
         for (std::size_t i = 0; i < records.size(); ++i) {
             EXPECT_LT(records[i].first, records[i].second);
@@ -122,11 +124,11 @@ INSTANTIATE_TEST_SUITE_P(Densities, PairWalk,
                                          WalkCase{30, 1.0f}));
 
 TEST(Binary, TwoVariablesAtFortyPerCentWriteNothing) {
-    EXPECT_EQ(capture(1, [] { gen_binary(2, 4, 0.4f, 0.5f); }), "");
+    EXPECT_EQ(capture(1, [](GeneratorState& g) { gen_binary(g, 2, 4, 0.4f, 0.5f); }), "");
 }
 
 TEST(Binary, ThreeVariablesOfTwoValuesDensityOneHalfCompatible) {
-    std::string text = capture(8, [] { gen_binary(3, 2, 1.0f, 0.5f); });
+    std::string text = capture(8, [](GeneratorState& g) { gen_binary(g, 3, 2, 1.0f, 0.5f); });
     auto records = parse_binary(text, 2);
     ASSERT_EQ(records.size(), 3u);
     const int expected_pairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
@@ -144,9 +146,9 @@ TEST(Binary, ThreeVariablesOfTwoValuesDensityOneHalfCompatible) {
 TEST(Binary, DensityOneTakesEveryPairWithoutADraw) {
     // All-compatible matrices draw nothing either, so rand stays where its seed put it.
     int next = 0;
-    std::string text = capture(31, [&] {
-        gen_binary(6, 2, 1.0f, 1.0f);
-        next = std::rand();
+    std::string text = capture(31, [&](GeneratorState& g) {
+        gen_binary(g, 6, 2, 1.0f, 1.0f);
+        next = g.rand.next();
     });
     EXPECT_EQ(parse_binary(text, 2).size(), 15u);
     std::srand(31);
@@ -155,23 +157,27 @@ TEST(Binary, DensityOneTakesEveryPairWithoutADraw) {
 
 TEST(Binary, FullTightnessForbidsEveryValuePair) {
     // A window tightness of 100 % passes t = 0.
-    std::string text = capture(4, [] { gen_binary(5, 3, 0.6f, 0.0f); });
+    std::string text = capture(4, [](GeneratorState& g) { gen_binary(g, 5, 3, 0.6f, 0.0f); });
     auto records = parse_binary(text, 3);
     EXPECT_EQ(records.size(), 6u);
     EXPECT_EQ(count_ones(text), 0);
 }
 
 TEST(Binary, SeededRunsAreIdenticalAndSeedsDiffer) {
-    auto run = [](long seed) { return capture(seed, [] { gen_binary(12, 4, 0.5f, 0.6f); }); };
+    auto run = [](long seed) {
+        return capture(seed, [](GeneratorState& g) { gen_binary(g, 12, 4, 0.5f, 0.6f); });
+    };
     EXPECT_EQ(run(42), run(42));
     EXPECT_NE(run(42), run(43));
 }
 
 TEST(Binary, DomainTableIsReleased) {
-    capture(1, [] { EXPECT_TRUE(gen_binary(4, 2, 0.5f, 0.5f)); });
-    EXPECT_EQ(ds, nullptr);
-    EXPECT_EQ(par.nvar, 4);
-    EXPECT_EQ(par.nval, 2);
+    capture(1, [](GeneratorState& g) {
+        EXPECT_TRUE(gen_binary(g, 4, 2, 0.5f, 0.5f));
+        EXPECT_EQ(g.ds, nullptr);
+        EXPECT_EQ(g.par.nvar, 4);
+        EXPECT_EQ(g.par.nval, 2);
+    });
 }
 
 } // namespace

@@ -39,7 +39,7 @@ std::vector<IllegalRecord> parse_illegal(const std::string& text) {
 }
 
 TEST(Header, TwoVariablesOfThreeValuesByteForByte) {
-    std::string text = capture(1, [] { write_header(2, 3); });
+    std::string text = capture(1, [](GeneratorState& g) { write_header(g, 2, 3); });
     EXPECT_EQ(text, "2 3\n"
                     "\n"
                     "3 0 1 2 \n"
@@ -55,33 +55,36 @@ TEST(Header, TwoVariablesOfThreeValuesByteForByte) {
 
 TEST(Header, ReseedsTheRandomNumbers) {
     double after_header = 0;
-    capture(77, [&] {
-        write_header(1, 1);
-        after_header = drand48();
+    capture(77, [&](GeneratorState& g) {
+        write_header(g, 1, 1);
+        after_header = g.rand48.next();
     });
     srand48(77);
     EXPECT_EQ(after_header, drand48());
 }
 
 TEST(Footer, IsTheEndRecord) {
-    EXPECT_EQ(capture(1, [] { write_footer(); }), "9999\n");
+    EXPECT_EQ(capture(1, [](GeneratorState& g) { write_footer(g); }), "9999\n");
 }
 
 TEST(RandomInt, CoversZeroToNMinusOneAndRepeatsWithTheSeed) {
     std::vector<int> first, second;
-    init_random_int(12345);
+    std::ostringstream unused;
+    GeneratorState state(unused);
+    init_random_int(state, 12345);
     for (int i = 0; i < 2000; ++i)
-        first.push_back(random_int(7));
-    init_random_int(12345);
+        first.push_back(random_int(state, 7));
+    init_random_int(state, 12345);
     for (int i = 0; i < 2000; ++i)
-        second.push_back(random_int(7));
+        second.push_back(random_int(state, 7));
     EXPECT_EQ(first, second);
     EXPECT_EQ(*std::min_element(first.begin(), first.end()), 0);
     EXPECT_EQ(*std::max_element(first.begin(), first.end()), 6);
 }
 
 TEST(Illegal, FourVariablesDensityOneTightnessTwoGivesTenRecords) {
-    auto records = parse_illegal(capture(3, [] { gen_illegal(4, 3, 1.0, 2); }));
+    auto records =
+        parse_illegal(capture(3, [](GeneratorState& g) { gen_illegal(g, 4, 3, 1.0, 2); }));
     ASSERT_EQ(records.size(), 10u);
     // Eight records of three labels come first, two per combination in lexicographic order,
     // then the two of four labels.
@@ -99,15 +102,15 @@ TEST(Illegal, FourVariablesDensityOneTightnessTwoGivesTenRecords) {
 }
 
 TEST(Illegal, FewerThanThreeVariablesWriteNothing) {
-    EXPECT_EQ(capture(3, [] { gen_illegal(2, 5, 1.0, 4); }), "");
-    EXPECT_EQ(capture(3, [] { gen_illegal(0, 5, 1.0, 4); }), "");
+    EXPECT_EQ(capture(3, [](GeneratorState& g) { gen_illegal(g, 2, 5, 1.0, 4); }), "");
+    EXPECT_EQ(capture(3, [](GeneratorState& g) { gen_illegal(g, 0, 5, 1.0, 4); }), "");
 }
 
 TEST(Illegal, DensityZeroWritesNothingButDrawsOncePerCombination) {
     double next = 0;
-    std::string text = capture(9, [&] {
-        gen_illegal(6, 2, 0.0, 3);
-        next = drand48();
+    std::string text = capture(9, [&](GeneratorState& g) {
+        gen_illegal(g, 6, 2, 0.0, 3);
+        next = g.rand48.next();
     });
     EXPECT_EQ(text, "");
     srand48(9);
@@ -117,7 +120,8 @@ TEST(Illegal, DensityZeroWritesNothingButDrawsOncePerCombination) {
 }
 
 TEST(Illegal, SizesAscendAndEveryCombinationIsVisitedOnce) {
-    auto records = parse_illegal(capture(5, [] { gen_illegal(7, 2, 1.0, 1); }));
+    auto records =
+        parse_illegal(capture(5, [](GeneratorState& g) { gen_illegal(g, 7, 2, 1.0, 1); }));
     ASSERT_EQ(records.size(), 99u); // 2^7 - 1 - 7 - 21
     std::set<std::vector<int>> seen;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -134,14 +138,14 @@ TEST(Illegal, SizesAscendAndEveryCombinationIsVisitedOnce) {
 
 TEST(Combinations, IterativeWalkVisitsWhatCombinVisitsInTheSameOrder) {
     // With density 1 and one record, the records list the combinations as they are visited.
-    std::string recursive = capture(11, [] { gen_illegal(9, 4, 1.0, 1); });
-    std::string iterative = capture(11, [] {
-        begin_illegal(9, 4, 1.0, 1);
-        for (K = 3; K <= NVar; ++K) {
-            first_combination();
+    std::string recursive = capture(11, [](GeneratorState& g) { gen_illegal(g, 9, 4, 1.0, 1); });
+    std::string iterative = capture(11, [](GeneratorState& g) {
+        begin_illegal(g, 9, 4, 1.0, 1);
+        for (g.K = 3; g.K <= g.NVar; ++g.K) {
+            first_combination(g);
             do
-                write_illegal();
-            while (next_combination());
+                write_illegal(g);
+            while (next_combination(g));
         }
     });
     EXPECT_EQ(recursive, iterative);
@@ -169,14 +173,14 @@ std::vector<AtRecord> parse_at(const std::string& text) {
 }
 
 TEST(Cardinality, RecordLayout) {
-    std::string text = capture(2, [] { gen_at(9010, 1, 1, 1, 1, 2); });
+    std::string text = capture(2, [](GeneratorState& g) { gen_at(g, 9010, 1, 1, 1, 1, 2); });
     EXPECT_EQ(text, "9010 1 1 1\n0 \n0 \n9010 1 1 1\n0 \n0 \n");
 }
 
 TEST(Cardinality, ArityEqualToVariablesNamesEveryVariableInRandomOrder) {
-    auto records = parse_at(capture(4, [] {
-        init_random_int(4);
-        gen_at(9020, 8, 12, 8, 3, 50);
+    auto records = parse_at(capture(4, [](GeneratorState& g) {
+        init_random_int(g, 4);
+        gen_at(g, 9020, 8, 12, 8, 3, 50);
     }));
     ASSERT_EQ(records.size(), 50u);
     bool some_unsorted = false;
@@ -198,9 +202,9 @@ TEST(Cardinality, ArityEqualToVariablesNamesEveryVariableInRandomOrder) {
 
 TEST(Cardinality, ChoicesFollowTheDrawsOverTheItemsStillFree) {
     // The t-th choice takes the c-th free item, c = random_int(n - t) + 1.
-    std::string text = capture(21, [] {
-        init_random_int(21);
-        gen_at(9010, 6, 4, 3, 1, 1);
+    std::string text = capture(21, [](GeneratorState& g) {
+        init_random_int(g, 21);
+        gen_at(g, 9010, 6, 4, 3, 1, 1);
     });
     srand48(21);
     std::vector<int> expected;
@@ -240,9 +244,9 @@ std::vector<int> choices_by_scan(int n, int k) {
 
 TEST(Cardinality, ChoicesAreTheScansChoicesForManyItems) {
     for (int seed : {1, 7, 1234}) {
-        auto records = parse_at(capture(seed, [&] {
-            init_random_int(seed);
-            gen_at(9010, 199, 1000, 199, 1, 1);
+        auto records = parse_at(capture(seed, [&](GeneratorState& g) {
+            init_random_int(g, seed);
+            gen_at(g, 9010, 199, 1000, 199, 1, 1);
         }));
         ASSERT_EQ(records.size(), 1u);
         srand48(seed);
@@ -253,7 +257,8 @@ TEST(Cardinality, ChoicesAreTheScansChoicesForManyItems) {
 
 TEST(Cardinality, ChoicesAmongTwoToThe31ValuesTakeNoTimeOrMemory) {
     // The scan over 2^31 flags would take minutes and 2 GB per record.
-    std::string text = capture(3, [] { gen_at(9020, 199, 2147483647, 198, 1, 20); });
+    std::string text =
+        capture(3, [](GeneratorState& g) { gen_at(g, 9020, 199, 2147483647, 198, 1, 20); });
     auto records = parse_at(text);
     ASSERT_EQ(records.size(), 20u);
     for (const auto& record : records) {

@@ -10,6 +10,7 @@
 
 #include "capture.h"
 #include "generator/gen_binary.h"
+#include "generator/gen_general.h"
 #include "generator/generation_job.h"
 #include "generator/output_file.h"
 #include "generator/work_estimate.h"
@@ -40,19 +41,21 @@ GeneratorParameters mixture(int variables, int values) {
 
 // The file as the whole-file writers produce it, in the window's order.
 std::string expected_file(const GeneratorParameters& p, long seed) {
-    return capture(seed, [&] {
-        write_header(p.variables, p.values);
+    return capture(seed, [&](GeneratorState& g) {
+        write_header(g, p.variables, p.values);
         if (p.include_binary)
-            gen_binary(p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
+            gen_binary(g, p.variables, p.values, static_cast<float>(p.binary_density_fraction()),
                        static_cast<float>(p.binary_compatible_fraction()));
         if (p.include_illegal)
-            gen_illegal(p.variables, p.values, p.illegal_density_fraction(), p.illegal_tightness);
+            gen_illegal(g, p.variables, p.values, p.illegal_density_fraction(),
+                        p.illegal_tightness);
         if (p.include_atmost)
-            gen_at(9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness, p.atmost_count);
+            gen_at(g, 9010, p.variables, p.values, p.atmost_arity, p.atmost_tightness,
+                   p.atmost_count);
         if (p.include_atleast)
-            gen_at(9020, p.variables, p.values, p.atleast_arity, p.atleast_tightness,
+            gen_at(g, 9020, p.variables, p.values, p.atleast_arity, p.atleast_tightness,
                    p.atleast_count);
-        write_footer();
+        write_footer(g);
     });
 }
 
@@ -101,7 +104,11 @@ TEST_P(SameBytes, AsTheWritersWhateverTheSliceSize) {
     for (std::uint64_t budget : {1ull, 7ull, 500ull, 1ull << 30}) {
         GenerationJob job(p, seeded(2024));
         ASSERT_TRUE(job.start()) << job.message();
+        double done = 0;
         while (job.step(budget)) {
+            ASSERT_GE(job.progress().done, done) << "budget " << budget;
+            done = job.progress().done;
+            ASSERT_LE(done, job.progress().total);
         }
         ASSERT_EQ(job.state(), JobState::Done) << job.message();
         EXPECT_EQ(job.message(), "CSP file generated successfully");
@@ -365,9 +372,9 @@ TEST(Estimate, BytesAreCloseToTheFile) {
     GeneratorParameters header_only;
     header_only.variables = 12;
     header_only.values = 11;
-    std::string text = capture(1, [] {
-        write_header(12, 11);
-        write_footer();
+    std::string text = capture(1, [](GeneratorState& g) {
+        write_header(g, 12, 11);
+        write_footer(g);
     });
     EXPECT_EQ(estimate_work(header_only).bytes, static_cast<double>(text.size()));
 }
@@ -419,6 +426,32 @@ TEST_P(Slices, WriteAboutTheirBudgetWhateverThePiece) {
         EXPECT_LE(after - before, 1000u * 24 + 4096) << "slice " << slice;
         before = after;
     }
+    job.cancel();
+}
+
+// The progress moves with every slice while the one huge piece is being written: each report
+// the window or mkprob-batch takes between slices shows more work done.
+TEST_P(Slices, ReportMoreWorkDoneInsideTheHugePiece) {
+    GeneratorParameters p = GetParam().parameters;
+    p.filename = "/dev/null";
+    GenerationJob job(p, seeded(1));
+    ASSERT_TRUE(job.start()) << job.message();
+    GenerationProgress last = job.progress();
+    int reports = 0, moved = 0;
+    for (int slice = 0; slice < 50; ++slice) {
+        ASSERT_TRUE(job.step(1000));
+        const GenerationProgress now = job.progress();
+        ++reports;
+        moved += now.done > last.done;
+        EXPECT_GT(now.share(), 0);
+        EXPECT_LT(now.share(), 1e-3);
+        last = now;
+    }
+    // Still inside the first piece after the header: no combination or record finished.
+    EXPECT_EQ(last.combinations_done, 0u);
+    EXPECT_LE(job.records().binary, 1u);
+    EXPECT_EQ(job.records().illegal, 0u);
+    EXPECT_EQ(moved, reports);
     job.cancel();
 }
 
