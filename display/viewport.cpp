@@ -49,14 +49,16 @@ bool Viewport::can_zoom_in() const {
            virtual_height(next) <= max_side;
 }
 
+// The views' pictures hang from the top of the canvas (their rows have fixed heights), so the
+// menu's zoom keeps the middle across and the top edge down where they are.
 bool Viewport::zoom_in() {
     if (!can_zoom_in()) return false;
-    return set_level(level_ + 1, visible_width() / 2, visible_height() / 2);
+    return set_level(level_ + 1, visible_width() / 2, 0);
 }
 
 bool Viewport::zoom_out() {
     if (!can_zoom_out()) return false;
-    return set_level(level_ - 1, visible_width() / 2, visible_height() / 2);
+    return set_level(level_ - 1, visible_width() / 2, 0);
 }
 
 bool Viewport::zoom_about(int steps, int x, int y) {

@@ -43,8 +43,10 @@ class Viewport {
     int level() const { return level_; }
     bool can_zoom_in() const;
     bool can_zoom_out() const { return level_ > 0; }
-    bool zoom_in();  // one level, about the centre of the visible part; false at the largest
-    bool zoom_out(); // one level, about the centre; false at 1
+    // One level in or out, keeping the middle of the visible part across and its top edge;
+    // false at the largest zoom or at 1.
+    bool zoom_in();
+    bool zoom_out();
     // `steps` levels in (positive) or out (negative) keeping the virtual point under (x, y) of
     // the paint window where it is; false when nothing changed.
     bool zoom_about(int steps, int x, int y);
