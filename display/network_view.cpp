@@ -27,16 +27,21 @@ bool shows_outline(const Surface& s, const ClusterOutline& o) {
     return s.view.shows(o.left, o.upper_top, o.right, o.lower_top + o.arc_height);
 }
 
+// Each of the four pieces goes only where it can be seen.
 void draw_cluster_outline(const Surface& s, const ClusterOutline& o) {
     const unsigned w = o.arc_width > 0 ? static_cast<unsigned>(o.arc_width) : 0u;
     const unsigned h = o.arc_height > 0 ? static_cast<unsigned>(o.arc_height) : 0u;
     Display* display = s.display;
-    const int left = s.x(o.left), right = s.x(o.right), top = s.y(o.top), bottom = s.y(o.bottom);
+    const CanvasView& v = s.view;
     XSetLineAttributes(display, s.gc, 0, LineOnOffDash, CapButt, JoinMiter);
-    XDrawLine(display, s.drawable, s.gc, left, top, left, bottom);
-    XDrawLine(display, s.drawable, s.gc, right, top, right, bottom);
-    XDrawArc(display, s.drawable, s.gc, left, s.y(o.upper_top), w, h, 0, OVER_THE_TOP);
-    XDrawArc(display, s.drawable, s.gc, left, s.y(o.lower_top), w, h, 0, UNDER_THE_BOTTOM);
+    for (const int x : {o.left, o.right})
+        if (v.shows(x, o.top, x, o.bottom))
+            XDrawLine(display, s.drawable, s.gc, s.x(x), s.y(o.top), s.x(x), s.y(o.bottom));
+    if (v.shows(o.left, o.upper_top, o.left + o.arc_width, o.upper_top + o.arc_height))
+        XDrawArc(display, s.drawable, s.gc, s.x(o.left), s.y(o.upper_top), w, h, 0, OVER_THE_TOP);
+    if (v.shows(o.left, o.lower_top, o.left + o.arc_width, o.lower_top + o.arc_height))
+        XDrawArc(display, s.drawable, s.gc, s.x(o.left), s.y(o.lower_top), w, h, 0,
+                 UNDER_THE_BOTTOM);
     XSetLineAttributes(display, s.gc, 0, LineSolid, CapButt, JoinMiter);
 }
 

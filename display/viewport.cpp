@@ -53,12 +53,21 @@ bool Viewport::can_zoom_in() const {
 // menu's zoom keeps the middle across and the top edge down where they are.
 bool Viewport::zoom_in() {
     if (!can_zoom_in()) return false;
-    return set_level(level_ + 1, visible_width() / 2, 0);
+    return set_level_about_middle(level_ + 1);
 }
 
 bool Viewport::zoom_out() {
     if (!can_zoom_out()) return false;
-    return set_level(level_ - 1, visible_width() / 2, 0);
+    return set_level_about_middle(level_ - 1);
+}
+
+// The scroll bars may come or go, so the middle is taken before and after.
+bool Viewport::set_level_about_middle(int level) {
+    const int old_width = virtual_width(level_);
+    const int middle = left_ + visible_width() / 2;
+    set_level(level, 0, 0);
+    scroll_to(rescale(middle, old_width, virtual_width(level_)) - visible_width() / 2, top_);
+    return true;
 }
 
 bool Viewport::zoom_about(int steps, int x, int y) {

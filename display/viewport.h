@@ -28,7 +28,7 @@ class Viewport {
     static const double levels[];
     static const int level_count;
     // Neither side of a virtual canvas exceeds this: X coordinates are 16-bit on the wire.
-    static const int max_side = 32767;
+    static constexpr int max_side = 32767;
 
     // `bar_size`: the width the scroll bars take from the window's right and bottom edges
     // while the canvas is zoomed (the window then shows less than the whole area).
@@ -65,6 +65,7 @@ class Viewport {
 
   private:
     bool set_level(int level, int x, int y); // keeps the virtual point under (x, y)
+    bool set_level_about_middle(int level);  // keeps the middle across and the top
     int visible_width() const;
     int visible_height() const;
 

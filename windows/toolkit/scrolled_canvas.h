@@ -20,7 +20,7 @@ class Frame;
 class ScrolledCanvas : public Fl_Group {
   public:
     using Scroll = std::function<void(int left, int top)>;
-    static const int bar_size = 16; // width of a scroll bar
+    static constexpr int bar_size = 16; // width of a scroll bar
 
     // Building: the holder becomes the frame's stretching part, with its canvas in it.
     explicit ScrolledCanvas(Frame& frame);
