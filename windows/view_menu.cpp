@@ -27,6 +27,7 @@ std::string right_footer(const std::string& report, double zoom) {
 void VorixApp::add_view_menu() {
     view = new tk::MenuButton(*panel, "View", {"Zoom In", "Zoom Out", "Fit to Window"},
                               [this](const std::string& entry) { view_selected(entry.c_str()); });
+    view->set_help("vorix:View Menu");
 }
 
 void VorixApp::view_selected(const char* entry) {

@@ -105,6 +105,12 @@ TEST_F(Zoom, ViewMenuStepsTheZoomAndFitToWindowUndoesIt) {
     EXPECT_EQ(view.left, 0);
 }
 
+TEST_F(Zoom, ViewMenuHasSpotHelp) {
+    EXPECT_EQ(app->view->help_key(), "vorix:View Menu");
+    EXPECT_NE(tk::help_lookup("vorix:View Menu").find("Fit to Window"), std::string::npos);
+    EXPECT_NE(tk::help_lookup("vorix:Zoom and Scroll").find("Ctrl + wheel"), std::string::npos);
+}
+
 // Nodes are painted where the zoomed layout puts them, less the scroll offset, and the redraw
 // after a cycle paints them there too.
 TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
