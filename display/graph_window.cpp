@@ -52,8 +52,8 @@ void VorixApp::createGraphWindow() {
 void VorixApp::graph_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
     if (network)
-        draw_constraint_graph_picture(*network, Surface{display, xwin, graphgc, graph_canvas_view()},
-                                      graph_colors);
+        draw_constraint_graph_picture(
+            *network, Surface{display, xwin, graphgc, graph_canvas_view()}, graph_colors);
 }
 
 CanvasView VorixApp::graph_canvas_view() {

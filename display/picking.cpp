@@ -30,8 +30,8 @@ int VORIX::find_constraint(unsigned long window, Display* display, unsigned long
 
 int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
                     GC gc, int x, int y, PickMode mode) {
-    return pick_constraint(network, Surface{display, drawable, gc, read_canvas_view(display, window)},
-                           x, y, mode);
+    return pick_constraint(
+        network, Surface{display, drawable, gc, read_canvas_view(display, window)}, x, y, mode);
 }
 
 int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode) {

@@ -69,7 +69,7 @@ class Viewport {
     int visible_width() const;
     int visible_height() const;
 
-    int bar_size_;      // taken by the scroll bars while zoomed
+    int bar_size_;       // taken by the scroll bars while zoomed
     int area_width_ = 1; // size at zoom 1
     int area_height_ = 1;
     int level_ = 0; // index into levels

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include "display/viewport.h"
 
@@ -15,14 +16,12 @@ Viewport viewport_of(int width, int height) {
     return v;
 }
 
+std::array<int, 6> fields(const CanvasView& v) {
+    return {v.width, v.height, v.left, v.top, v.visible_width, v.visible_height};
+}
+
 TEST(Viewport, FitsTheWindowAtFirst) {
-    const CanvasView v = viewport_of(850, 628).view();
-    EXPECT_EQ(v.width, 850);
-    EXPECT_EQ(v.height, 628);
-    EXPECT_EQ(v.left, 0);
-    EXPECT_EQ(v.top, 0);
-    EXPECT_EQ(v.visible_width, 850);
-    EXPECT_EQ(v.visible_height, 628);
+    EXPECT_EQ(fields(viewport_of(850, 628).view()), (std::array<int, 6>{850, 628, 0, 0, 850, 628}));
 }
 
 // Each level: the virtual canvas is the area times the factor; the window, less the bars,
@@ -96,13 +95,11 @@ TEST_P(ZoomAbout, KeepsThePointUnderThePointer) {
     EXPECT_LE(after.top, std::max(max_top, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pointers, ZoomAbout,
-                         ::testing::Values(ZoomAboutCase{0, 1, 400, 300},
-                                           ZoomAboutCase{0, 3, 10, 500},
-                                           ZoomAboutCase{2, 1, 700, 20},
-                                           ZoomAboutCase{3, -1, 250, 250},
-                                           ZoomAboutCase{4, -2, 783, 583},
-                                           ZoomAboutCase{1, 10, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Pointers, ZoomAbout,
+    ::testing::Values(ZoomAboutCase{0, 1, 400, 300}, ZoomAboutCase{0, 3, 10, 500},
+                      ZoomAboutCase{2, 1, 700, 20}, ZoomAboutCase{3, -1, 250, 250},
+                      ZoomAboutCase{4, -2, 783, 583}, ZoomAboutCase{1, 10, 0, 0}));
 
 TEST(Viewport, ZoomingOutToOneShowsTheWholeCanvasAgain) {
     Viewport vp = viewport_of(800, 600);
@@ -167,15 +164,13 @@ TEST_P(ViewShows, RectanglesMeetingTheVisiblePart) {
     EXPECT_EQ(view.shows(c.x1, c.y1, c.x2, c.y2), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, ViewShows,
-                         ::testing::Values(ShowsCase{190, 290, 200, 300, true},
-                                           ShowsCase{190, 290, 199, 300, false},
-                                           ShowsCase{299, 349, 310, 360, true},
-                                           ShowsCase{300, 320, 310, 330, false},
-                                           ShowsCase{250, 349, 260, 360, true},
-                                           ShowsCase{250, 350, 260, 360, false},
-                                           ShowsCase{0, 0, 1000, 1000, true},  // across it
-                                           ShowsCase{400, 310, 100, 320, true}, // either order
-                                           ShowsCase{210, 0, 220, 299, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ViewShows,
+    ::testing::Values(ShowsCase{190, 290, 200, 300, true}, ShowsCase{190, 290, 199, 300, false},
+                      ShowsCase{299, 349, 310, 360, true}, ShowsCase{300, 320, 310, 330, false},
+                      ShowsCase{250, 349, 260, 360, true}, ShowsCase{250, 350, 260, 360, false},
+                      ShowsCase{0, 0, 1000, 1000, true},   // across it
+                      ShowsCase{400, 310, 100, 320, true}, // either order
+                      ShowsCase{210, 0, 220, 299, false}));
 
 } // namespace

@@ -291,8 +291,8 @@ TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
     draw_changed_constraint_nodes(net, Surface{display, DRAWABLE, gc, view});
     const Box b = constraint_box(grid, in_sight);
     const std::string box = std::to_string(b.left - view.left) + " " +
-                            std::to_string(b.top - view.top) + " " + std::to_string(b.side) +
-                            " " + std::to_string(b.side) + " 0 23040";
+                            std::to_string(b.top - view.top) + " " + std::to_string(b.side) + " " +
+                            std::to_string(b.side) + " 0 23040";
     EXPECT_EQ(xlib_recorder::calls, (Calls{"XSetForeground RED", "XFillArc " + box,
                                            "XSetForeground BLACK", "XDrawArc " + box}));
 }

@@ -4,6 +4,8 @@
 #include "vorix_app.h"
 
 #include <FL/Fl_Scrollbar.H>
+#include <algorithm>
+#include <vector>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -61,14 +63,16 @@ class Zoom : public vorix_app::VorixTest {
     }
     unsigned long pixel_at(Point p) { return tk::testing::read_pixel(app->canvas, p.x, p.y); }
 
-    // A violated node and its list position; new random labels until there is one.
-    std::pair<Constraint*, unsigned> violated_node() {
-        for (int tries = 0; tries < 50; ++tries) {
+    // Some violated node and its list position, after as many fresh starts as it takes.
+    static std::pair<Constraint*, unsigned> violated_node() {
+        for (int start = 0; start < 50; ++start, app->network->initiate()) {
+            std::vector<Constraint*> list;
             Islist_iter<Constraint> next(app->network->constraints);
-            unsigned k = 0;
-            for (Constraint* node = next(); node; node = next(), ++k)
-                if (node->state >= 2) return {node, k};
-            app->network->initiate();
+            while (Constraint* node = next())
+                list.push_back(node);
+            const auto hit = std::find_if(list.begin(), list.end(),
+                                          [](const Constraint* node) { return node->state >= 2; });
+            if (hit != list.end()) return {*hit, static_cast<unsigned>(hit - list.begin())};
         }
         return {nullptr, 0};
     }

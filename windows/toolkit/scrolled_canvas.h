@@ -46,11 +46,11 @@ class ScrolledCanvas : public Fl_Group {
     static void bar_moved(Fl_Widget*, void* self);
     void place(); // canvas and bars within the holder
 
-    Canvas* canvas_;              // the paint window
-    Fl_Scrollbar* horizontal_;    // along the bottom
-    Fl_Scrollbar* vertical_;      // along the right
-    bool bars_shown_ = false;     // whether the bars take their strips
-    Scroll scroll_;               // told the bars' new position
+    Canvas* canvas_;           // the paint window
+    Fl_Scrollbar* horizontal_; // along the bottom
+    Fl_Scrollbar* vertical_;   // along the right
+    bool bars_shown_ = false;  // whether the bars take their strips
+    Scroll scroll_;            // told the bars' new position
 };
 
 } // namespace tk
