@@ -74,6 +74,11 @@ void draw_constraint_graph_picture(VORIX& network, const Surface& s, const unsig
 void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
                             unsigned long drawable, GC gc, const unsigned long* pixels) {
     XClearWindow(display, drawable);
+    draw_constraint_graph_picture(network, window, display, drawable, gc, pixels);
+}
+
+void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
+                                   unsigned long drawable, GC gc, const unsigned long* pixels) {
     draw_constraint_graph_picture(
         network, Surface{display, drawable, gc, read_canvas_view(display, window)}, pixels);
 }

@@ -12,6 +12,11 @@ class VORIX;
 void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
                             unsigned long drawable, GC gc, const unsigned long* pixels);
 
+// The same picture over whatever the drawable holds, without clearing it: for a pixmap, which
+// cannot be cleared as a window is. Laid out for the whole of `window` (a pixmap's own size).
+void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
+                                   unsigned long drawable, GC gc, const unsigned long* pixels);
+
 // The same picture on a zoomed and scrolled view of the graph canvas, without clearing: the
 // legend and the graph laid out on the virtual canvas, drawn where they can be seen.
 void draw_constraint_graph_picture(VORIX& network, const Surface& surface,

@@ -379,4 +379,18 @@ TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
     }
 }
 
+// For a pixmap: the picture of the whole drawable, not cleared first.
+TEST_F(ZoomedView, GraphPictureOfAWholeDrawableIsNotCleared) {
+    load_file("queens8.csp");
+    canvas_width = canvas_height = 500;
+    draw_constraint_graph_picture(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    const Calls picture = xlib_recorder::calls;
+    EXPECT_TRUE(xlib_recorder::only("XClearWindow").empty());
+    xlib_recorder::calls.clear();
+    paint_constraint_graph(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    Calls cleared = {"XClearWindow 12"};
+    cleared.insert(cleared.end(), picture.begin(), picture.end());
+    EXPECT_EQ(xlib_recorder::calls, cleared);
+}
+
 } // namespace
