@@ -4,9 +4,11 @@
 #include "display/constraint_graph.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "display/display_globals.h"
 #include "display/graph_layout.h"
+#include "display/node_drawing.h"
 #include "display/view_layout.h"
 #include "engine/vorix.h"
 
@@ -18,30 +20,55 @@ constexpr int DOT_CENTRE = 5;
 
 } // namespace
 
-void VORIX::draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
-                                  GC gc) {
-    const CanvasSize size = read_canvas_size(display, window);
-    const unsigned n = num_variables;
-    const GraphCircle circle = graph_circle(size.width, size.height, n);
+void draw_graph(VORIX& network, const Surface& s) {
+    const unsigned n = network.num_variables;
+    const GraphCircle circle = graph_circle(s.view.width, s.view.height, n);
+    std::vector<Point> dots(n);
+    for (unsigned i = 0; i < n; ++i)
+        dots[i] = graph_dot(circle, i);
+    Display* display = s.display;
     for (unsigned i = 0; i < n; ++i) {
-        const Point dot = graph_dot(circle, i);
-        XSetForeground(display, gc, graph_colors[BLACK]);
-        XFillArc(display, drawable, gc, dot.x, dot.y, DOT_SIDE, DOT_SIDE, 0, FULL_CIRCLE);
+        const Point dot = dots[i];
+        if (s.shows(Box{dot.x, dot.y, static_cast<int>(DOT_SIDE)})) {
+            XSetForeground(display, s.gc, graph_colors[BLACK]);
+            XFillArc(display, s.drawable, s.gc, s.x(dot.x), s.y(dot.y), DOT_SIDE, DOT_SIDE, 0,
+                     FULL_CIRCLE);
+        }
         char number[16];
         const int length = std::snprintf(number, sizeof number, "%d", static_cast<int>(i));
-        const Point at = graph_number_position(circle, i);
-        XDrawString(display, drawable, gc, at.x, at.y, number, length);
+        draw_text(s, graph_number_position(circle, i), number, length);
         // Every joined pair is drawn from both ends, in the same place; only a cell of exactly
         // 1 means joined.
+        const Point from{dot.x + DOT_CENTRE, dot.y + DOT_CENTRE};
         for (unsigned j = 0; j < n; ++j) {
-            if (connected[i][j] != 1) continue;
-            XSetForeground(display, gc, graph_colors[RED]);
-            const Point other = graph_dot(circle, j);
-            XDrawLine(display, drawable, gc, dot.x + DOT_CENTRE, dot.y + DOT_CENTRE,
-                      other.x + DOT_CENTRE, other.y + DOT_CENTRE);
-            XSetForeground(display, gc, graph_colors[BLACK]);
+            if (network.connected[i][j] != 1) continue;
+            const Point to{dots[j].x + DOT_CENTRE, dots[j].y + DOT_CENTRE};
+            if (!s.shows(from, to)) continue;
+            XSetForeground(display, s.gc, graph_colors[RED]);
+            XDrawLine(display, s.drawable, s.gc, s.x(from.x), s.y(from.y), s.x(to.x), s.y(to.y));
+            XSetForeground(display, s.gc, graph_colors[BLACK]);
         }
     }
+}
+
+void VORIX::draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
+                                  GC gc) {
+    draw_graph(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
+}
+
+void draw_constraint_graph_picture(VORIX& network, const Surface& s, const unsigned long* pixels) {
+    if (!network.loaded) return;
+    Display* display = s.display;
+    XSetForeground(display, s.gc, pixels[BLACK]);
+    draw_text(s, {40, 40}, "Variable", 8);
+    draw_text(s, {40, 60}, "Relation", 8);
+    if (s.shows(Box{100, 30, static_cast<int>(DOT_SIDE)}))
+        XFillArc(display, s.drawable, s.gc, s.x(100), s.y(30), DOT_SIDE, DOT_SIDE, 0, FULL_CIRCLE);
+    XSetForeground(display, s.gc, pixels[RED]);
+    if (s.shows(Point{100, 55}, Point{140, 55}))
+        XDrawLine(display, s.drawable, s.gc, s.x(100), s.y(55), s.x(140), s.y(55));
+    XSetForeground(display, s.gc, pixels[BLACK]);
+    draw_graph(network, s);
 }
 
 void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
@@ -52,13 +79,6 @@ void paint_constraint_graph(VORIX& network, unsigned long window, Display* displ
 
 void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
                                    unsigned long drawable, GC gc, const unsigned long* pixels) {
-    if (!network.loaded) return;
-    XSetForeground(display, gc, pixels[BLACK]);
-    XDrawString(display, drawable, gc, 40, 40, "Variable", 8);
-    XDrawString(display, drawable, gc, 40, 60, "Relation", 8);
-    XFillArc(display, drawable, gc, 100, 30, DOT_SIDE, DOT_SIDE, 0, FULL_CIRCLE);
-    XSetForeground(display, gc, pixels[RED]);
-    XDrawLine(display, drawable, gc, 100, 55, 140, 55);
-    XSetForeground(display, gc, pixels[BLACK]);
-    network.draw_constraint_graph(window, display, drawable, gc);
+    draw_constraint_graph_picture(
+        network, Surface{display, drawable, gc, read_canvas_view(display, window)}, pixels);
 }

@@ -14,7 +14,9 @@ constexpr double THREE_QUARTERS = 4.71238905;
 } // namespace
 
 GraphCircle graph_circle(int width, int height, unsigned n) {
-    return {width / 2.0, height / 2.0, (width / 2.0) * 3.0 / 5.0, FULL_TURN / n};
+    // The circle fits the smaller side, so a wide window does not push it past top and bottom.
+    const int side = width < height ? width : height;
+    return {width / 2.0, height / 2.0, (side / 2.0) * 3.0 / 5.0, FULL_TURN / n};
 }
 
 double graph_angle(const GraphCircle& circle, unsigned i) {

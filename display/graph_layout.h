@@ -7,7 +7,7 @@
 struct GraphCircle {
     double center_x; // W / 2
     double center_y; // H / 2
-    double radius;   // 0.3 W; the height does not enter
+    double radius;   // 0.3 of the smaller of W and H
     double step;     // angle between neighbouring variables, a full turn / n
 };
 

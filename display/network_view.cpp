@@ -5,6 +5,7 @@
 
 #include "constraints/constraint.h"
 #include "display/display_globals.h"
+#include "display/network_view.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
 #include "engine/variable.h"
@@ -16,73 +17,96 @@ namespace {
 constexpr int OVER_THE_TOP = 180 * 64;
 constexpr int UNDER_THE_BOTTOM = -180 * 64;
 
-void draw_number(Display* display, unsigned long drawable, GC gc, const Point& at,
-                 unsigned number) {
+void draw_number(const Surface& s, const Point& at, unsigned number) {
     char text[16];
     const int length = std::snprintf(text, sizeof text, "%d", static_cast<int>(number));
-    XDrawString(display, drawable, gc, at.x, at.y, text, length);
+    draw_text(s, at, text, length);
 }
 
-void draw_cluster_outline(Display* display, unsigned long drawable, GC gc,
-                          const ClusterOutline& o) {
+bool shows_outline(const Surface& s, const ClusterOutline& o) {
+    return s.view.shows(o.left, o.upper_top, o.right, o.lower_top + o.arc_height);
+}
+
+// Each of the four pieces goes only where it can be seen.
+void draw_cluster_outline(const Surface& s, const ClusterOutline& o) {
     const unsigned w = o.arc_width > 0 ? static_cast<unsigned>(o.arc_width) : 0u;
     const unsigned h = o.arc_height > 0 ? static_cast<unsigned>(o.arc_height) : 0u;
-    XSetLineAttributes(display, gc, 0, LineOnOffDash, CapButt, JoinMiter);
-    XDrawLine(display, drawable, gc, o.left, o.top, o.left, o.bottom);
-    XDrawLine(display, drawable, gc, o.right, o.top, o.right, o.bottom);
-    XDrawArc(display, drawable, gc, o.left, o.upper_top, w, h, 0, OVER_THE_TOP);
-    XDrawArc(display, drawable, gc, o.left, o.lower_top, w, h, 0, UNDER_THE_BOTTOM);
-    XSetLineAttributes(display, gc, 0, LineSolid, CapButt, JoinMiter);
+    Display* display = s.display;
+    const CanvasView& v = s.view;
+    XSetLineAttributes(display, s.gc, 0, LineOnOffDash, CapButt, JoinMiter);
+    for (const int x : {o.left, o.right})
+        if (v.shows(x, o.top, x, o.bottom))
+            XDrawLine(display, s.drawable, s.gc, s.x(x), s.y(o.top), s.x(x), s.y(o.bottom));
+    if (v.shows(o.left, o.upper_top, o.left + o.arc_width, o.upper_top + o.arc_height))
+        XDrawArc(display, s.drawable, s.gc, s.x(o.left), s.y(o.upper_top), w, h, 0, OVER_THE_TOP);
+    if (v.shows(o.left, o.lower_top, o.left + o.arc_width, o.lower_top + o.arc_height))
+        XDrawArc(display, s.drawable, s.gc, s.x(o.left), s.y(o.lower_top), w, h, 0,
+                 UNDER_THE_BOTTOM);
+    XSetLineAttributes(display, s.gc, 0, LineSolid, CapButt, JoinMiter);
 }
 
 } // namespace
 
-void VORIX::draw_constraints(unsigned long window, Display* display, unsigned long drawable,
-                             GC gc) {
-    const CanvasSize size = read_canvas_size(display, window);
-    const ConstraintGrid grid = network_grid(*this, size);
-    const LabelArea labels = network_label_area(*this, size);
+void draw_constraint_nodes(VORIX& network, const Surface& s) {
+    const CanvasSize size = virtual_size(s.view);
+    const ConstraintGrid grid = network_grid(network, size);
+    const LabelArea labels = network_label_area(network, size);
     if (grid.too_many) {
-        draw_too_many_constraints(display, drawable, gc, size.width);
+        draw_too_many_constraints(s);
         return;
     }
-    Islist_iter<Constraint> next(constraints);
+    Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     for (Constraint* node = next(); node; node = next(), ++k) {
         const Box box = constraint_box(grid, k);
-        if (node->state >= 2) {
-            XSetForeground(display, gc, colors[RED]);
-            fill_circle(display, drawable, gc, box);
-            XSetForeground(display, gc, colors[BLACK]);
+        const bool lines = node->show_connections == 1;
+        // A node out of sight may still have lines that cross the visible part.
+        if (s.shows(box)) {
+            if (node->state >= 2) {
+                XSetForeground(s.display, s.gc, colors[RED]);
+                fill_circle(s, box);
+                XSetForeground(s.display, s.gc, colors[BLACK]);
+            }
+            outline_circle(s, box);
+        } else if (!lines) {
+            continue;
         }
-        outline_circle(display, drawable, gc, box);
-        XSetForeground(display, gc, colors[BLUE]);
-        if (node->show_connections == 1)
-            draw_connections(display, drawable, gc, *node, connection_start(grid, k), labels);
-        XSetForeground(display, gc, colors[BLACK]);
+        XSetForeground(s.display, s.gc, colors[BLUE]);
+        if (lines) draw_connections(s, *node, connection_start(grid, k), labels);
+        XSetForeground(s.display, s.gc, colors[BLACK]);
     }
 }
 
-void VORIX::draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc) {
-    const CanvasSize size = read_canvas_size(display, window);
-    const LabelArea labels = network_label_area(*this, size);
-    if (fonts[3]) XSetFont(display, gc, fonts[3]->fid);
-    for (unsigned v = 0; v < num_variables; ++v) {
-        const Variable& var = *variables[v];
+void draw_label_nodes(VORIX& network, const Surface& s) {
+    const LabelArea labels = network_label_area(network, virtual_size(s.view));
+    if (fonts[3]) XSetFont(s.display, s.gc, fonts[3]->fid);
+    for (unsigned v = 0; v < network.num_variables; ++v) {
+        const Variable& var = *network.variables[v];
         for (unsigned a = 0; a < var.domain_size; ++a) {
             const Box box = label_box(labels, v, a);
-            if (var.on(a)) {
-                XSetForeground(display, gc, colors[RED]);
-                fill_circle(display, drawable, gc, box);
-                XSetForeground(display, gc, colors[BLACK]);
+            if (s.shows(box)) {
+                if (var.on(a)) {
+                    XSetForeground(s.display, s.gc, colors[RED]);
+                    fill_circle(s, box);
+                    XSetForeground(s.display, s.gc, colors[BLACK]);
+                }
+                outline_circle(s, box);
             }
-            outline_circle(display, drawable, gc, box);
-            if (SHOW_NAMES)
-                draw_number(display, drawable, gc, value_number_position(labels, v, a), a);
+            if (SHOW_NAMES) draw_number(s, value_number_position(labels, v, a), a);
         }
-        if (SHOW_NAMES) draw_number(display, drawable, gc, variable_number_position(labels, v), v);
-        draw_cluster_outline(display, drawable, gc, cluster_outline(labels, v, var.domain_size));
+        if (SHOW_NAMES) draw_number(s, variable_number_position(labels, v), v);
+        const ClusterOutline outline = cluster_outline(labels, v, var.domain_size);
+        if (shows_outline(s, outline)) draw_cluster_outline(s, outline);
     }
+}
+
+void VORIX::draw_constraints(unsigned long window, Display* display, unsigned long drawable,
+                             GC gc) {
+    draw_constraint_nodes(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
+}
+
+void VORIX::draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc) {
+    draw_label_nodes(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
 }
 
 int VORIX::set_show_connections() {

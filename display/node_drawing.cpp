@@ -12,28 +12,35 @@ unsigned arc_size(int side) {
 
 } // namespace
 
-void fill_circle(Display* display, unsigned long drawable, GC gc, const Box& box) {
-    XFillArc(display, drawable, gc, box.left, box.top, arc_size(box.side), arc_size(box.side), 0,
-             FULL_CIRCLE);
+void fill_circle(const Surface& s, const Box& box) {
+    XFillArc(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), arc_size(box.side),
+             arc_size(box.side), 0, FULL_CIRCLE);
 }
 
-void outline_circle(Display* display, unsigned long drawable, GC gc, const Box& box) {
-    XDrawArc(display, drawable, gc, box.left, box.top, arc_size(box.side), arc_size(box.side), 0,
-             FULL_CIRCLE);
+void outline_circle(const Surface& s, const Box& box) {
+    XDrawArc(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), arc_size(box.side),
+             arc_size(box.side), 0, FULL_CIRCLE);
 }
 
-void draw_connections(Display* display, unsigned long drawable, GC gc, Constraint& node,
-                      const Point& start, const LabelArea& labels) {
+void draw_connections(const Surface& s, Constraint& node, const Point& start,
+                      const LabelArea& labels) {
     for (unsigned v = node.get_first_var(); v != END_MARK; v = node.get_next_var()) {
         for (unsigned a = node.get_first_val(v); a != END_MARK; a = node.get_next_val(v)) {
             const Point end = connection_end(labels, v, a);
-            XDrawLine(display, drawable, gc, start.x, start.y, end.x, end.y);
+            if (s.shows(start, end))
+                XDrawLine(s.display, s.drawable, s.gc, s.x(start.x), s.y(start.y), s.x(end.x),
+                          s.y(end.y));
         }
     }
 }
 
-void draw_too_many_constraints(Display* display, unsigned long drawable, GC gc, int width) {
+void draw_text(const Surface& s, const Point& at, const char* text, int length) {
+    if (s.shows_text(at, length))
+        XDrawString(s.display, s.drawable, s.gc, s.x(at.x), s.y(at.y), text, length);
+}
+
+void draw_too_many_constraints(const Surface& s) {
     static const char message[] = "Too many constraints";
-    const Point at = too_many_position(width);
-    XDrawString(display, drawable, gc, at.x, at.y, message, sizeof message - 1);
+    const Point at = too_many_position(s.view.visible_width);
+    XDrawString(s.display, s.drawable, s.gc, at.x, s.y(at.y), message, sizeof message - 1);
 }

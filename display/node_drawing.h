@@ -2,19 +2,25 @@
 #include <X11/Xlib.h>
 
 #include "display/layout.h"
+#include "display/surface.h"
 
 class Constraint;
 
-// The Xlib calls that the network view, its incremental redraw and picking share.
+// The Xlib calls that the network view, its incremental redraw and picking share. Boxes and
+// points are virtual; the surface moves them by its scroll offset.
 
 // Whole circle in the box (0 to 360 degrees), filled or outlined in the current foreground.
-void fill_circle(Display* display, unsigned long drawable, GC gc, const Box& box);
-void outline_circle(Display* display, unsigned long drawable, GC gc, const Box& box);
+void fill_circle(const Surface& surface, const Box& box);
+void outline_circle(const Surface& surface, const Box& box);
 
 // One line from the node's start point to the top of each label it constrains, in the
-// current foreground.
-void draw_connections(Display* display, unsigned long drawable, GC gc, Constraint& node,
-                      const Point& start, const LabelArea& labels);
+// current foreground; lines that miss the visible part are left out.
+void draw_connections(const Surface& surface, Constraint& node, const Point& start,
+                      const LabelArea& labels);
 
-// "Too many constraints" in the current font and foreground, for a canvas this wide.
-void draw_too_many_constraints(Display* display, unsigned long drawable, GC gc, int width);
+// Text with its baseline starting at the point, unless it cannot be seen.
+void draw_text(const Surface& surface, const Point& at, const char* text, int length);
+
+// "Too many constraints" in the current font and foreground, at the middle of the visible
+// part's width (of the whole canvas when nothing is scrolled).
+void draw_too_many_constraints(const Surface& surface);

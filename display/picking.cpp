@@ -13,6 +13,9 @@
 
 namespace {
 
+// The last y of the constraint area; the label area starts below it.
+constexpr int CONSTRAINT_AREA_BOTTOM = 169;
+
 void show_in_footer(const char* line) {
     if (left_footer_hook) left_footer_hook(line);
 }
@@ -27,13 +30,20 @@ int VORIX::find_constraint(unsigned long window, Display* display, unsigned long
 
 int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
                     GC gc, int x, int y, PickMode mode) {
-    const CanvasSize size = read_canvas_size(display, window);
+    return pick_constraint(
+        network, Surface{display, drawable, gc, read_canvas_view(display, window)}, x, y, mode);
+}
+
+int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode) {
+    const CanvasSize size = virtual_size(surface.view);
     const ConstraintGrid grid = network_grid(network, size);
     network_label_area(network, size);
     if (grid.too_many) {
-        draw_too_many_constraints(display, drawable, gc, size.width);
+        draw_too_many_constraints(surface);
         return 1;
     }
+    x += surface.view.left;
+    y += surface.view.top;
     Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     Constraint* node = next();
@@ -67,9 +77,19 @@ int pick_constraint(VORIX& network, unsigned long window, Display* display, unsi
 }
 
 int VORIX::find_node(unsigned long window, Display* display, unsigned long, GC, int x, int y) {
-    const LabelArea labels = network_label_area(*this, read_canvas_size(display, window));
-    for (unsigned v = 0; v < num_variables; ++v) {
-        const Variable& var = *variables[v];
+    return pick_label(*this, read_canvas_view(display, window), x, y);
+}
+
+bool in_constraint_area(const CanvasView& view, int y) {
+    return y + view.top <= CONSTRAINT_AREA_BOTTOM;
+}
+
+int pick_label(VORIX& network, const CanvasView& view, int x, int y) {
+    const LabelArea labels = network_label_area(network, virtual_size(view));
+    x += view.left;
+    y += view.top;
+    for (unsigned v = 0; v < network.num_variables; ++v) {
+        const Variable& var = *network.variables[v];
         for (unsigned a = 0; a < var.domain_size; ++a) {
             if (!hits_label(labels, v, a, x, y)) continue;
             char line[96];

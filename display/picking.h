@@ -2,6 +2,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include "display/surface.h"
+
 class VORIX;
 
 // SELECT toggles the node's connection lines, ADJUST shows its line in the left footer, MENU
@@ -12,3 +14,15 @@ enum class PickMode { Toggle = 0, Inspect = 1, Explain = 2 };
 // shows only "too many constraints"), 0 otherwise.
 int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
                     GC gc, int x, int y, PickMode mode);
+
+// The same on a zoomed and scrolled view: (x, y) is a point of the surface's drawable (the
+// paint window), looked up on the virtual canvas; the message goes to the visible part.
+int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode);
+
+// The label under (x, y) of the view's paint window: its inspection line goes to the left
+// footer. 1 when a label was hit, 0 otherwise.
+int pick_label(VORIX& network, const CanvasView& view, int x, int y);
+
+// Whether a press at y of the paint window is in the constraint area (the band above the
+// label area's top at 170 of the virtual canvas).
+bool in_constraint_area(const CanvasView& view, int y);

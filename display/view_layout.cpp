@@ -10,6 +10,11 @@ CanvasSize read_canvas_size(Display* display, unsigned long window) {
     return size;
 }
 
+CanvasView read_canvas_view(Display* display, unsigned long window) {
+    const CanvasSize size = read_canvas_size(display, window);
+    return CanvasView::whole(size.width, size.height);
+}
+
 ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size) {
     const ConstraintGrid grid = layout_constraint_grid(size.width, network.num_constraints);
     ZoomCX = grid.zoom_x;

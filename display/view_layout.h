@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 
 #include "display/layout.h"
+#include "display/viewport.h"
 
 class VORIX;
 
@@ -15,8 +16,16 @@ struct CanvasSize {
 
 CanvasSize read_canvas_size(Display* display, unsigned long window);
 
+// The whole paint window as a view: its size read now, nothing zoomed or scrolled.
+CanvasView read_canvas_view(Display* display, unsigned long window);
+
 // Constraint grid of the network's nodes; sets ZoomCX and ZoomCY.
 ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size);
 
 // Label area of the network's variables; sets ZoomVX and ZoomVY.
 LabelArea network_label_area(const VORIX& network, const CanvasSize& size);
+
+// The size the layout is made for: the virtual canvas of the view.
+inline CanvasSize virtual_size(const CanvasView& view) {
+    return {view.width, view.height};
+}

@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "display/viewport.h"
 #include "windows/energy_ring.h"
 
 class VORIX;
@@ -30,6 +31,7 @@ class Message;
 class MenuButton;
 class Panel;
 class ScrollList;
+class ScrolledCanvas;
 class Slider;
 class TextField;
 class TextWindow;
@@ -89,6 +91,32 @@ class VorixApp {
     void update_canvas();  // incremental redraw after a cycle
     void display_title(Window paint_window, Display* display, Window xwin);
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
+
+    // Zoom and scroll of the network view and the constraint graph (view_menu.cpp,
+    // canvas_zoom.cpp, display/graph_window.cpp). Each canvas lies in a holder with scroll
+    // bars; its viewport says which part of the virtual canvas it shows.
+    tk::MenuButton* view = nullptr;              // the View menu
+    tk::ScrolledCanvas* canvas_holder = nullptr; // holds `canvas` and its scroll bars
+    tk::ScrolledCanvas* graph_holder = nullptr;  // holds `graphcanvas` and its bars
+    Viewport main_view{16};                      // zoom and scroll of the network view
+    Viewport graph_view{16};                     // zoom and scroll of the constraint graph
+    std::string report_footer_text;              // the right footer's report file part
+
+    void add_view_menu();                     // after the Model choice
+    void view_selected(const char* entry);    // "Zoom In", "Zoom Out", "Fit to Window"
+    void main_view_changed();                 // bars, footer and a full repaint
+    void scroll_main_view(int left, int top); // the scroll bars moved
+    void show_right_footer();                 // report file name, then the zoom factor
+    // The current virtual size of the network view and the part the window shows.
+    CanvasView main_canvas_view();
+    // The one drawing of the network view (or the title screen): the whole picture for the
+    // given view of the virtual canvas, into any drawable (the canvas window, or a pixmap of
+    // the virtual size with CanvasView::whole), with maingc. Draws over what is there: a
+    // window is cleared first by XClearWindow, a pixmap filled with colors[WHITE].
+    void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
+    CanvasView graph_canvas_view();                      // the same for the constraint graph
+    void graph_event_proc(const tk::CanvasEvent& event); // wheel and resize
+    void scroll_graph_view(int left, int top);
 
     // File chooser (file.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
     // network; any other title names the report file.

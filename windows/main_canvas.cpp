@@ -1,5 +1,6 @@
 // The main canvas: the title screen while nothing is loaded, the network view once a problem
-// is; full repaints, the incremental redraw after a cycle, and the mouse picking.
+// is; full repaints, the incremental redraw after a cycle, and the mouse picking, all on the
+// part of the (zoomed) virtual canvas that the window shows.
 #include "windows/application.h"
 
 #include <FL/x.H>
@@ -7,68 +8,30 @@
 #include <cstring>
 
 #include "display/display_globals.h"
+#include "display/network_view.h"
 #include "display/picking.h"
+#include "display/view_layout.h"
 #include "engine/vorix.h"
 #include "windows/toolkit/canvas.h"
+#include "windows/canvas_zoom.h"
 #include "windows/toolkit/frame.h"
 
 namespace {
 
-// The upper band (constraint nodes) ends at this y; the label area starts below it.
-const int constraint_area_bottom = 169;
-
-void draw_text(Display* display, Window window, GC maingc, int font, int color, int x, int y,
-               const char* text) {
-    if (fonts[font]) XSetFont(display, maingc, fonts[font]->fid);
-    XSetForeground(display, maingc, colors[color]);
-    XDrawString(display, window, maingc, x, y, text, static_cast<int>(std::strlen(text)));
+void draw_text(const Surface& s, int font, int color, int x, int y, const char* text) {
+    if (fonts[font]) XSetFont(s.display, s.gc, fonts[font]->fid);
+    XSetForeground(s.display, s.gc, colors[color]);
+    XDrawString(s.display, s.drawable, s.gc, s.x(x), s.y(y), text,
+                static_cast<int>(std::strlen(text)));
 }
 
-void draw_band_titles(Display* display, Window window, GC maingc) {
-    draw_text(display, window, maingc, 2, BLUE, 40, 30, "Constraint Nodes");
-    draw_text(display, window, maingc, 2, BLUE, 40, 165, "Label Nodes");
-    XSetForeground(display, maingc, colors[BLACK]);
+void draw_band_titles(const Surface& s) {
+    draw_text(s, 2, BLUE, 40, 30, "Constraint Nodes");
+    draw_text(s, 2, BLUE, 40, 165, "Label Nodes");
+    XSetForeground(s.display, s.gc, colors[BLACK]);
 }
 
-} // namespace
-
-void VorixApp::repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin) {
-    XClearWindow(display, xwin);
-    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
-    const int w = c->paint_width(), h = c->paint_height();
-    XSetForeground(display, maingc, colors[GREEN]);
-    XDrawRectangle(display, xwin, maingc, 5, 5, w - 10, h - 10);
-    XDrawRectangle(display, xwin, maingc, 7, 7, w - 14, h - 14);
-    if (network && network->loaded) {
-        draw_band_titles(display, xwin, maingc);
-        network->draw_constraints(paint_window, display, xwin, maingc);
-        network->draw_variables(paint_window, display, xwin, maingc);
-    } else {
-        display_title(paint_window, display, xwin);
-    }
-}
-
-void VorixApp::update_proc(tk::Canvas*, Window paint_window, Display* display, Window xwin) {
-    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
-    if (network && network->loaded) {
-        draw_band_titles(display, xwin, maingc);
-        network->draw_changed_constraints(paint_window, display, xwin, maingc);
-        network->draw_changed_variables(paint_window, display, xwin, maingc);
-    } else {
-        display_title(paint_window, display, xwin);
-    }
-}
-
-void VorixApp::repaint_canvas() {
-    canvas->repaint_now();
-}
-
-void VorixApp::update_canvas() {
-    const Window window = canvas->begin_drawing();
-    if (window) update_proc(canvas, window, fl_display, window);
-}
-
-void VorixApp::display_title(Window, Display* display, Window xwin) {
+void draw_title_screen(const Surface& s) {
     struct TitleLine {
         const char* text;
         int font, color, x, y;
@@ -87,22 +50,75 @@ void VorixApp::display_title(Window, Display* display, Window xwin) {
          4, RED, 150, 510},
     };
     for (const TitleLine& line : lines)
-        draw_text(display, xwin, maingc, line.font, line.color, line.x, line.y, line.text);
-    XSetForeground(display, maingc, colors[BLACK]);
+        draw_text(s, line.font, line.color, line.x, line.y, line.text);
+    XSetForeground(s.display, s.gc, colors[BLACK]);
+}
+
+} // namespace
+
+void VorixApp::repaint_proc(tk::Canvas*, Window, Display* display, Window xwin) {
+    XClearWindow(display, xwin);
+    draw_main_canvas(display, xwin, main_canvas_view());
+}
+
+void VorixApp::draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view) {
+    const Surface s{display, drawable, maingc, view};
+    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
+    // The double frame runs round the whole virtual canvas.
+    XSetForeground(display, maingc, colors[GREEN]);
+    XDrawRectangle(display, drawable, maingc, s.x(5), s.y(5), view.width - 10, view.height - 10);
+    XDrawRectangle(display, drawable, maingc, s.x(7), s.y(7), view.width - 14, view.height - 14);
+    if (network && network->loaded) {
+        draw_band_titles(s);
+        draw_constraint_nodes(*network, s);
+        draw_label_nodes(*network, s);
+    } else {
+        draw_title_screen(s);
+    }
+}
+
+void VorixApp::update_proc(tk::Canvas*, Window, Display* display, Window xwin) {
+    const Surface s{display, xwin, maingc, main_canvas_view()};
+    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
+    if (network && network->loaded) {
+        draw_band_titles(s);
+        draw_changed_constraint_nodes(*network, s);
+        draw_changed_label_nodes(*network, s);
+    } else {
+        draw_title_screen(s);
+    }
+}
+
+void VorixApp::repaint_canvas() {
+    canvas->repaint_now();
+}
+
+void VorixApp::update_canvas() {
+    const Window window = canvas->begin_drawing();
+    if (window) update_proc(canvas, window, fl_display, window);
+}
+
+void VorixApp::display_title(Window paint_window, Display* display, Window xwin) {
+    draw_title_screen(Surface{display, xwin, maingc, read_canvas_view(display, paint_window)});
 }
 
 void VorixApp::event_proc(const tk::CanvasEvent& event) {
-    if (!network || !network->loaded) return;
+    // Zoom and scroll work with or without a problem; picking needs one.
     if (event.kind == tk::CanvasEvent::resize) {
-        repaint_canvas();
+        main_view_changed();
         return;
     }
+    if (event.kind == tk::CanvasEvent::wheel) {
+        if (wheel_moves_view(main_view, event)) main_view_changed();
+        return;
+    }
+    if (!network || !network->loaded) return;
     const Window window = canvas->begin_drawing();
     if (!window) return;
-    const bool constraint_area = event.y <= constraint_area_bottom;
-    Display* display = fl_display;
+    const Surface surface{fl_display, window, maingc, main_canvas_view()};
+    const bool constraint_area = in_constraint_area(surface.view, event.y);
     auto pick = [&](PickMode mode) {
-        return pick_constraint(*network, window, display, window, maingc, event.x, event.y, mode);
+        return pick_constraint(*network, surface, event.x, event.y, mode);
     };
     if (event.kind == tk::CanvasEvent::press) {
         switch (event.button) {
@@ -113,7 +129,7 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
             if (constraint_area)
                 pick(PickMode::Inspect);
             else
-                network->find_node(window, display, window, maingc, event.x, event.y);
+                pick_label(*network, surface.view, event.x, event.y);
             break;
         case tk::MouseButton::menu:
             if (constraint_area) pick(PickMode::Explain);

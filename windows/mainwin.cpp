@@ -8,6 +8,7 @@
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
+#include "windows/toolkit/scrolled_canvas.h"
 #include "windows/toolkit/toolkit.h"
 
 namespace {
@@ -81,6 +82,7 @@ void VorixApp::createMainWindow() {
     pitemmodel = new tk::Choice(*panel, "Model", {"Stable", "Sideways", "Evolutionary"},
                                 [this](int value) { model_selected(value); });
     pitemmodel->set_help("vorix:Models");
+    add_view_menu();
     panel->new_row();
     pitemshow = new tk::CheckBoxes(
         *panel, "Show/Hide",
@@ -92,7 +94,9 @@ void VorixApp::createMainWindow() {
     pitemrecord->set_help("vorix:Record");
     panel->fit_height();
 
-    canvas = new tk::Canvas(*frame);
+    canvas_holder = new tk::ScrolledCanvas(*frame);
+    canvas = &canvas_holder->canvas();
+    canvas_holder->on_scroll([this](int left, int top) { scroll_main_view(left, top); });
     canvas->set_background(cms->color(WHITE));
     canvas->on_repaint([this](Display* display, Window window, int, int) {
         repaint_proc(canvas, window, display, window);

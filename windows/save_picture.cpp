@@ -12,6 +12,7 @@
 
 #include "display/constraint_graph.h"
 #include "display/display_globals.h"
+#include "display/surface.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
 #include "windows/bitmaps/iconfile.h"
@@ -69,28 +70,15 @@ std::string picture_file_name(const char* csp_path, PictureView view, unsigned c
            std::to_string(cycle) + ".png";
 }
 
+// The whole virtual canvas at the current zoom, not only the part scrolled into sight.
 PictureSize network_picture_size(VorixApp& app) {
-    return {app.canvas->paint_width(), app.canvas->paint_height()};
+    const CanvasView view = app.main_canvas_view();
+    return {view.width, view.height};
 }
 
 void render_network_picture(VorixApp& app, Drawable drawable, int width, int height) {
-    Display* display = fl_display;
-    GC gc = app.maingc;
-    fill(display, drawable, gc, colors[WHITE], width, height);
-    if (fonts[2]) XSetFont(display, gc, fonts[2]->fid);
-    XSetForeground(display, gc, colors[GREEN]);
-    XDrawRectangle(display, drawable, gc, 5, 5, width - 10, height - 10);
-    XDrawRectangle(display, drawable, gc, 7, 7, width - 14, height - 14);
-    if (!app.network || !app.network->loaded) {
-        app.display_title(drawable, display, drawable);
-        return;
-    }
-    XSetForeground(display, gc, colors[BLUE]);
-    XDrawString(display, drawable, gc, 40, 30, "Constraint Nodes", 16);
-    XDrawString(display, drawable, gc, 40, 165, "Label Nodes", 11);
-    XSetForeground(display, gc, colors[BLACK]);
-    app.network->draw_constraints(drawable, display, drawable, gc);
-    app.network->draw_variables(drawable, display, drawable, gc);
+    fill(fl_display, drawable, app.maingc, colors[WHITE], width, height);
+    app.draw_main_canvas(fl_display, drawable, CanvasView::whole(width, height));
 }
 
 bool picture_fits(int width, int height, int bytes_per_pixel, std::string& refusal) {
@@ -205,7 +193,7 @@ bool VorixApp::write_picture(const char* path) {
         size = {xychartcanvas->paint_width(), xychartcanvas->paint_height()};
         break;
     case PictureView::Graph:
-        size = {graphcanvas->paint_width(), graphcanvas->paint_height()};
+        size = {graph_canvas_view().width, graph_canvas_view().height};
         break;
     }
     Display* display = tk::open_display();
@@ -230,7 +218,9 @@ bool VorixApp::write_picture(const char* path) {
         break;
     case PictureView::Graph:
         fill(display, pixmap, graphgc, graph_colors[0], size.width, size.height);
-        draw_constraint_graph_picture(*network, pixmap, display, pixmap, graphgc, graph_colors);
+        draw_constraint_graph_picture(
+            *network, Surface::whole(display, pixmap, graphgc, size.width, size.height),
+            graph_colors);
         break;
     }
     RgbImage image;

@@ -64,7 +64,8 @@ void VorixApp::set_hooks() {
     };
     show_expl_message_hook = [this](const char* text) { show_expl_message(text); };
     network->report_footer_hook = [this](const char* text) {
-        if (frame) frame->set_footer_right(text);
+        report_footer_text = text;
+        show_right_footer();
     };
 }
 

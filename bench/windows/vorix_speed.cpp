@@ -1,8 +1,12 @@
 // vorix at Speed 100 on one problem: the timer asks for 1000 ticks a second; this measures
 // the cycles a second reached through the real windows (a solution restarts the run, as Run
-// on a solved network does), then where the time of one tick goes, part by part.
+// on a solved network does), then where the time of one tick goes, part by part, and the time
+// of a full repaint of the network view's window.
 //
-//   vorix_speed FILE.csp [SECONDS]      (needs an X server; the windows are shown)
+//   vorix_speed FILE.csp [SECONDS] [ZOOM]   (needs an X server; the windows are shown)
+//
+// ZOOM: the network view is zoomed in with View > Zoom In until it reaches that factor, or as
+// far as it goes with "max"; the window then shows the top of the middle of the virtual canvas.
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/viewport.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
 #include "windows/toolkit/toolkit.h"
@@ -75,11 +80,43 @@ void measure_parts(VorixApp& app, unsigned ticks) {
                 engine * us, canvas_redraw * us, chart * us, (engine + canvas_redraw + chart) * us);
 }
 
+// Full repaints of the visible part of the network view, each finished at the server.
+double repaint_ms(VorixApp& app, unsigned repaints) {
+    app.repaint_canvas();
+    XSync(fl_display, False);
+    const Clock::time_point start = Clock::now();
+    for (unsigned i = 0; i < repaints; ++i) {
+        app.repaint_canvas();
+        XSync(fl_display, False);
+    }
+    return seconds_since(start) * 1000 / repaints;
+}
+
+void measure_repaint(VorixApp& app) {
+    const CanvasView view = app.main_canvas_view();
+    std::printf("view: zoom %gx, virtual %d x %d, window %d x %d at (%d, %d)\n",
+                app.main_view.zoom(), view.width, view.height, view.visible_width,
+                view.visible_height, view.left, view.top);
+    std::printf("full repaint of the window: %.2f ms", repaint_ms(app, 50));
+    app.network->set_show_connections();
+    std::printf(", with every node's connections shown %.2f ms\n", repaint_ms(app, 20));
+    app.network->unset_show_connections();
+    app.repaint_canvas();
+}
+
+// View > Zoom In until the factor is reached ("max": as far as it goes).
+void zoom_to(VorixApp& app, const std::string& factor) {
+    const double wanted = factor == "max" ? 1e9 : std::atof(factor.c_str());
+    while (app.main_view.zoom() < wanted && app.main_view.can_zoom_in())
+        app.view_selected("Zoom In");
+    Fl::wait(0.2);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vorix_speed FILE.csp [SECONDS]\n");
+        std::fprintf(stderr, "usage: vorix_speed FILE.csp [SECONDS] [ZOOM|max]\n");
         return 2;
     }
     if (!tk::display_available()) {
@@ -87,6 +124,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    const std::string zoom = argc > 3 ? argv[3] : "1";
     VorixApp app;
     tk::set_notice_responder([](const tk::Notice&) { return 1; });
     app.frame->show();
@@ -101,6 +139,14 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %u variables, %u constraint nodes\n", argv[1], app.network->num_variables,
                 app.network->num_constraints);
+    zoom_to(app, zoom);
+    measure_repaint(app);
+    if (app.main_view.zoom() > 1) {
+        const CanvasView middle = app.main_canvas_view();
+        app.scroll_main_view(0, 0); // the left end of the constraint grid
+        measure_repaint(app);
+        app.scroll_main_view(middle.left, middle.top);
+    }
     measure_rate(app, seconds);
     measure_parts(app, 2000);
     return 0;

@@ -1,6 +1,8 @@
 // The constraint graph's geometry: dots on a circle and the side each number is set on.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "display/graph_layout.h"
 
 namespace {
@@ -50,10 +52,29 @@ TEST(GraphCircle, OneVariableSitsAtNineOClock) {
     EXPECT_EQ(number.y, 235);
 }
 
-TEST(GraphCircle, WiderThanTallGrowsWithTheWidthOnly) {
-    const GraphCircle c = graph_circle(1000, 400, 4);
-    EXPECT_DOUBLE_EQ(c.radius, 300);
-    EXPECT_EQ(graph_dot(c, 1).y, -99); // past the top edge; -99.99... truncates toward zero
+// The circle fits the smaller side: a wide window no longer pushes it past top and bottom,
+// nor a tall one past the sides; the dots' boxes stay inside the canvas.
+TEST(GraphCircle, FitsTheSmallerSide) {
+    struct SizeCase {
+        int width, height;
+        double radius;
+    };
+    for (const SizeCase& size : {SizeCase{1000, 400, 120}, SizeCase{400, 1000, 120},
+                                 SizeCase{500, 500, 150}, SizeCase{1001, 333, 99.9}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const GraphCircle c = graph_circle(size.width, size.height, 12);
+        EXPECT_DOUBLE_EQ(c.radius, size.radius);
+        EXPECT_DOUBLE_EQ(c.center_x, size.width / 2.0);
+        EXPECT_DOUBLE_EQ(c.center_y, size.height / 2.0);
+        for (unsigned i = 0; i < 12; ++i) {
+            const Point dot = graph_dot(c, i);
+            EXPECT_GE(dot.x, 0);
+            EXPECT_GE(dot.y, 0);
+            EXPECT_LE(dot.x + 10, size.width);
+            EXPECT_LE(dot.y + 10, size.height);
+        }
+    }
+    EXPECT_EQ(graph_dot(graph_circle(1000, 400, 4), 1).y, 80); // the top dot: 200 - 120
 }
 
 struct BoundCase {

@@ -14,6 +14,13 @@ Canvas::Canvas(Frame& frame) : Fl_Window(0, 0, frame.w(), frame.h()) {
     frame.add_part(this, true);
 }
 
+Canvas::Canvas(Fl_Group& holder) : Fl_Window(holder.x(), holder.y(), holder.w(), holder.h()) {
+    end();
+    box(FL_FLAT_BOX);
+    color(FL_WHITE);
+    holder.add(this);
+}
+
 void Canvas::set_background(Fl_Color color) {
     this->color(color);
 }
@@ -56,8 +63,21 @@ bool Canvas::send(CanvasEvent::Kind kind) {
     return true;
 }
 
+bool Canvas::send_wheel() {
+    if (!event_) return false;
+    CanvasEvent wheel{CanvasEvent::wheel, MouseButton::none, Fl::event_x(), Fl::event_y()};
+    wheel.wheel_dx = Fl::event_dx();
+    wheel.wheel_dy = Fl::event_dy();
+    wheel.ctrl = Fl::event_state(FL_CTRL) != 0;
+    wheel.shift = Fl::event_state(FL_SHIFT) != 0;
+    event_(wheel);
+    return true;
+}
+
 int Canvas::handle(int event) {
     switch (event) {
+    case FL_MOUSEWHEEL:
+        return send_wheel() ? 1 : Fl_Window::handle(event);
     case FL_PUSH:
         return send(CanvasEvent::press) ? 1 : Fl_Window::handle(event);
     case FL_RELEASE:

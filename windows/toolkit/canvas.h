@@ -2,10 +2,11 @@
 // height of its frame that the other parts leave. The caller draws into it with plain Xlib:
 // from the repaint procedure, which draw() calls, or at any time after begin_drawing().
 //
-// Mouse presses and releases of SELECT (left), ADJUST (middle) and MENU (right), and resizes of
-// the paint window, reach the event procedure.
+// Mouse presses and releases of SELECT (left), ADJUST (middle) and MENU (right), turns of the
+// mouse wheel, and resizes of the paint window, reach the event procedure.
 #pragma once
 
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Window.H>
 
 #include <X11/Xlib.h>
@@ -19,10 +20,15 @@ class Frame;
 enum class MouseButton { none, select, adjust, menu };
 
 struct CanvasEvent {
-    enum Kind { press, release, resize };
+    enum Kind { press, release, resize, wheel };
     Kind kind;          // what happened
     MouseButton button; // press and release: which button
     int x, y;           // pointer in the paint window
+    // wheel: notches turned, down (or right) positive, and the modifier keys held
+    int wheel_dx = 0;
+    int wheel_dy = 0;
+    bool ctrl = false;
+    bool shift = false;
 };
 
 class Canvas : public Fl_Window {
@@ -32,6 +38,8 @@ class Canvas : public Fl_Window {
 
     // Building: the canvas becomes the frame's stretching part.
     explicit Canvas(Frame& frame);
+    // Or a canvas inside a holder that places it (a scrolled canvas).
+    explicit Canvas(Fl_Group& holder);
     void set_background(Fl_Color color); // before the first show; X clears to it
     void on_repaint(Repaint repaint) { repaint_ = std::move(repaint); }
     void on_event(Event event) { event_ = std::move(event); }
@@ -52,6 +60,7 @@ class Canvas : public Fl_Window {
 
   private:
     bool send(CanvasEvent::Kind kind);
+    bool send_wheel();
 
     Repaint repaint_; // draws the whole paint window
     Event event_;     // gets mouse and resize events

@@ -1,0 +1,396 @@
+// The network view and the constraint graph on a zoomed, scrolled view: the layout rules
+// applied to the virtual canvas, every call moved by the scroll offset, and nothing sent for
+// what is out of sight. Checked against the plain drawing of a canvas of the virtual size.
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "display_fixture.h"
+
+#include "display/constraint_graph.h"
+#include "display/layout.h"
+#include "display/network_view.h"
+#include "display/picking.h"
+#include "display/viewport.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// A recorded call split into its name, its numbers and (for strings) its text.
+struct Call {
+    std::string name;
+    std::vector<int> numbers;
+    std::string text;
+};
+
+Call parse(const std::string& line) {
+    std::istringstream in(line);
+    Call call;
+    in >> call.name;
+    const int count = call.name == "XDrawString" ? 2 : call.name == "XDrawLine" ? 4 : 6;
+    for (int i = 0; i < count; ++i) {
+        int n = 0;
+        in >> n;
+        call.numbers.push_back(n);
+    }
+    std::getline(in, call.text);
+    return call;
+}
+
+std::string format(const Call& call) {
+    std::string line = call.name;
+    for (int n : call.numbers)
+        line += " " + std::to_string(n);
+    return line + call.text;
+}
+
+bool is_drawing(const std::string& line) {
+    return line.rfind("XFillArc", 0) == 0 || line.rfind("XDrawArc", 0) == 0 ||
+           line.rfind("XDrawLine", 0) == 0;
+}
+
+// The drawing calls (arcs and lines), each with the foreground it is drawn in.
+Calls drawing_with_colour(const Calls& calls) {
+    Calls out;
+    std::string colour = "none";
+    for (const std::string& line : calls) {
+        if (line.rfind("XSetForeground ", 0) == 0) colour = line.substr(15);
+        if (is_drawing(line)) out.push_back(colour + " | " + line);
+    }
+    return out;
+}
+
+// Whether a drawing call of the virtual canvas meets the view's visible part.
+bool seen(const Call& call, const CanvasView& view) {
+    const std::vector<int>& n = call.numbers;
+    if (call.name == "XDrawLine") return view.shows(n[0], n[1], n[2], n[3]);
+    return view.shows(n[0], n[1], n[0] + n[2], n[1] + n[3]);
+}
+
+// The calls of a whole virtual canvas as the view sends them: what it can see, moved by its
+// scroll offset, each with its colour.
+Calls as_seen_through(const Calls& whole, const CanvasView& view) {
+    Calls out;
+    for (const std::string& entry : drawing_with_colour(whole)) {
+        const size_t bar = entry.find(" | ");
+        Call call = parse(entry.substr(bar + 3));
+        if (!seen(call, view)) continue;
+        for (size_t i = 0; i < call.numbers.size() && i < 4; ++i)
+            if (call.name == "XDrawLine" || i < 2)
+                call.numbers[i] -= i % 2 == 0 ? view.left : view.top;
+        out.push_back(entry.substr(0, bar + 3) + format(call));
+    }
+    return out;
+}
+
+// A viewport of a canvas area at a zoom level, scrolled to fractions of its range.
+CanvasView zoomed_view(int width, int height, int level, double across, double down) {
+    Viewport viewport(16);
+    viewport.set_area(width, height);
+    viewport.zoom_about(level, 0, 0);
+    const CanvasView v = viewport.view();
+    viewport.scroll_to(static_cast<int>(across * (v.width - v.visible_width)),
+                       static_cast<int>(down * (v.height - v.visible_height)));
+    return viewport.view();
+}
+
+class ZoomedView : public DisplayTest {
+  protected:
+    void load_file(const std::string& name) {
+        std::ifstream in(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/" + name);
+        ASSERT_TRUE(in.good()) << name;
+        ASSERT_EQ(net.read_csp(in, name.c_str()), 1) << net.load_error;
+    }
+
+    // queens8 with every label's variable on value v % 8 and every fifth node's lines shown.
+    void load_queens8() {
+        load_file("queens8.csp");
+        set_values({0, 2, 4, 6, 1, 3, 5, 5});
+        std::vector<Constraint*> list = nodes();
+        for (size_t k = 0; k < list.size(); k += 5)
+            list[k]->show_connections = 1;
+    }
+
+    // What the plain drawing sends for a canvas of the view's virtual size.
+    Calls whole_canvas_calls(const CanvasView& view) {
+        canvas_width = view.width;
+        canvas_height = view.height;
+        xlib_recorder::calls.clear();
+        net.draw_constraints(WINDOW, display, DRAWABLE, gc);
+        net.draw_variables(WINDOW, display, DRAWABLE, gc);
+        return xlib_recorder::calls;
+    }
+
+    Calls view_calls(const CanvasView& view) {
+        xlib_recorder::calls.clear();
+        const Surface surface{display, DRAWABLE, gc, view};
+        draw_constraint_nodes(net, surface);
+        draw_label_nodes(net, surface);
+        return xlib_recorder::calls;
+    }
+};
+
+struct ViewCase {
+    const char* name;
+    int level;
+    double across, down; // scroll position, fractions of the range
+};
+
+class ZoomedLayout : public ZoomedView, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ZoomedLayout, IsTheLayoutOfTheLargerCanvasSeenThroughTheWindow) {
+    const ViewCase& c = GetParam();
+    load_queens8();
+    const CanvasView view = zoomed_view(840, 600, c.level, c.across, c.down);
+    ASSERT_EQ(view.width, static_cast<int>(840 * Viewport::levels[c.level]));
+
+    const Calls whole = whole_canvas_calls(view);
+    const double zoom[] = {ZoomCX, ZoomCY, ZoomVX, ZoomVY};
+    const Calls seen_calls = drawing_with_colour(view_calls(view));
+    const Calls expected = as_seen_through(whole, view);
+    EXPECT_EQ(seen_calls.size(), expected.size());
+    for (size_t i = 0; i < seen_calls.size() && i < expected.size(); ++i)
+        ASSERT_EQ(seen_calls[i], expected[i]) << "call " << i;
+    // The scale factors are those of the larger canvas.
+    EXPECT_DOUBLE_EQ(ZoomCX, zoom[0]);
+    EXPECT_DOUBLE_EQ(ZoomCY, zoom[1]);
+    EXPECT_DOUBLE_EQ(ZoomVX, zoom[2]);
+    EXPECT_DOUBLE_EQ(ZoomVY, zoom[3]);
+    EXPECT_DOUBLE_EQ(ZoomCX, layout_constraint_grid(view.width, net.num_constraints).zoom_x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ZoomedLayout,
+    ::testing::Values(ViewCase{"fit", 0, 0, 0}, ViewCase{"x1_5_top_left", 1, 0, 0},
+                      ViewCase{"x2_middle", 2, 0.5, 0.5}, ViewCase{"x3_right", 3, 1, 0.1},
+                      ViewCase{"x4_labels", 4, 0.45, 0.05}, ViewCase{"x6_far", 5, 0.9, 0.02},
+                      ViewCase{"x8_left", 6, 0.02, 0}, ViewCase{"x8_bottom_right", 6, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// At zoom 1 the surface of the whole window sends exactly what the network's own drawing does.
+TEST_F(ZoomedView, FitToWindowDrawsExactlyAsThePlainView) {
+    load_queens8();
+    SHOW_NAMES = 1;
+    const CanvasView view = CanvasView::whole(840, 600);
+    EXPECT_EQ(view_calls(view), whole_canvas_calls(view));
+}
+
+// Value and variable numbers move with the labels; numbers out of sight are not sent.
+TEST_F(ZoomedView, NumbersMoveWithTheLabels) {
+    load_queens8();
+    SHOW_NAMES = 1;
+    const CanvasView view = zoomed_view(840, 600, 4, 0.7, 0.05); // the last cluster in sight
+    std::set<std::string> expected;
+    for (const std::string& line : whole_canvas_calls(view)) {
+        if (line.rfind("XDrawString", 0) != 0) continue;
+        Call call = parse(line);
+        call.numbers[0] -= view.left;
+        call.numbers[1] -= view.top;
+        expected.insert(format(call));
+    }
+    const Calls strings = xlib_recorder::only("XDrawString");
+    const Calls seen_strings = [&] {
+        view_calls(view);
+        return xlib_recorder::only("XDrawString");
+    }();
+    ASSERT_FALSE(seen_strings.empty());
+    EXPECT_LT(seen_strings.size(), strings.size());
+    for (const std::string& line : seen_strings) {
+        EXPECT_EQ(expected.count(line), 1u) << line;
+        const Call call = parse(line);
+        EXPECT_GT(call.numbers[0], -40);
+        EXPECT_LT(call.numbers[0], view.visible_width);
+    }
+}
+
+// The main canvas at the size vorix opens with, and narrower ones: at zoom 1 the 8,740 nodes of
+// queens20 are too many; at the largest zoom each has a box of its own on the virtual canvas.
+TEST_F(ZoomedView, Queens20ShowsEveryNodeAtTheLargestZoom) {
+    load_file("queens20.csp");
+    ASSERT_EQ(net.num_constraints, 8740u);
+    for (const int width : {850, 600, 300}) {
+        SCOPED_TRACE(width);
+        Viewport viewport(16);
+        viewport.set_area(width, 628);
+        view_calls(viewport.view());
+        EXPECT_EQ(xlib_recorder::only("XDrawString").size(), 1u) << "Too many constraints";
+
+        while (viewport.zoom_in()) {
+        }
+        ASSERT_GE(viewport.zoom(), 8.0);
+        const CanvasView view = viewport.view();
+        const CanvasView whole = CanvasView::whole(view.width, view.height);
+        xlib_recorder::calls.clear();
+        draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, whole});
+        EXPECT_TRUE(xlib_recorder::only("XDrawString").empty());
+        const Calls arcs = xlib_recorder::only("XDrawArc");
+        ASSERT_EQ(arcs.size(), 8740u);
+        std::set<std::pair<int, int>> corners;
+        for (const std::string& line : arcs) {
+            const Call arc = parse(line);
+            EXPECT_GE(arc.numbers[2], 1) << line; // a circle, not a point
+            EXPECT_GE(arc.numbers[0], 0);
+            EXPECT_LE(arc.numbers[0] + arc.numbers[2], view.width);
+            corners.insert({arc.numbers[0], arc.numbers[1]});
+        }
+        EXPECT_EQ(corners.size(), 8740u); // no two nodes on one box
+    }
+}
+
+// Scrolled into the middle of queens20 at the largest zoom, only the nodes whose boxes meet
+// the window are drawn, in window coordinates.
+TEST_F(ZoomedView, OnlyVisibleNodesAreDrawnWhenScrolled) {
+    load_file("queens20.csp");
+    for (Constraint* node : nodes())
+        node->state = 2; // all filled: a fill and an outline for each node drawn
+    const CanvasView view = zoomed_view(850, 628, Viewport::level_count - 1, 0.5, 0);
+    const ConstraintGrid grid = layout_constraint_grid(view.width, net.num_constraints);
+    unsigned meeting = 0;
+    for (unsigned k = 0; k < net.num_constraints; ++k) {
+        const Box b = constraint_box(grid, k);
+        if (view.shows(b.left, b.top, b.left + b.side, b.top + b.side)) ++meeting;
+    }
+    ASSERT_GT(meeting, 0u);
+    EXPECT_LT(meeting, 8740u / 6);
+
+    xlib_recorder::calls.clear();
+    draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, view});
+    const Calls arcs = xlib_recorder::only("XDrawArc");
+    EXPECT_EQ(arcs.size(), meeting);
+    EXPECT_EQ(xlib_recorder::only("XFillArc").size(), meeting);
+    for (const std::string& line : arcs) {
+        const Call arc = parse(line);
+        EXPECT_GE(arc.numbers[0] + arc.numbers[2], 0) << line;
+        EXPECT_LT(arc.numbers[0], view.visible_width) << line;
+        EXPECT_GE(arc.numbers[1] + arc.numbers[3], 0) << line;
+        EXPECT_LT(arc.numbers[1], view.visible_height) << line;
+    }
+}
+
+// The redraw after a cycle on a scrolled view: a changed node in sight is painted where the
+// window shows it; one out of sight costs no call.
+TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
+    load(csp(2, 2, many_binaries(500)));
+    set_values({1, 1});
+    const CanvasView view = zoomed_view(840, 600, 4, 0.5, 0); // 3360 wide
+    const ConstraintGrid grid = layout_constraint_grid(view.width, 500);
+    std::vector<Constraint*> list = nodes();
+    unsigned in_sight = 0, out_of_sight = 0;
+    for (unsigned k = 0; k < 500; ++k) {
+        const Box b = constraint_box(grid, k);
+        const bool shown = view.shows(b.left, b.top, b.left + b.side, b.top + b.side);
+        (shown ? in_sight : out_of_sight) = k;
+    }
+    ASSERT_NE(in_sight, 0u);
+    list[in_sight]->prev_state = 0;
+    list[in_sight]->state = 2;
+    list[out_of_sight]->prev_state = 0;
+    list[out_of_sight]->state = 2;
+    xlib_recorder::calls.clear();
+    draw_changed_constraint_nodes(net, Surface{display, DRAWABLE, gc, view});
+    const Box b = constraint_box(grid, in_sight);
+    const std::string box = std::to_string(b.left - view.left) + " " +
+                            std::to_string(b.top - view.top) + " " + std::to_string(b.side) + " " +
+                            std::to_string(b.side) + " 0 23040";
+    EXPECT_EQ(xlib_recorder::calls, (Calls{"XSetForeground RED", "XFillArc " + box,
+                                           "XSetForeground BLACK", "XDrawArc " + box}));
+}
+
+class ZoomedPicking : public ZoomedView {
+  protected:
+    void SetUp() override {
+        ZoomedView::SetUp();
+        footer.clear();
+        left_footer_hook = [](const char* text) { footer = text; };
+    }
+    static inline std::string footer;
+};
+
+// A press on the window point where a node's box corner is shown picks that node, at every
+// level and scroll position; the grid is laid out on the virtual canvas.
+TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
+    load(csp(8, 4, many_binaries(500)));
+    set_values({0, 0, 0, 0, 0, 0, 0, 0});
+    std::vector<Constraint*> list = nodes();
+    for (int level = 0; level < Viewport::level_count; ++level) {
+        const CanvasView view = zoomed_view(840, 600, level, 0.3, 0);
+        const ConstraintGrid grid = layout_constraint_grid(view.width, 500);
+        const Surface surface{display, DRAWABLE, gc, view};
+        if (grid.too_many) continue;
+        for (unsigned k = 0; k < 500; k += 37) {
+            const Box b = constraint_box(grid, k);
+            const int x = b.left - view.left, y = b.top - view.top;
+            if (x < 0 || x >= view.visible_width) continue;
+            SCOPED_TRACE("level " + std::to_string(level) + ", node " + std::to_string(k));
+            list[k]->weight = -static_cast<int>(k) - 1;
+            ASSERT_EQ(pick_constraint(net, surface, x, y, PickMode::Inspect), 1);
+            EXPECT_NE(footer.find("Weight:" + std::to_string(-static_cast<int>(k) - 1) + " "),
+                      std::string::npos)
+                << footer;
+            list[k]->weight = -1;
+        }
+        // The point below the grid's last row, between the bands, is no node.
+        EXPECT_EQ(pick_constraint(net, surface, 5, 160 - view.top, PickMode::Toggle), 0);
+    }
+}
+
+TEST_F(ZoomedPicking, PressOnAShownLabelInspectsIt) {
+    load(csp(20, 4, ""));
+    set_values(std::vector<unsigned>(20, 1));
+    net.variables[13]->input[2] = -13;
+    const CanvasView view = zoomed_view(400, 300, 3, 0.6, 0.3); // 1200 x 900
+    const LabelArea area = layout_label_area(view.width, view.height, 20, 4);
+    const Box b = label_box(area, 13, 2);
+    ASSERT_TRUE(view.shows(b.left, b.top, b.left, b.top));
+    EXPECT_EQ(pick_label(net, view, b.left - view.left + 1, b.top - view.top + 1), 1);
+    EXPECT_EQ(footer, "Total Input:-13   State:OFF   Firings:0 ");
+    footer.clear();
+    EXPECT_EQ(pick_label(net, view, b.left - view.left + 20, b.top - view.top + 20), 0);
+    EXPECT_EQ(footer, "");
+}
+
+// The constraint area ends at 169 of the virtual canvas, wherever the window shows it.
+TEST(ZoomedBands, ConstraintAreaIsMeasuredOnTheVirtualCanvas) {
+    const CanvasView scrolled{2000, 2000, 300, 100, 800, 600};
+    EXPECT_TRUE(in_constraint_area(scrolled, 69));
+    EXPECT_FALSE(in_constraint_area(scrolled, 70));
+    EXPECT_TRUE(in_constraint_area(CanvasView::whole(800, 600), 169));
+    EXPECT_FALSE(in_constraint_area(CanvasView::whole(800, 600), 170));
+}
+
+// The constraint graph zooms the same way: its picture on a scrolled view is that of the
+// larger canvas, moved and cut to the window.
+TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
+    load_file("queens8.csp");
+    for (const ViewCase& c : {ViewCase{"x2", 2, 0.5, 0.5}, ViewCase{"x6", 5, 0.1, 0.8}}) {
+        SCOPED_TRACE(c.name);
+        const CanvasView view = zoomed_view(500, 500, c.level, c.across, c.down);
+        canvas_width = view.width;
+        canvas_height = view.height;
+        xlib_recorder::calls.clear();
+        paint_constraint_graph(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+        const Calls whole = xlib_recorder::calls;
+        xlib_recorder::calls.clear();
+        draw_constraint_graph_picture(net, Surface{display, DRAWABLE, gc, view}, graph_colors);
+        const Calls seen_calls = drawing_with_colour(xlib_recorder::calls);
+        EXPECT_FALSE(seen_calls.empty());
+        EXPECT_EQ(seen_calls, as_seen_through(whole, view));
+    }
+}
+
+// For a pixmap: the picture of the whole drawable, not cleared first.
+TEST_F(ZoomedView, GraphPictureOfAWholeDrawableIsNotCleared) {
+    load_file("queens8.csp");
+    canvas_width = canvas_height = 500;
+    draw_constraint_graph_picture(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    const Calls picture = xlib_recorder::calls;
+    EXPECT_TRUE(xlib_recorder::only("XClearWindow").empty());
+    xlib_recorder::calls.clear();
+    paint_constraint_graph(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    Calls cleared = {"XClearWindow 12"};
+    cleared.insert(cleared.end(), picture.begin(), picture.end());
+    EXPECT_EQ(xlib_recorder::calls, cleared);
+}
+
+} // namespace

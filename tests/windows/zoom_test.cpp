@@ -1,0 +1,262 @@
+// Zoom and scroll through the real windows: the View menu, Ctrl and the mouse wheel (real
+// X input), the scroll bars, picking and the redraw after a cycle on a zoomed view, and the
+// constraint graph window, read back from the server.
+#include "vorix_app.h"
+
+#include <FL/Fl_Scrollbar.H>
+#include <algorithm>
+#include <vector>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "constraints/constraint.h"
+#include "display/graph_layout.h"
+#include "display/layout.h"
+#include "engine/variable.h"
+#include "windows/toolkit/scrolled_canvas.h"
+
+namespace {
+
+using vorix_app::app;
+using vorix_app::fixture;
+using vorix_app::open_through_chooser;
+
+const int WHEEL_UP = 4, WHEEL_DOWN = 5; // X buttons of the mouse wheel
+
+// Turns the wheel over a window through XTest, with Ctrl or Shift held if asked.
+void turn_wheel(Fl_Window* window, int button, int x, int y, KeySym held = 0) {
+    const KeyCode key = held ? XKeysymToKeycode(fl_display, held) : 0;
+    if (key) XTestFakeKeyEvent(fl_display, key, True, CurrentTime);
+    tk::testing::xtest_click(window, button, x, y);
+    if (key) XTestFakeKeyEvent(fl_display, key, False, CurrentTime);
+    XSync(fl_display, False);
+    tk::testing::pump(0.1);
+}
+
+class Zoom : public vorix_app::VorixTest {
+  protected:
+    void SetUp() override {
+        VorixTest::SetUp();
+        app->view_selected("Fit to Window");
+        tk::testing::pump(0.05);
+    }
+
+    int area_width() const { return app->canvas_holder->area_width(); }
+    int area_height() const { return app->canvas_holder->area_height(); }
+
+    // Where the window shows the middle of a box laid out on the view's virtual canvas.
+    static Point on_window(const Box& box, const CanvasView& view) {
+        return {box.left + box.side / 2 - view.left, box.top + box.side / 2 - view.top};
+    }
+    Point constraint_on_window(unsigned k) {
+        const CanvasView view = app->main_canvas_view();
+        return on_window(
+            constraint_box(layout_constraint_grid(view.width, app->network->num_constraints), k),
+            view);
+    }
+    Point label_on_window(unsigned v, unsigned a) {
+        const CanvasView view = app->main_canvas_view();
+        const LabelArea area =
+            layout_label_area(view.width, view.height, app->network->num_variables,
+                              app->network->variables[0]->domain_size);
+        return on_window(label_box(area, v, a), view);
+    }
+    unsigned long pixel_at(Point p) { return tk::testing::read_pixel(app->canvas, p.x, p.y); }
+
+    // Some violated node and its list position, after as many fresh starts as it takes.
+    static std::pair<Constraint*, unsigned> violated_node() {
+        for (int start = 0; start < 50; ++start, app->network->initiate()) {
+            std::vector<Constraint*> list;
+            Islist_iter<Constraint> next(app->network->constraints);
+            while (Constraint* node = next())
+                list.push_back(node);
+            const auto hit = std::find_if(list.begin(), list.end(),
+                                          [](const Constraint* node) { return node->state >= 2; });
+            if (hit != list.end()) return {*hit, static_cast<unsigned>(hit - list.begin())};
+        }
+        return {nullptr, 0};
+    }
+};
+
+TEST_F(Zoom, ViewMenuStepsTheZoomAndFitToWindowUndoesIt) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    const int width = area_width(), height = area_height();
+    EXPECT_EQ(app->canvas->paint_width(), width); // fitted: the canvas fills its area
+    EXPECT_EQ(app->frame->footer_right(), "");
+
+    app->view->choose("Zoom In");
+    tk::testing::pump(0.05);
+    EXPECT_EQ(app->frame->footer_right(), "Zoom: 1.5x");
+    EXPECT_TRUE(app->canvas_holder->bars_shown());
+    EXPECT_EQ(app->canvas->paint_width(), width - tk::ScrolledCanvas::bar_size);
+    EXPECT_EQ(app->canvas->paint_height(), height - tk::ScrolledCanvas::bar_size);
+    EXPECT_EQ(app->main_canvas_view().width, static_cast<int>(width * 1.5));
+
+    for (int i = 0; i < 10; ++i)
+        app->view->choose("Zoom In");
+    EXPECT_EQ(app->frame->footer_right(), "Zoom: 8x");
+    EXPECT_EQ(app->main_canvas_view().width, width * 8);
+    app->view->choose("Zoom Out");
+    EXPECT_EQ(app->frame->footer_right(), "Zoom: 6x");
+
+    app->view->choose("Fit to Window");
+    tk::testing::pump(0.05);
+    EXPECT_EQ(app->frame->footer_right(), "");
+    EXPECT_FALSE(app->canvas_holder->bars_shown());
+    EXPECT_EQ(app->canvas->paint_width(), width);
+    const CanvasView view = app->main_canvas_view();
+    EXPECT_EQ(view.width, width);
+    EXPECT_EQ(view.left, 0);
+}
+
+TEST_F(Zoom, ViewMenuHasSpotHelp) {
+    EXPECT_EQ(app->view->help_key(), "vorix:View Menu");
+    EXPECT_NE(tk::help_lookup("vorix:View Menu").find("Fit to Window"), std::string::npos);
+    EXPECT_NE(tk::help_lookup("vorix:Zoom and Scroll").find("Ctrl + wheel"), std::string::npos);
+}
+
+// Nodes are painted where the zoomed layout puts them, less the scroll offset, and the redraw
+// after a cycle paints them there too.
+TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    app->view->choose("Zoom In");
+    app->view->choose("Zoom In"); // 2x, the middle kept: the grid and the clusters in sight
+    auto [node, k] = violated_node();
+    ASSERT_NE(node, nullptr);
+    app->repaint_canvas();
+    EXPECT_EQ(pixel_at(constraint_on_window(k)), colors[RED]);
+    for (unsigned v = 0; v < app->network->num_variables; ++v)
+        for (unsigned a = 0; a < 2; ++a)
+            EXPECT_EQ(pixel_at(label_on_window(v, a)),
+                      app->network->variables[v]->on(a) ? colors[RED] : colors[WHITE])
+                << "label " << v << "," << a;
+
+    for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
+        app->step_network();
+    ASSERT_LT(node->state, 2);
+    EXPECT_EQ(pixel_at(constraint_on_window(k)), colors[WHITE]); // redrawn incrementally
+}
+
+TEST_F(Zoom, CtrlAndTheWheelZoomAboutThePointer) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    const int x = 300, y = 200;
+    turn_wheel(app->canvas, WHEEL_UP, x, y, XK_Control_L);
+    ASSERT_EQ(app->main_view.zoom(), 1.5);
+    const CanvasView view = app->main_canvas_view();
+    // (300, 200) of the fitted canvas is now (450, 300) of the virtual one, still under the
+    // pointer.
+    EXPECT_EQ(view.left + x, 450);
+    EXPECT_EQ(view.top + y, 300);
+    EXPECT_EQ(app->frame->footer_right(), "Zoom: 1.5x");
+    turn_wheel(app->canvas, WHEEL_UP, x, y, XK_Control_L);
+    EXPECT_EQ(app->main_view.zoom(), 2.0);
+    turn_wheel(app->canvas, WHEEL_DOWN, x, y, XK_Control_L);
+    turn_wheel(app->canvas, WHEEL_DOWN, x, y, XK_Control_L);
+    EXPECT_EQ(app->main_view.zoom(), 1.0);
+    EXPECT_FALSE(app->canvas_holder->bars_shown());
+}
+
+TEST_F(Zoom, TheWheelAndTheBarsScroll) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    app->view->choose("Zoom In");
+    app->view->choose("Zoom In"); // 2x
+    const CanvasView start = app->main_canvas_view();
+    turn_wheel(app->canvas, WHEEL_DOWN, 100, 100);
+    EXPECT_EQ(app->main_canvas_view().top, start.top + 40);
+    EXPECT_EQ(app->canvas_holder->vertical_bar()->value(), start.top + 40);
+    turn_wheel(app->canvas, WHEEL_UP, 100, 100, XK_Shift_L);
+    EXPECT_EQ(app->main_canvas_view().left, start.left - 40);
+    EXPECT_EQ(app->canvas_holder->horizontal_bar()->value(), start.left - 40);
+
+    // Dragging the bar: the view follows and the label clusters move with it.
+    const Point before = label_on_window(0, 0);
+    app->canvas_holder->horizontal_bar()->value(start.left - 100);
+    app->canvas_holder->horizontal_bar()->do_callback();
+    EXPECT_EQ(app->main_canvas_view().left, start.left - 100);
+    const Point after = label_on_window(0, 0);
+    EXPECT_EQ(after.x, before.x + 60);
+    EXPECT_EQ(pixel_at(after), app->network->variables[0]->on(0) ? colors[RED] : colors[WHITE]);
+}
+
+// Picking through the canvas's mouse handler on a zoomed, scrolled view.
+TEST_F(Zoom, PickingWorksOnAZoomedView) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    app->view->choose("Zoom In");
+    app->view->choose("Zoom In");
+    app->view->choose("Zoom In"); // 3x
+    app->scroll_main_view(app->main_canvas_view().left + 30, 20);
+    const Point label = label_on_window(2, 1);
+    tk::testing::press(app->canvas, 2, label.x, label.y);
+    const Variable& var = *app->network->variables[2];
+    const std::string expected = "Total Input:" + std::to_string(var.input[1]) +
+                                 "   State:" + (var.on(1) ? "ON" : "OFF") +
+                                 "   Firings:" + std::to_string(var.firings[1]) + " ";
+    EXPECT_EQ(app->frame->footer_left(), expected);
+    tk::testing::release(app->canvas, 2, label.x, label.y);
+    EXPECT_EQ(app->frame->footer_left(), "");
+
+    // SELECT on constraint node 0 shows its lines, over the zoomed picture.
+    const Point node = constraint_on_window(0);
+    ASSERT_GE(node.x, 0);
+    ASSERT_LT(node.x, app->canvas->paint_width());
+    tk::testing::press(app->canvas, 1, node.x, node.y);
+    Constraint* first = Islist_iter<Constraint>(app->network->constraints)();
+    EXPECT_EQ(first->show_connections, 1);
+    EXPECT_GT(vorix_app::count_pixels(app->canvas, 0, 0, app->canvas->paint_width(),
+                                      app->canvas->paint_height(), colors[BLUE]),
+              100);
+    tk::testing::press(app->canvas, 1, node.x, node.y);
+    EXPECT_EQ(first->show_connections, 0);
+}
+
+class GraphZoom : public Zoom {
+  protected:
+    void SetUp() override {
+        Zoom::SetUp();
+        app->graphframe->show();
+        tk::testing::wait_for_expose(app->graphframe);
+        tk::testing::raise(app->graphframe);
+    }
+    void TearDown() override {
+        app->graphframe->set_size(500, 500);
+        app->graphframe->hide();
+        Zoom::TearDown();
+    }
+    // Whether the dot of variable i is painted where the view shows it: black in its box, but
+    // for the red lines that leave its centre.
+    bool dot_shown(unsigned i) {
+        const CanvasView view = app->graph_canvas_view();
+        const GraphCircle circle = graph_circle(view.width, view.height, 8);
+        const Point dot = graph_dot(circle, i);
+        const int black = vorix_app::count_pixels(app->graphcanvas, dot.x - view.left,
+                                                  dot.y - view.top, 10, 10, graph_colors[BLACK]);
+        return black >= 30;
+    }
+};
+
+// A wide window: the circle fits its height, so the dots at the top and the bottom are seen.
+TEST_F(GraphZoom, CircleFitsAWideWindow) {
+    ASSERT_TRUE(open_through_chooser(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/queens8.csp"));
+    app->graphframe->set_size(900, 360);
+    tk::testing::pump(0.2);
+    app->repaint_graphcanvas();
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_TRUE(dot_shown(i)) << "variable " << i;
+}
+
+TEST_F(GraphZoom, CtrlAndTheWheelZoomTheGraph) {
+    ASSERT_TRUE(open_through_chooser(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/queens8.csp"));
+    app->repaint_graphcanvas();
+    turn_wheel(app->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
+    turn_wheel(app->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
+    EXPECT_EQ(app->graph_view.zoom(), 2.0);
+    EXPECT_TRUE(app->graph_holder->bars_shown());
+    EXPECT_EQ(app->graph_canvas_view().width, 2 * app->graph_holder->area_width());
+    // Variable 0 sits at 9 o'clock: scrolled to the left edge and half way down, it is seen.
+    const CanvasView view = app->graph_canvas_view();
+    app->scroll_graph_view(0, (view.height - view.visible_height) / 2);
+    EXPECT_TRUE(dot_shown(0));
+    EXPECT_EQ(app->main_view.zoom(), 1.0); // the network view keeps its own zoom
+}
+
+} // namespace
