@@ -78,34 +78,33 @@ const char* signal_label(int signal) {
     }
 }
 
-// Names of scratch files, removed with the object: each worker's report records.
-class ScratchFiles {
+// A private directory for the report records of the runs that workers make, one file per
+// run, removed with the object.
+class ScratchDir {
   public:
-    ~ScratchFiles() {
-        for (const auto& named : paths_)
-            std::remove(named.second.c_str());
+    ~ScratchDir() {
+        if (path_.empty()) return;
+        for (std::size_t task : made_)
+            std::remove(of(task).c_str());
+        ::rmdir(path_.c_str());
     }
-    // A new empty file for the task; empty when none could be made.
-    std::string make(std::size_t task) {
+    // False (errno set) when the directory could not be made.
+    bool make() {
+        if (!path_.empty()) return true;
         const char* dir = std::getenv("TMPDIR");
-        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vorix-batch-run-XXXXXX";
-        const int fd = ::mkstemp(&path[0]);
-        if (fd < 0) return {};
-        ::close(fd);
-        forget(task);
-        paths_[task] = path;
-        return path;
+        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vorix-batch-XXXXXX";
+        if (!::mkdtemp(&path[0])) return false;
+        path_ = path;
+        return true;
     }
-    const std::string& of(std::size_t task) { return paths_[task]; }
-    void forget(std::size_t task) {
-        auto it = paths_.find(task);
-        if (it == paths_.end()) return;
-        std::remove(it->second.c_str());
-        paths_.erase(it);
-    }
+    // The file of a run (made by its worker).
+    std::string of(std::size_t task) const { return path_ + "/run-" + std::to_string(task); }
+    void will_make(std::size_t task) { made_.push_back(task); }
+    void forget(std::size_t task) { std::remove(of(task).c_str()); }
 
   private:
-    std::map<std::size_t, std::string> paths_;
+    std::string path_;
+    std::vector<std::size_t> made_;
 };
 
 class Runner {
@@ -124,7 +123,11 @@ class Runner {
 
     bool load(std::size_t file);
     bool start_report();
-    bool start_worker(WorkerPool& pool, std::size_t index, const Task& task);
+    std::string work(std::size_t index);
+    bool give(WorkerPool& pool, std::size_t index);
+    WorkerPool::Work work_function() {
+        return [this](std::size_t index) { return work(index); };
+    }
     bool finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& outcome);
     // A run's line, report records and record; false when the command must end here.
     bool emit(const Task& task, const RunOutcome& outcome, const std::string& records);
@@ -144,7 +147,8 @@ class Runner {
     Deadline deadline_;
     VORIX network_;
     long loaded_ = -1; // index of the file in network_, -1: none
-    ScratchFiles scratch_;
+    std::vector<Task> tasks_;
+    ScratchDir scratch_;
     BatchOutcome out_;
     bool ended_ = false; // a line ended the command (a single run's limit, lost output)
     bool report_closed_ = false;
@@ -165,13 +169,19 @@ class Runner {
 };
 
 BatchOutcome Runner::run() {
-    const std::vector<Task> tasks = plan_tasks(opt_, out_.planned);
+    tasks_ = plan_tasks(opt_, out_.planned);
+    if (report_.on() && opt_.workers() > 0 && !scratch_.make()) {
+        std::fprintf(stderr, "vorix-batch: cannot make a scratch directory for the report: %s\n",
+                     std::strerror(errno));
+        finish_now(2);
+        return out_;
+    }
     if (opt_.race)
-        race(tasks);
+        race(tasks_);
     else if (opt_.workers() == 0)
-        run_here(tasks);
+        run_here(tasks_);
     else
-        run_on_workers(tasks);
+        run_on_workers(tasks_);
     close_report(out_.status);
     return out_;
 }
@@ -283,38 +293,34 @@ void Runner::run_here(const std::vector<Task>& tasks) {
     }
 }
 
-// The run a worker makes, and what it sends back.
-bool Runner::start_worker(WorkerPool& pool, std::size_t index, const Task& task) {
-    std::string records;
-    if (report_.on()) {
-        records = scratch_.make(index);
-        if (records.empty()) {
-            std::fprintf(stderr, "vorix-batch: cannot make a scratch file for the report: %s\n",
-                         std::strerror(errno));
-            return false;
-        }
-    }
-    network_.report.flush(); // else a worker would write the buffer out again
-    std::fflush(stdout);
-    const bool started = pool.start(index, [&]() {
+// The run a worker makes, and what it sends back. Called in the worker process.
+std::string Runner::work(std::size_t index) {
+    const Task& task = tasks_[index];
 #ifdef VORIX_BATCH_CRASH_HOOK
-        // Test builds only: the run of this seed crashes, as a fault in the engine would.
-        if (const char* crash = std::getenv("VORIX_BATCH_CRASH_SEED"))
-            if (std::atol(crash) == task.seeds.first) std::raise(SIGSEGV);
+    // Test builds only: the run of this seed crashes, as a fault in the engine would.
+    if (const char* crash = std::getenv("VORIX_BATCH_CRASH_SEED"))
+        if (std::atol(crash) == task.seeds.first) std::raise(SIGSEGV);
 #endif
-        std::ostringstream messages;
-        std::cerr.rdbuf(messages.rdbuf());
-        RunOutcome o;
-        if (!records.empty() && !ReportFile::worker_copy(network_, records))
-            messages << "vorix-batch: cannot write the scratch file " << records << '\n';
-        o.record = run_chain(network_, task.model, task.seeds, opt_.max_cycles, opt_.restart,
-                             &stop_signal, &deadline_);
-        if (!records.empty()) network_.report.close();
-        o.labels = labels_text(network_);
-        o.messages = messages.str();
-        return encode_outcome(o);
-    });
-    if (started) return true;
+    std::ostringstream messages;
+    std::streambuf* const cerr = std::cerr.rdbuf(messages.rdbuf());
+    const bool records = report_.on();
+    if (records && !ReportFile::worker_copy(network_, scratch_.of(index)))
+        messages << "vorix-batch: cannot write the scratch file " << scratch_.of(index) << '\n';
+    RunOutcome o;
+    o.record = run_chain(network_, task.model, task.seeds, opt_.max_cycles, opt_.restart,
+                         &stop_signal, &deadline_);
+    if (records) network_.report.close();
+    o.labels = labels_text(network_);
+    o.messages = messages.str();
+    std::cerr.rdbuf(cerr);
+    return encode_outcome(o);
+}
+
+bool Runner::give(WorkerPool& pool, std::size_t index) {
+    if (report_.on()) scratch_.will_make(index);
+    network_.report.flush(); // else a new worker would write the buffer out again
+    std::fflush(stdout);
+    if (pool.give(index)) return true;
     std::fprintf(stderr, "vorix-batch: cannot start a worker process: %s\n", std::strerror(errno));
     return false;
 }
@@ -339,7 +345,7 @@ bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcom
 }
 
 void Runner::run_on_workers(const std::vector<Task>& tasks) {
-    WorkerPool pool(opt_.workers());
+    WorkerPool pool(opt_.workers(), work_function());
     Progress progress(tasks.size(), opt_.experiment);
     std::map<std::size_t, WorkerPool::Finished> done;
     std::vector<bool> unread(tasks.size(), false);
@@ -353,13 +359,14 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
         const bool time_up = time_over();
         while (!stopping && !time_up && pool.has_room() && next < tasks.size()) {
             const Task& t = tasks[next];
+            if (loaded_ != static_cast<long>(t.file)) pool.retire_all(); // made from the old file
             if (!load(t.file)) {
                 for (; next < tasks.size() && tasks[next].file == t.file; ++next)
                     unread[next] = true;
                 continue;
             }
             if (!start_report()) return;
-            if (!start_worker(pool, next, t)) {
+            if (!give(pool, next)) {
                 out_.status = 2;
                 stopping = true;
                 break;
@@ -373,6 +380,7 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
             RunOutcome o;
             const Task& t = tasks[emitted];
             const std::string records = report_.on() ? scratch_.of(emitted) : std::string();
+            if (!it->second.complete) scratch_.forget(emitted);
             if (finished(it->second, t, o) && !emit(t, o, records)) ended_ = true;
             scratch_.forget(emitted);
             done.erase(it);
@@ -408,7 +416,7 @@ void Runner::race(const std::vector<Task>& tasks) {
         }
         if (!start_report()) return;
 
-        WorkerPool pool(opt_.workers());
+        WorkerPool pool(opt_.workers(), work_function());
         std::size_t next = first, winner = end;
         unsigned long made = 0;
         bool stopping = false, time_limited = false;
@@ -420,7 +428,7 @@ void Runner::race(const std::vector<Task>& tasks) {
             }
             const bool time_up = time_over();
             while (!stopping && !time_up && pool.has_room() && next < end) {
-                if (!start_worker(pool, next, tasks[next])) {
+                if (!give(pool, next)) {
                     out_.status = 2;
                     stopping = true;
                     break;

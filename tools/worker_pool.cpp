@@ -8,16 +8,39 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 
+// Both pipes carry frames: a 64-bit length, then that many bytes (a run's number is a frame
+// of 8 bytes).
 namespace {
 
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+bool write_all(int fd, const void* data, std::size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
-        at += static_cast<std::size_t>(n);
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool write_frame(int fd, const std::string& bytes) {
+    const std::uint64_t size = bytes.size();
+    return write_all(fd, &size, sizeof size) && write_all(fd, bytes.data(), bytes.size());
+}
+
+// False at the end of the pipe.
+bool read_all(int fd, void* data, std::size_t size) {
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -33,15 +56,43 @@ unsigned WorkerPool::cores() {
     return n > 0 ? static_cast<unsigned>(n) : 1;
 }
 
-bool WorkerPool::start(std::size_t task, const std::function<std::string()>& work) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+bool WorkerPool::idle() const {
+    for (const Worker& w : alive_)
+        if (w.busy) return false;
+    return true;
+}
+
+bool WorkerPool::has_room() const {
+    if (alive_.size() < workers_) return true;
+    for (const Worker& w : alive_)
+        if (!w.busy && w.tasks >= 0) return true;
+    return false;
+}
+
+void WorkerPool::serve(int tasks, int results, const Work& work) {
+    for (;;) {
+        std::uint64_t size = 0, task = 0;
+        if (!read_all(tasks, &size, sizeof size) || size != sizeof task ||
+            !read_all(tasks, &task, sizeof task))
+            ::_exit(0); // the pipe was closed: no more runs
+        if (!write_frame(results, work(static_cast<std::size_t>(task)))) ::_exit(3);
+    }
+}
+
+bool WorkerPool::fork_worker() {
+    int tasks[2], results[2];
+    if (::pipe2(tasks, O_CLOEXEC) != 0) return false;
+    if (::pipe2(results, O_CLOEXEC) != 0) {
+        ::close(tasks[0]);
+        ::close(tasks[1]);
+        return false;
+    }
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int saved = errno;
-        ::close(ends[0]);
-        ::close(ends[1]);
+        for (int fd : {tasks[0], tasks[1], results[0], results[1]})
+            ::close(fd);
         errno = saved;
         return false;
     }
@@ -49,79 +100,113 @@ bool WorkerPool::start(std::size_t task, const std::function<std::string()>& wor
         // A worker never outlives vorix-batch, even one killed without a word.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(4);
-        ::close(ends[0]);
-        for (const Child& other : children_)
-            ::close(other.fd);
-        const std::string bytes = work();
-        ::_exit(write_all(ends[1], bytes) ? 0 : 3);
+        ::close(tasks[1]);
+        ::close(results[0]);
+        for (const Worker& other : alive_) { // the other workers' pipes are not this one's
+            if (other.tasks >= 0) ::close(other.tasks);
+            ::close(other.results);
+        }
+        serve(tasks[0], results[1], work_);
     }
-    ::close(ends[1]);
-    children_.push_back(Child{pid, ends[0], task, {}, false});
+    ::close(tasks[0]);
+    ::close(results[1]);
+    Worker w;
+    w.pid = pid;
+    w.tasks = tasks[1];
+    w.results = results[0];
+    alive_.push_back(w);
     return true;
+}
+
+bool WorkerPool::give(std::size_t task) {
+    Worker* free = nullptr;
+    for (Worker& w : alive_)
+        if (!w.busy && w.tasks >= 0) free = &w;
+    if (!free) {
+        if (!fork_worker()) return false;
+        free = &alive_.back();
+    }
+    const std::uint64_t size = sizeof(std::uint64_t), number = task;
+    std::string frame(reinterpret_cast<const char*>(&size), sizeof size);
+    frame.append(reinterpret_cast<const char*>(&number), sizeof number);
+    free->busy = true;
+    free->task = task;
+    // A worker that died meanwhile shows at the next wait, with this run as its run.
+    const sighandler_t old = std::signal(SIGPIPE, SIG_IGN);
+    (void)write_all(free->tasks, frame.data(), frame.size());
+    std::signal(SIGPIPE, old);
+    return true;
+}
+
+void WorkerPool::retire_all() {
+    for (Worker& w : alive_)
+        if (w.tasks >= 0) {
+            ::close(w.tasks);
+            w.tasks = -1;
+        }
 }
 
 std::vector<WorkerPool::Finished> WorkerPool::wait(int timeout_ms) {
     std::vector<Finished> done;
     std::vector<pollfd> fds;
-    for (const Child& c : children_)
-        fds.push_back(pollfd{c.fd, POLLIN, 0});
-    if (fds.empty()) return done;
-    if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return done; // time up, or a signal
+    for (const Worker& w : alive_)
+        fds.push_back(pollfd{w.results, POLLIN, 0});
+    if (fds.empty() || ::poll(fds.data(), fds.size(), timeout_ms) <= 0) return done;
+    std::vector<bool> ended(alive_.size(), false);
     char buffer[1 << 16];
     for (std::size_t i = 0; i < fds.size(); ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        Child& c = children_[i];
-        const ssize_t n = ::read(c.fd, buffer, sizeof buffer);
-        if (n > 0)
-            c.bytes.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            c.eof = true;
-    }
-    for (std::size_t i = 0; i < children_.size();) {
-        if (!children_[i].eof) {
-            ++i;
+        Worker& w = alive_[i];
+        const ssize_t n = ::read(w.results, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ended[i] = true;
             continue;
         }
+        w.bytes.append(buffer, static_cast<std::size_t>(n));
+        std::uint64_t size = 0;
+        if (w.bytes.size() < sizeof size) continue;
+        std::memcpy(&size, w.bytes.data(), sizeof size);
+        if (w.bytes.size() - sizeof size < size) continue;
         Finished f;
-        reap(children_[i], f);
+        f.task = w.task;
+        f.complete = w.busy;
+        f.bytes = w.bytes.substr(sizeof size, static_cast<std::size_t>(size));
+        w.bytes.erase(0, sizeof size + static_cast<std::size_t>(size));
+        w.busy = false;
         done.push_back(std::move(f));
-        children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    for (std::size_t i = alive_.size(); i-- > 0;)
+        if (ended[i]) {
+            end(alive_[i], &done);
+            alive_.erase(alive_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     return done;
 }
 
-void WorkerPool::reap(Child& child, Finished& finished) {
-    ::close(child.fd);
+// Reaps a worker whose results' pipe ended; a run it was making is reported lost.
+void WorkerPool::end(Worker& w, std::vector<Finished>* report) {
+    if (w.tasks >= 0) ::close(w.tasks);
+    ::close(w.results);
     int status = 0;
-    while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    finished.task = child.task;
-    finished.complete = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    finished.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    finished.bytes = std::move(child.bytes);
+    if (!w.busy || !report) return;
+    Finished f;
+    f.task = w.task;
+    f.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    report->push_back(std::move(f));
 }
 
 void WorkerPool::signal_all(int signal) {
-    for (const Child& c : children_)
-        ::kill(c.pid, signal);
-}
-
-void WorkerPool::kill(std::size_t task) {
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].task == task) {
-            ::kill(children_[i].pid, SIGKILL);
-            Finished lost;
-            reap(children_[i], lost);
-            children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
-            return;
-        }
+    for (const Worker& w : alive_)
+        ::kill(w.pid, signal);
 }
 
 void WorkerPool::kill_all() {
-    for (Child& c : children_) {
-        ::kill(c.pid, SIGKILL);
-        Finished lost;
-        reap(c, lost);
+    for (Worker& w : alive_) {
+        ::kill(w.pid, SIGKILL);
+        end(w, nullptr);
     }
-    children_.clear();
+    alive_.clear();
 }
