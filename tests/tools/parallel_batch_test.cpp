@@ -54,6 +54,21 @@ std::string field(const std::string& line, const std::string& key) {
     return line.substr(from, line.find(' ', from) - from);
 }
 
+// 50 label pairs that never change, all on variable 0: every Evolutionary cycle evolves 50
+// nodes on its table, so the evolved-node limits stop a run after 200 cycles.
+std::string stuck_star(const Scratch& dir) {
+    std::ofstream out(dir / "star.csp");
+    out << "51 1\n";
+    for (int v = 0; v < 51; ++v)
+        out << "1 0\n";
+    for (int i = 0; i < 102; ++i)
+        out << "0\n";
+    for (int p = 1; p <= 50; ++p)
+        out << "9000 0 0 " << p << " 0\n";
+    out << "9999\n";
+    return dir / "star.csp";
+}
+
 struct SameAsAloneCase {
     const char* name;
     std::string args; // given with and without --jobs 2
@@ -61,14 +76,17 @@ struct SameAsAloneCase {
 };
 
 TEST(BatchJobs, LinesCsvAndReportAreThoseOfTheRunsMadeAlone) {
+    Scratch files;
     const std::string q8 = sample("queens8.csp"), q20 = sample("queens20.csp"),
-                      ex = sample("example.csp");
+                      ex = sample("example.csp"), star = stuck_star(files);
     const SameAsAloneCase cases[] = {
         {"several files", q8 + " " + q20 + " " + sample("colouring40x4.csp"), true},
         {"runs and models", "--runs 5 --model all --max-cycles 300 " + q20 + " " + ex, true},
         {"restarts", "--runs 3 --restart-cycles 4 --model sideways " + q20, true},
-        {"evolved-node limits among good runs", "--runs 2 --model evolutionary " + ex + " " + q8,
+        {"evolved-node limits among good runs", "--runs 3 --model evolutionary " + star + " " + q8,
          false},
+        {"a single run's evolved-node limit ends the command",
+         "--model evolutionary " + star + " " + q8, false},
     };
     for (const SameAsAloneCase& c : cases) {
         Scratch dir;
@@ -118,6 +136,31 @@ TEST(BatchJobs, ACrashedRunIsReportedAndTheOthersGoOn) {
                                        " --jobs 2 --runs 4 " + sample("queens8.csp"));
     EXPECT_EQ(normal.status, 0);
     EXPECT_EQ(normal.out.find("crashed"), std::string::npos);
+}
+
+TEST(BatchJobs, AStopSignalEndsEveryWorkerAndKeepsTheRunsBeforeIt) {
+    Scratch dir;
+    // example.csp has no solution: its runs go on until they are stopped.
+    const std::string command = std::string(VORIX_BATCH) + " --jobs 2 --runs 2 --max-cycles " +
+                                "4000000000 --report " + (dir / "r") + " " + sample("queens8.csp") +
+                                " " + sample("example.csp") + " >" + (dir / "out") + " 2>" +
+                                (dir / "err") + " & echo $! >" + (dir / "pid") + "; wait";
+    const std::string pid = "$(cat " + (dir / "pid") + ")";
+    const Outcome o = run_command("{ (" + command + ") & sleep 0.5; W=$(pgrep -P " + pid +
+                                  "); echo $W | wc -w; kill -INT " + pid +
+                                  "; wait; for w in $W; do kill -0 $w 2>/dev/null && echo $w; "
+                                  "done; echo end; }");
+    EXPECT_EQ(o.out, "2\nend\n") << "two workers, none left after the stop";
+    const std::vector<std::string> lines = lines_of(read_whole(dir / "out"));
+    ASSERT_EQ(lines.size(), 2u) << "the queens8 runs came before the stop";
+    EXPECT_EQ(field(lines[1], "seed"), "2");
+    const std::string err = read_whole(dir / "err");
+    EXPECT_EQ(err.rfind("vorix-batch: interrupted by SIGINT at cycle ", 0), 0u) << err;
+    EXPECT_NE(err.find(" of " + sample("example.csp") + " (model stable, seed 1)\n"),
+              std::string::npos)
+        << err;
+    const std::string report = read_whole(dir / "r");
+    EXPECT_NE(report.find("Run interrupted at cycle "), std::string::npos);
 }
 
 TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
