@@ -25,13 +25,13 @@ struct Options {
     bool experiment = false;    // any of the above given: lines name file, model, seed
 
     // Many cores and machines
-    long jobs = -1;            // worker processes (0: one per core); -1: runs in this process
-    bool race = false;         // per file, the first solved run wins and the others stop
-    RestartPlan restart;       // abandon a run after so many cycles for the next seed
-    double max_seconds = 0;    // wall-time limit of the whole command; 0: none
-    unsigned long shard = 0;   // this slice (from 1) of the runs ...
-    unsigned long shards = 0;  // ... cut in so many; 0: all runs
-    bool merge = false;        // the files are CSV files of earlier runs
+    long jobs = -1;           // worker processes (0: one per core); -1: runs in this process
+    bool race = false;        // per file, the first solved run wins and the others stop
+    RestartPlan restart;      // abandon a run after so many cycles for the next seed
+    double max_seconds = 0;   // wall-time limit of the whole command; 0: none
+    unsigned long shard = 0;  // this slice (from 1) of the runs ...
+    unsigned long shards = 0; // ... cut in so many; 0: all runs
+    bool merge = false;       // the files are CSV files of earlier runs
 
     // Worker processes that will run, or 0 for runs in this process.
     unsigned workers() const;

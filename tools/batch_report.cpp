@@ -159,4 +159,3 @@ void ReportFile::release() {
     ::close(lock_fd_); // the lock goes with it
     lock_fd_ = -1;
 }
-

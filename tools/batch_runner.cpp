@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "engine/vorix.h"
+#include "tools/batch_progress.h"
 #include "tools/restart_plan.h"
 #include "tools/run_outcome.h"
 #include "tools/tool_support.h"
@@ -221,7 +222,8 @@ bool Runner::print_line(const Task& task, const RunRecord& r, const std::string&
     if (opt_.quiet) return true;
     if (opt_.experiment)
         std::printf("file=%s model=%s seed=%ld ", path(task), model_name(r.model), r.seed);
-    if (opt_.restart.on()) std::printf("restarts=%lu total_cycles=%lu ", r.restarts, r.total_cycles);
+    if (opt_.restart.on())
+        std::printf("restarts=%lu total_cycles=%lu ", r.restarts, r.total_cycles);
     if (r.time_limited) std::printf("stopped=time-limit ");
     std::printf("solved=%d cycles=%u flips=%u local_minima=%u energy=%d violated=%d "
                 "seconds=%.4f labels=%s\n",
@@ -329,8 +331,9 @@ bool Runner::give(WorkerPool& pool, std::size_t index) {
 bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& o) {
     if (f.complete && decode_outcome(f.bytes, o)) return true;
     const char* label = signal_label(f.signal);
-    const std::string how = label ? label : f.signal ? "signal " + std::to_string(f.signal)
-                                                     : std::string("no result");
+    const std::string how = label      ? label
+                            : f.signal ? "signal " + std::to_string(f.signal)
+                                       : std::string("no result");
     std::fprintf(stderr, "vorix-batch: the run of %s ended with %s%s; the other runs go on\n",
                  run_name(task, task.seeds.first).c_str(), how.c_str(),
                  f.signal ? (std::string(" (") + strsignal(f.signal) + ")").c_str() : "");

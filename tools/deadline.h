@@ -27,7 +27,7 @@ class Deadline {
     Clock::time_point at_{};
     bool set_ = false;
     bool passed_ = false;
-    unsigned stride_ = 1;          // questions between two readings of the clock
-    unsigned until_reading_ = 0;   // questions left before the next reading
+    unsigned stride_ = 1;           // questions between two readings of the clock
+    unsigned until_reading_ = 0;    // questions left before the next reading
     Clock::time_point last_read_{}; // time of the last reading
 };

@@ -20,7 +20,7 @@ struct RunRecord {
     // Which run
     std::string file; // the CSP file as named on the command line
     Model model = Model::Stable;
-    long seed = 0; // srand48 seed of the run
+    long seed = 0;           // srand48 seed of the run
     unsigned long index = 0; // place among the runs of the command (file, model, run)
 
     // Outcome

@@ -4,8 +4,7 @@
 #include <map>
 #include <tuple>
 
-bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged,
-                     std::string& error) {
+bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, std::string& error) {
     struct Row {
         RunRecord run;
         std::size_t source; // index into paths

@@ -26,9 +26,9 @@ bool decode_outcome(const std::string& bytes, RunOutcome& o) {
     RunRecord& r = o.record;
     std::size_t labels = 0, messages = 0;
     int used = -1;
-    if (std::sscanf(head.c_str(), "%ld %d %d %d %d %u %u %u %d %d %la %lu %lu %zu %zu%n",
-                    &r.seed, &r.solved, &r.limit_hit, &r.interrupted, &r.time_limited, &r.cycles,
-                    &r.flips, &r.local_minima, &r.energy, &r.violated, &r.seconds, &r.restarts,
+    if (std::sscanf(head.c_str(), "%ld %d %d %d %d %u %u %u %d %d %la %lu %lu %zu %zu%n", &r.seed,
+                    &r.solved, &r.limit_hit, &r.interrupted, &r.time_limited, &r.cycles, &r.flips,
+                    &r.local_minima, &r.energy, &r.violated, &r.seconds, &r.restarts,
                     &r.total_cycles, &labels, &messages, &used) != 15 ||
         used != static_cast<int>(head.size()))
         return false;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // Both pipes carry frames: a 64-bit length, then that many bytes (a run's number is a frame
 // of 8 bytes).
@@ -75,7 +76,13 @@ void WorkerPool::serve(int tasks, int results, const Work& work) {
         if (!read_all(tasks, &size, sizeof size) || size != sizeof task ||
             !read_all(tasks, &task, sizeof task))
             ::_exit(0); // the pipe was closed: no more runs
-        if (!write_frame(results, work(static_cast<std::size_t>(task)))) ::_exit(3);
+        std::string result;
+        try {
+            result = work(static_cast<std::size_t>(task));
+        } catch (...) { // out of memory: this run is lost, nothing of the parent's is touched
+            ::_exit(5);
+        }
+        if (!write_frame(results, result)) ::_exit(3);
     }
 }
 

@@ -173,12 +173,11 @@ TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
         const std::string& won = lines[0];
         EXPECT_EQ(field(won, "solved"), "1") << won;
         const std::string cycles = field(won, "cycles");
-        const Outcome alone = batch("--model " + field(won, "model") + " --seed " +
-                                    field(won, "seed") + " --max-cycles " + cycles + " " +
-                                    sample("queens20.csp"));
+        const Outcome alone =
+            batch("--model " + field(won, "model") + " --seed " + field(won, "seed") +
+                  " --max-cycles " + cycles + " " + sample("queens20.csp"));
         ASSERT_EQ(lines_of(alone.out).size(), 1u);
-        EXPECT_EQ(without_times(alone.out),
-                  without_times(won.substr(won.find("solved=")) + "\n"))
+        EXPECT_EQ(without_times(alone.out), without_times(won.substr(won.find("solved=")) + "\n"))
             << args;
     }
     const Outcome none = batch("--race --jobs 2 --runs 3 --max-cycles 50 " + sample("example.csp"));
@@ -203,8 +202,8 @@ TEST(BatchRestarts, SameCommandSameOutputAndTheDocumentedSeeds) {
             << line;
     }
     // Luby: attempts of 1, 1, 2, 1, 1, 2, 4 times N cycles, the limit counting them all.
-    const Outcome luby = batch("--restart luby:1 --max-cycles 12 --seed 5 --model stable " +
-                               sample("example.csp"));
+    const Outcome luby =
+        batch("--restart luby:1 --max-cycles 12 --seed 5 --model stable " + sample("example.csp"));
     EXPECT_EQ(luby.out.rfind("file=" + sample("example.csp") +
                                  " model=stable seed=11 restarts=6 total_cycles=12 solved=0 "
                                  "cycles=4 ",
@@ -257,9 +256,9 @@ TEST(BatchMerge, RefusesRepeatedRunsAndOtherColumnsWithFileAndLine) {
     const struct {
         std::string args, error;
     } cases[] = {
-        {(dir / "a.csv") + " " + (dir / "b.csv"),
-         (dir / "b.csv") + ":2: the run of " + q8 + " (model stable, seed 1) is also in " +
-             (dir / "a.csv") + ":2"},
+        {(dir / "a.csv") + " " + (dir / "b.csv"), (dir / "b.csv") + ":2: the run of " + q8 +
+                                                      " (model stable, seed 1) is also in " +
+                                                      (dir / "a.csv") + ":2"},
         {(dir / "a.csv") + " " + (dir / "s.csv"),
          (dir / "s.csv") + ":1: the columns differ from those of " + (dir / "a.csv")},
         {dir / "bad.csv", (dir / "bad.csv") + ":1: not the header of a CSV file of vorix-batch"},
@@ -288,7 +287,8 @@ TEST(BatchRecipes, TheReadmesGnuParallelRecipeGivesTheSingleRunSummary) {
     ASSERT_NE(recipe.find("--merge shard-*.csv --summary"), std::string::npos) << recipe;
     Scratch dir;
     std::system(("cp " + sample("queens20.csp") + " " + (dir / "problem.csp")).c_str());
-    const std::string tools = std::string(VORIX_BATCH).substr(0, std::string(VORIX_BATCH).rfind('/'));
+    const std::string tools =
+        std::string(VORIX_BATCH).substr(0, std::string(VORIX_BATCH).rfind('/'));
     std::ofstream(dir / "recipe.sh") << recipe;
     const Outcome merged = run_command("cd " + dir.path() + " && PATH=" + tools +
                                        ":$PATH PARALLEL_HOME=" + dir.path() + " sh recipe.sh");
@@ -298,8 +298,8 @@ TEST(BatchRecipes, TheReadmesGnuParallelRecipeGivesTheSingleRunSummary) {
     const std::string line = lines_of(recipe)[1];
     ASSERT_TRUE(std::regex_search(line, runs, std::regex("vorix-batch (.*) problem\\.csp")));
     const std::string alone_args = std::regex_replace(runs[1].str(), options, "");
-    const Outcome alone =
-        run_command("cd " + dir.path() + " && " + VORIX_BATCH + " " + alone_args + " --summary problem.csp");
+    const Outcome alone = run_command("cd " + dir.path() + " && " + VORIX_BATCH + " " + alone_args +
+                                      " --summary problem.csp");
     ASSERT_EQ(alone.status, 0) << alone_args << alone.err;
     EXPECT_FALSE(alone.out.empty());
     EXPECT_EQ(without_times(merged.out), without_times(alone.out));
