@@ -22,4 +22,3 @@ class Progress {
     unsigned long done_ = 0, total_; // runs made, runs planned
     bool on_;                        // stderr is a terminal and this is an experiment
 };
-

@@ -121,6 +121,8 @@ class Runner {
     void run_here(const std::vector<Task>& tasks);
     void run_on_workers(const std::vector<Task>& tasks);
     void race(const std::vector<Task>& tasks);
+    bool race_file(std::size_t first, std::size_t end);
+    bool may_start(const Task& t);
 
     bool load(std::size_t file);
     bool start_report();
@@ -136,7 +138,7 @@ class Runner {
     void lost_output();
     void stop_at(const std::string& where, const std::string& report_line);
     void stop_before(const Task& t);
-    bool time_over() const { return deadline_.set() && deadline_.milliseconds_left() == 0; }
+    bool time_over() const { return deadline_.set() && Deadline::Clock::now() >= deadline_.at(); }
     const char* path(const Task& t) const { return opt_.files[t.file]; }
     std::string run_name(const Task& t, long seed) const {
         return std::string(path(t)) + " (model " + model_name(t.model) + ", seed " +
@@ -203,6 +205,19 @@ bool Runner::start_report() {
     if (report_.start(network_)) return true;
     finish_now(2);
     return false;
+}
+
+// Before a file or run starts: false when a stop signal or the time limit ends the work here.
+bool Runner::may_start(const Task& t) {
+    if (stop_signal) {
+        stop_before(t);
+        return false;
+    }
+    if (time_over()) {
+        out_.time_up = true;
+        return false;
+    }
+    return true;
 }
 
 // A stop signal came before the task started.
@@ -275,11 +290,7 @@ void Runner::run_here(const std::vector<Task>& tasks) {
     Progress progress(tasks.size(), opt_.experiment);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         const Task& t = tasks[i];
-        if (stop_signal) return stop_before(t);
-        if (time_over()) {
-            out_.time_up = true;
-            return;
-        }
+        if (!may_start(t)) return;
         if (!load(t.file)) {
             while (i + 1 < tasks.size() && tasks[i + 1].file == t.file)
                 ++i;
@@ -407,75 +418,73 @@ void Runner::race(const std::vector<Task>& tasks) {
         std::size_t end = first;
         while (end < tasks.size() && tasks[end].file == tasks[first].file)
             ++end;
-        const Task& head = tasks[first];
-        if (stop_signal) return stop_before(head);
-        if (time_over()) {
-            out_.time_up = true;
-            return;
-        }
-        if (!load(head.file)) {
-            first = end;
-            continue;
-        }
-        if (!start_report()) return;
-
-        WorkerPool pool(opt_.workers(), work_function());
-        std::size_t next = first, winner = end;
-        unsigned long made = 0;
-        bool stopping = false, time_limited = false;
-        RunOutcome won;
-        while (winner == end) {
-            if (stop_signal && !stopping) {
-                pool.signal_all(stop_signal);
-                stopping = true;
-            }
-            const bool time_up = time_over();
-            while (!stopping && !time_up && pool.has_room() && next < end) {
-                if (!give(pool, next)) {
-                    out_.status = 2;
-                    stopping = true;
-                    break;
-                }
-                ++next;
-            }
-            if (pool.idle() && (next == end || stopping || time_up)) {
-                time_limited = time_limited || (time_up && next < end);
-                break;
-            }
-            for (const WorkerPool::Finished& f : pool.wait(20)) {
-                RunOutcome o;
-                if (!finished(f, tasks[f.task], o)) continue;
-                if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
-                if (o.record.interrupted) continue;
-                ++made;
-                time_limited = time_limited || o.record.time_limited;
-                if (o.record.limit_hit && out_.status == 0) out_.status = 1;
-                if (o.record.solved && winner == end) {
-                    winner = f.task;
-                    won = o;
-                }
-            }
-            if (winner != end) pool.kill_all(); // the others stop at once
-        }
-        if (stop_signal) {
-            stop_at(std::string("in the race on ") + path(head),
-                    std::string("Interrupted by ") + stop_signal_name() + " in the race on " +
-                        path(head));
-            return;
-        }
-        if (winner != end) {
-            won.messages.clear(); // written when the run ended
-            if (!emit(tasks[winner], won, report_.on() ? scratch_.of(winner) : std::string()))
-                return;
-        } else if (!opt_.quiet) {
-            std::printf("file=%s %ssolved=0 runs=%lu\n", path(head),
-                        time_limited ? "stopped=time-limit " : "", made);
-            if (!flushed(stdout)) return lost_output();
-        }
-        for (std::size_t t = first; t < end; ++t)
-            scratch_.forget(t);
+        if (!may_start(tasks[first])) return;
+        if (load(tasks[first].file) && (!start_report() || !race_file(first, end))) return;
         first = end;
     }
+}
+
+// The runs first to end (of one file) race; false when the command ends here.
+bool Runner::race_file(std::size_t first, std::size_t end) {
+    WorkerPool pool(opt_.workers(), work_function());
+    std::size_t next = first, winner = end;
+    unsigned long made = 0;
+    bool stopping = false, time_limited = false;
+    RunOutcome won;
+    while (winner == end) {
+        if (stop_signal && !stopping) {
+            pool.signal_all(stop_signal);
+            stopping = true;
+        }
+        const bool time_up = time_over();
+        while (!stopping && !time_up && pool.has_room() && next < end) {
+            if (!give(pool, next)) {
+                out_.status = 2;
+                stopping = true;
+                break;
+            }
+            ++next;
+        }
+        if (pool.idle() && (next == end || stopping || time_up)) {
+            time_limited = time_limited || (time_up && next < end);
+            break;
+        }
+        for (const WorkerPool::Finished& f : pool.wait(20)) {
+            RunOutcome o;
+            if (!finished(f, tasks_[f.task], o)) continue;
+            if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
+            if (o.record.interrupted) continue;
+            ++made;
+            time_limited = time_limited || o.record.time_limited;
+            if (o.record.limit_hit && out_.status == 0) out_.status = 1;
+            if (o.record.solved && winner == end) {
+                winner = f.task;
+                won = o;
+            }
+        }
+        if (winner != end) pool.kill_all(); // the others stop at once
+    }
+    const char* file = path(tasks_[first]);
+    if (stop_signal) {
+        stop_at(std::string("in the race on ") + file,
+                std::string("Interrupted by ") + stop_signal_name() + " in the race on " + file);
+        return false;
+    }
+    if (winner != end) {
+        won.messages.clear(); // written when the run ended
+        if (!emit(tasks_[winner], won, report_.on() ? scratch_.of(winner) : std::string()))
+            return false;
+    } else if (!opt_.quiet) {
+        std::printf("file=%s %ssolved=0 runs=%lu\n", file,
+                    time_limited ? "stopped=time-limit " : "", made);
+        if (!flushed(stdout)) {
+            lost_output();
+            return false;
+        }
+    }
+    for (std::size_t t = first; t < end; ++t)
+        scratch_.forget(t);
+    return true;
 }
 
 } // namespace

@@ -16,34 +16,31 @@
 // of 8 bytes).
 namespace {
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
+// Moves size bytes with read or write, again after a signal; false at the end of the pipe or
+// on an error.
+template <typename Byte, typename Call>
+bool transfer_all(int fd, Byte* at, std::size_t size, Call call) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
+        const ssize_t n = call(fd, at, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         at += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    return transfer_all(fd, static_cast<const char*>(data), size, ::write);
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    return transfer_all(fd, static_cast<char*>(data), size, ::read);
 }
 
 bool write_frame(int fd, const std::string& bytes) {
     const std::uint64_t size = bytes.size();
     return write_all(fd, &size, sizeof size) && write_all(fd, bytes.data(), bytes.size());
-}
-
-// False at the end of the pipe.
-bool read_all(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace

@@ -28,21 +28,6 @@ std::string without_times(const std::string& text) {
     return std::regex_replace(text, times, "<time>");
 }
 
-// A private directory, removed with what is in it.
-class Scratch {
-  public:
-    Scratch() {
-        char name[] = "/tmp/vorix-parallel-XXXXXX";
-        if (::mkdtemp(name)) path_ = name;
-    }
-    ~Scratch() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // The value of key= in a run line ("" when missing).
 std::string field(const std::string& line, const std::string& key) {
     const std::size_t at = line.find(" " + key + "=");
