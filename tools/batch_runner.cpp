@@ -342,9 +342,10 @@ bool Runner::give(WorkerPool& pool, std::size_t index) {
 bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& o) {
     if (f.complete && decode_outcome(f.bytes, o)) return true;
     const char* label = signal_label(f.signal);
-    const std::string how = label      ? label
-                            : f.signal ? "signal " + std::to_string(f.signal)
-                                       : std::string("no result");
+    const std::string how =
+        label      ? label
+        : f.signal ? "signal " + std::to_string(f.signal)
+                   : "exit status " + std::to_string(f.exit_status) + " before its result";
     std::fprintf(stderr, "vorix-batch: the run of %s ended with %s%s; the other runs go on\n",
                  run_name(task, task.seeds.first).c_str(), how.c_str(),
                  f.signal ? (std::string(" (") + strsignal(f.signal) + ")").c_str() : "");

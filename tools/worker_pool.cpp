@@ -199,6 +199,7 @@ void WorkerPool::end(Worker& w, std::vector<Finished>* report) {
     Finished f;
     f.task = w.task;
     f.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    f.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     report->push_back(std::move(f));
 }
 

@@ -20,6 +20,7 @@ class WorkerPool {
         std::size_t task = 0;  // the number give() was given
         bool complete = false; // the whole result arrived
         int signal = 0;        // the signal that ended the worker before it was sent, or 0
+        int exit_status = 0;   // else the status the worker ended with
         std::string bytes;     // the result
     };
 

@@ -104,8 +104,10 @@ TEST(BatchJobs, LinesCsvAndReportAreThoseOfTheRunsMadeAlone) {
 
 TEST(BatchJobs, ACrashedRunIsReportedAndTheOthersGoOn) {
     // The test build of vorix-batch crashes the run of the seed named in the environment.
-    const Outcome o = run_command("VORIX_BATCH_CRASH_SEED=2 " + std::string(VORIX_BATCH_HOOKED) +
-                                  " --jobs 2 --runs 4 " + sample("queens8.csp"));
+    // (A sanitizer build is told to let the signal end the worker, as it would without it.)
+    const Outcome o = run_command("VORIX_BATCH_CRASH_SEED=2 ASAN_OPTIONS=handle_segv=0 " +
+                                  std::string(VORIX_BATCH_HOOKED) + " --jobs 2 --runs 4 " +
+                                  sample("queens8.csp"));
     EXPECT_EQ(o.status, 1);
     const std::vector<std::string> lines = lines_of(o.out);
     ASSERT_EQ(lines.size(), 4u) << o.out;
