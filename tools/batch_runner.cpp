@@ -290,7 +290,12 @@ void Runner::run_here(const std::vector<Task>& tasks) {
     Progress progress(tasks.size(), opt_.experiment);
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         const Task& t = tasks[i];
-        if (!may_start(t)) return;
+        // Within a file a stop signal ends the next run at its first cycle, as it always did.
+        if (loaded_ == static_cast<long>(t.file) && time_over()) {
+            out_.time_up = true;
+            return;
+        }
+        if (loaded_ != static_cast<long>(t.file) && !may_start(t)) return;
         if (!load(t.file)) {
             while (i + 1 < tasks.size() && tasks[i + 1].file == t.file)
                 ++i;
