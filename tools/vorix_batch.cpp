@@ -1,17 +1,16 @@
 // vorix-batch: runs the network on CSP files without windows and prints one line per run;
-// with --runs, --model all, --csv, --summary or --plot it runs experiments over many seeds.
+// with --runs, --model all, --csv, --summary or --plot it runs experiments over many seeds,
+// on many cores with --jobs (see batch_runner.h), and with --shard and --merge on many
+// machines.
 //
 // Its output files never destroy an input: an output that is one of the inputs (the same
 // file under any name), standard output, or another output is refused before anything is
 // read. The CSV and the plot are written through temporary files renamed into place when
-// complete. The report grows while the runs go (see ReportFile below).
+// complete. The report grows while the runs go (see batch_report.h).
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
