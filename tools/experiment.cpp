@@ -23,7 +23,7 @@ bool model_named(const char* name, Model& model) {
 }
 
 RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
-                   const volatile std::sig_atomic_t* stop) {
+                   const volatile std::sig_atomic_t* stop, Deadline* deadline) {
     RunRecord r;
     r.model = model;
     r.seed = seed;
@@ -35,6 +35,10 @@ RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cyc
     while (network.cycles < max_cycles) {
         if (stop && *stop) {
             r.interrupted = 1;
+            break;
+        }
+        if (deadline && deadline->passed()) {
+            r.time_limited = 1;
             break;
         }
         r.solved = network.iteration();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "tools/deadline.h"
 
 class VORIX;
 
@@ -19,27 +20,39 @@ struct RunRecord {
     // Which run
     std::string file; // the CSP file as named on the command line
     Model model = Model::Stable;
-    long seed = 0; // srand48 seed of the run
+    long seed = 0;           // srand48 seed of the run
+    unsigned long index = 0; // place among the runs of the command (file, model, run)
 
     // Outcome
     int solved = 0;            // 1 when a cycle found a solution
     int limit_hit = 0;         // 1 when the evolved-node limits stopped the run
     int interrupted = 0;       // 1 when a stop request ended the run before its end
+    int time_limited = 0;      // 1 when the wall-time limit ended the run before its end
     unsigned cycles = 0;       // cycles run
     unsigned flips = 0;        // label changes
     unsigned local_minima = 0; // local minima met (a run of them counts once)
     int energy = 0;            // energy after the last cycle
     int violated = 0;          // violated nodes after the last cycle
     double seconds = 0;        // wall time of the cycles (initiate not included)
+
+    // Restarts (see run_chain); seed, cycles and the rest above are then the last attempt's
+    unsigned long restarts = 0;     // attempts abandoned before the last one
+    unsigned long total_cycles = 0; // cycles of all attempts; 0 when the run had no restarts
 };
+
+// The cycles a run took in all, its restarts included.
+inline unsigned long cycles_in_all(const RunRecord& r) {
+    return r.total_cycles ? r.total_cycles : r.cycles;
+}
 
 // Runs the loaded network from seed under model until a solution, max_cycles cycles or the
 // evolved-node limits. The run is the one a fresh program would make: srand48(seed), then
 // initiate, which puts every label, weight and counter back and drops the evolved nodes.
 // When `stop` is given and becomes non-zero, the run ends after the cycle under way (each
-// cycle's report record is then complete) with interrupted set.
+// cycle's report record is then complete) with interrupted set; when `deadline` is given and
+// passes, it ends the same way with time_limited set.
 RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
-                   const volatile std::sig_atomic_t* stop = nullptr);
+                   const volatile std::sig_atomic_t* stop = nullptr, Deadline* deadline = nullptr);
 
 // The labels that are on, "1 0 3 2".
 std::string labels_text(const VORIX& network);

@@ -34,7 +34,7 @@ std::vector<Curve> curves_of(const std::vector<RunRecord>& runs) {
             ++k;
         if (k == curves.size()) curves.push_back(Curve{r.file, r.model, 0, {}});
         ++curves[k].runs;
-        if (r.solved) curves[k].solved_cycles.push_back(r.cycles);
+        if (r.solved) curves[k].solved_cycles.push_back(static_cast<unsigned>(cycles_in_all(r)));
     }
     for (Curve& c : curves)
         std::sort(c.solved_cycles.begin(), c.solved_cycles.end());

@@ -52,7 +52,7 @@ std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs) {
         }
         ++out[k].runs;
         out[k].solved += r.solved ? 1 : 0;
-        cycles[k].push_back(r.solved ? r.cycles : UNSOLVED);
+        cycles[k].push_back(r.solved ? static_cast<double>(cycles_in_all(r)) : UNSOLVED);
         seconds[k].push_back(r.solved ? r.seconds : UNSOLVED);
     }
     for (std::size_t k = 0; k < out.size(); ++k) {

@@ -20,7 +20,7 @@ struct RunSummary {
     Model model = Model::Stable; // the learning model
     std::size_t runs = 0;        // runs made
     std::size_t solved = 0;      // runs that found a solution
-    Quartiles cycles;            // of the cycles to a solution
+    Quartiles cycles;            // of the cycles to a solution (restarts included)
     Quartiles seconds;           // of the seconds to a solution
 };
 

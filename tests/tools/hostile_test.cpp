@@ -25,36 +25,6 @@
 
 namespace {
 
-// A private directory, removed with what is in it.
-class Scratch {
-  public:
-    Scratch() {
-        char name[] = "/tmp/vorix-hostile-XXXXXX";
-        if (::mkdtemp(name)) path_ = name;
-    }
-    ~Scratch() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-    // The names in it, hidden ones (temporary files) included, sorted.
-    std::vector<std::string> names() const {
-        std::vector<std::string> all;
-        if (DIR* dir = ::opendir(path_.c_str())) {
-            while (dirent* e = ::readdir(dir)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != ".." && name != ".out" && name != ".err")
-                    all.push_back(name);
-            }
-            ::closedir(dir);
-        }
-        std::sort(all.begin(), all.end());
-        return all;
-    }
-
-  private:
-    std::string path_;
-};
-
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }

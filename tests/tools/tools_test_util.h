@@ -1,9 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,6 +35,36 @@ inline std::string sample(const char* name) {
 inline std::string scratch(const std::string& name) {
     return "/tmp/vorix-tools-test-" + std::to_string(getpid()) + "-" + name;
 }
+
+// A private directory, removed with what is in it.
+class Scratch {
+  public:
+    Scratch() {
+        char name[] = "/tmp/vorix-tools-XXXXXX";
+        if (::mkdtemp(name)) path_ = name;
+    }
+    ~Scratch() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+    // The names in it, hidden ones (temporary files) included, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        if (DIR* dir = ::opendir(path_.c_str())) {
+            while (dirent* e = ::readdir(dir)) {
+                const std::string name = e->d_name;
+                if (name != "." && name != ".." && name != ".out" && name != ".err")
+                    all.push_back(name);
+            }
+            ::closedir(dir);
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+  private:
+    std::string path_;
+};
 
 struct Outcome {
     int status;

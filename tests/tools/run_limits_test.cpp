@@ -1,0 +1,138 @@
+// The pieces under vorix-batch's parallel runs: the restart schedule, the seed sequences, the
+// outcome a worker sends back, the deadline, and CSV rows read back for merging.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tools/deadline.h"
+#include "tools/experiment_csv.h"
+#include "tools/restart_plan.h"
+#include "tools/run_outcome.h"
+#include "tools_test_util.h"
+
+namespace {
+
+TEST(RestartPlan, LubySequenceAndAttemptBudgets) {
+    const unsigned long expected[] = {1, 1, 2, 1, 1, 2, 4, 1, 1, 2, 1, 1, 2, 4, 8, 1};
+    for (unsigned long i = 0; i < 16; ++i)
+        EXPECT_EQ(luby(i + 1), expected[i]) << i + 1;
+    RestartPlan plan;
+    ASSERT_TRUE(parse_restart("luby:100", true, plan));
+    EXPECT_EQ(plan.cycles_of(6), 400u);
+    EXPECT_EQ(plan.cycles_of(62), 3200u); // luby(63) = 32
+    EXPECT_EQ(plan.cycles_of((1ul << 33) - 2), 0xFFFFFFFFul) << "past any limit, no overflow";
+    ASSERT_TRUE(parse_restart("7", false, plan));
+    EXPECT_EQ(plan.cycles_of(9), 7u);
+    for (const char* bad : {"luby:", "luby:0", "luby:x", "12", "luby:99999999999"})
+        EXPECT_FALSE(parse_restart(bad, true, plan)) << bad;
+    for (const char* bad : {"0", "-3", "luby:3", "", "4294967296"})
+        EXPECT_FALSE(parse_restart(bad, false, plan)) << bad;
+}
+
+TEST(RestartPlan, SequencesOfDifferentRunsNeverMeet) {
+    const unsigned long runs = 4;
+    std::vector<long> seen;
+    for (unsigned long k = 0; k < runs; ++k) {
+        const SeedSequence s{static_cast<long>(10 + k), runs};
+        for (unsigned long attempt = 0; attempt < 50; ++attempt)
+            seen.push_back(s.at(attempt));
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen.front(), 10);
+    EXPECT_EQ(seen.back(), 10 + 4 * 50 - 1);
+}
+
+TEST(RunOutcome, ArrivesWholeOrNotAtAll) {
+    RunOutcome o;
+    o.record.seed = -5;
+    o.record.solved = 1;
+    o.record.cycles = 4000000000u;
+    o.record.energy = -3;
+    o.record.seconds = 0.1 + 1e-12;
+    o.record.restarts = 7;
+    o.record.total_cycles = 99;
+    o.labels = "3 0 4 7";
+    o.messages = ": Allocated memory exceeded\n";
+    const std::string bytes = encode_outcome(o);
+    RunOutcome back;
+    ASSERT_TRUE(decode_outcome(bytes, back));
+    EXPECT_EQ(back.record.seed, -5);
+    EXPECT_EQ(back.record.cycles, 4000000000u);
+    EXPECT_EQ(back.record.energy, -3);
+    EXPECT_EQ(back.record.seconds, o.record.seconds) << "the time arrives exactly";
+    EXPECT_EQ(back.record.restarts, 7u);
+    EXPECT_EQ(back.labels, o.labels);
+    EXPECT_EQ(back.messages, o.messages);
+    for (std::size_t cut : {std::size_t{0}, std::size_t{5}, bytes.size() - 1})
+        EXPECT_FALSE(decode_outcome(bytes.substr(0, cut), back)) << cut;
+    EXPECT_FALSE(decode_outcome(bytes + "x", back));
+}
+
+TEST(Deadline, PassesOnlyOnceItsTimeIsUp) {
+    Deadline never;
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(never.passed());
+    Deadline soon = Deadline::in_seconds(0.02);
+    EXPECT_FALSE(soon.passed());
+    unsigned long asked = 0;
+    while (!soon.passed())
+        ++asked; // a busy loop: the stride grows, the clock is read less often
+    EXPECT_GE(Deadline::Clock::now(), soon.at());
+    EXPECT_TRUE(soon.passed());
+    EXPECT_EQ(soon.milliseconds_left(), 0);
+    EXPECT_GT(asked, 0u);
+}
+
+TEST(ExperimentCsv, RowsReadBackAsWritten) {
+    RunRecord r;
+    r.file = "a \"b\", c.csp";
+    r.model = Model::Evolutionary;
+    r.seed = -2;
+    r.solved = 1;
+    r.cycles = 12;
+    r.energy = -1;
+    r.seconds = 0.25;
+    r.limit_hit = 0;
+    r.restarts = 3;
+    r.total_cycles = 40;
+    r.index = 17;
+    const std::string path = scratch("rows.csv");
+    for (CsvColumns columns : {CsvColumns{}, CsvColumns{true, true}}) {
+        {
+            std::ofstream out(path);
+            write_csv(out, {r, r}, columns);
+        }
+        CsvTable table;
+        std::string error;
+        ASSERT_TRUE(read_csv(path, table, error)) << error;
+        EXPECT_TRUE(table.columns == columns);
+        ASSERT_EQ(table.runs.size(), 2u);
+        std::ostringstream again;
+        write_csv(again, table.runs, columns);
+        EXPECT_EQ(again.str(), read_whole(path));
+        EXPECT_EQ(table.lines[1], 3u);
+    }
+    const struct {
+        std::string text, error;
+    } bad[] = {
+        {"", ":0: empty"},
+        {"file,model\n", ":1: not the header"},
+        {csv_header({}) + "\na,stable,1,1,2,3,4,5,6,0.1,0\na,fast,1,1,2,3,4,5,6,0.1,0\n",
+         ":3: unknown model \"fast\""},
+        {csv_header({}) + "\na,stable,1,1,2,3,4,5,6,0.1\n", ":2: 10 fields where"},
+        {csv_header({}) + "\na,stable,1,1,-2,3,4,5,6,0.1,0\n", ":2: column 5 is not"},
+        {csv_header({}) + "\n\"a,stable,1,1,2,3,4,5,6,0.1,0\n", ":2: a quoted field"},
+        {csv_header({}) + "\na,stable,1,1,2,3,4,5,6,x,0\n", ":2: the seconds"},
+    };
+    for (const auto& c : bad) {
+        std::ofstream(path) << c.text;
+        CsvTable table;
+        std::string error;
+        EXPECT_FALSE(read_csv(path, table, error)) << c.text;
+        EXPECT_EQ(error.rfind(path + c.error, 0), 0u) << error;
+    }
+    std::remove(path.c_str());
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// What a vorix-batch command asks for.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/model.h"
+#include "tools/restart_plan.h"
+
+struct Options {
+    // The classic single run
+    std::vector<Model> models{Model::Stable}; // models to run, in this order
+    unsigned long max_cycles = 100000;
+    long seed = 1;
+    const char* report = nullptr;
+    std::uint64_t max_memory = 0; // 0: the network's default
+    std::vector<const char*> files;
+
+    // Experiments
+    unsigned long runs = 1;     // runs per file and model
+    bool runs_given = false;    // --runs was on the command line
+    const char* csv = nullptr;  // one row per run
+    const char* plot = nullptr; // SVG of the run-time distributions
+    bool summary = false;       // quartiles per file and model
+    bool quiet = false;         // no line per run
+    bool experiment = false;    // any of the above given: lines name file, model, seed
+
+    // Many cores and machines
+    long jobs = -1;           // worker processes (0: one per core); -1: runs in this process
+    bool race = false;        // per file, the first solved run wins and the others stop
+    RestartPlan restart;      // abandon a run after so many cycles for the next seed
+    double max_seconds = 0;   // wall-time limit of the whole command; 0: none
+    unsigned long shard = 0;  // this slice (from 1) of the runs ...
+    unsigned long shards = 0; // ... cut in so many; 0: all runs
+    bool merge = false;       // the files are CSV files of earlier runs
+
+    // Worker processes that will run, or 0 for runs in this process.
+    unsigned workers() const;
+    // Sequences of attempts per file and model: --runs, or with --race and restarts and no
+    // --runs, one per worker.
+    unsigned long chains() const;
+};

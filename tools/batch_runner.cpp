@@ -1,0 +1,501 @@
+#include "tools/batch_runner.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "engine/vorix.h"
+#include "tools/batch_progress.h"
+#include "tools/restart_plan.h"
+#include "tools/run_outcome.h"
+#include "tools/tool_support.h"
+#include "tools/worker_pool.h"
+
+unsigned Options::workers() const {
+    if (jobs < 0 && !race) return 0;
+    return jobs > 0 ? static_cast<unsigned>(jobs) : WorkerPool::cores();
+}
+
+unsigned long Options::chains() const {
+    if (race && restart.on() && !runs_given) return workers();
+    return runs;
+}
+
+namespace {
+
+// One run of the command: a file, a model and a sequence of seeds (one seed without restarts).
+struct Task {
+    unsigned long index = 0; // place among all the runs of the command, shards or not
+    std::size_t file = 0;
+    Model model = Model::Stable;
+    SeedSequence seeds;
+};
+
+// Every (file, model, run) in the order of the command; with --shard only those whose index
+// falls in the slice, dealt round-robin so the slices are alike.
+std::vector<Task> plan_tasks(const Options& opt, unsigned long& planned) {
+    std::vector<Task> tasks;
+    const unsigned long chains = opt.chains();
+    unsigned long index = 0;
+    for (std::size_t f = 0; f < opt.files.size(); ++f)
+        for (Model model : opt.models)
+            for (unsigned long k = 0; k < chains; ++k, ++index) {
+                if (opt.shards && index % opt.shards != opt.shard - 1) continue;
+                Task t;
+                t.index = index;
+                t.file = f;
+                t.model = model;
+                t.seeds.first = static_cast<long>(static_cast<unsigned long>(opt.seed) + k);
+                t.seeds.step = opt.restart.on() ? chains : 1;
+                tasks.push_back(t);
+            }
+    planned = tasks.size();
+    return tasks;
+}
+
+const char* signal_label(int signal) {
+    switch (signal) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGKILL:
+        return "SIGKILL";
+    default:
+        return nullptr;
+    }
+}
+
+// A private directory for the report records of the runs that workers make, one file per
+// run, removed with the object.
+class ScratchDir {
+  public:
+    ~ScratchDir() {
+        if (path_.empty()) return;
+        for (std::size_t task : made_)
+            std::remove(of(task).c_str());
+        ::rmdir(path_.c_str());
+    }
+    // False (errno set) when the directory could not be made.
+    bool make() {
+        if (!path_.empty()) return true;
+        const char* dir = std::getenv("TMPDIR");
+        std::string path = std::string(dir && *dir ? dir : "/tmp") + "/vorix-batch-XXXXXX";
+        if (!::mkdtemp(&path[0])) return false;
+        path_ = path;
+        return true;
+    }
+    // The file of a run (made by its worker).
+    std::string of(std::size_t task) const { return path_ + "/run-" + std::to_string(task); }
+    void will_make(std::size_t task) { made_.push_back(task); }
+    void forget(std::size_t task) { std::remove(of(task).c_str()); }
+
+  private:
+    std::string path_;
+    std::vector<std::size_t> made_;
+};
+
+class Runner {
+  public:
+    Runner(const Options& opt, ReportFile& report, const Deadline& deadline)
+        : opt_(opt), report_(report), deadline_(deadline) {
+        network_.max_memory = opt.max_memory;
+    }
+
+    BatchOutcome run();
+
+  private:
+    void run_here(const std::vector<Task>& tasks);
+    void run_on_workers(const std::vector<Task>& tasks);
+    void race(const std::vector<Task>& tasks);
+    bool race_file(std::size_t first, std::size_t end);
+    bool may_start(const Task& t);
+
+    bool load(std::size_t file);
+    bool start_report();
+    std::string work(std::size_t index);
+    bool give(WorkerPool& pool, std::size_t index);
+    WorkerPool::Work work_function() {
+        return [this](std::size_t index) { return work(index); };
+    }
+    bool finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& outcome);
+    // A run's line, report records and record; false when the command must end here.
+    bool emit(const Task& task, const RunOutcome& outcome, const std::string& records);
+    bool print_line(const Task& task, const RunRecord& r, const std::string& labels);
+    void lost_output();
+    void stop_at(const std::string& where, const std::string& report_line);
+    void stop_before(const Task& t);
+    bool time_over() const { return deadline_.set() && Deadline::Clock::now() >= deadline_.at(); }
+    const char* path(const Task& t) const { return opt_.files[t.file]; }
+    std::string run_name(const Task& t, long seed) const {
+        return std::string(path(t)) + " (model " + model_name(t.model) + ", seed " +
+               std::to_string(seed) + ")";
+    }
+
+    const Options& opt_;
+    ReportFile& report_;
+    Deadline deadline_;
+    VORIX network_;
+    long loaded_ = -1; // index of the file in network_, -1: none
+    std::vector<Task> tasks_;
+    ScratchDir scratch_;
+    BatchOutcome out_;
+    bool ended_ = false; // a line ended the command (a single run's limit, lost output)
+    bool report_closed_ = false;
+
+    // Closes the report once; the status becomes 2 when it could not be written in full.
+    void close_report(int status) {
+        if (report_closed_) return;
+        report_closed_ = true;
+        out_.status = report_.close(network_, status);
+    }
+    // The command ends now with this status: no summary, CSV or plot.
+    void finish_now(int status) {
+        close_report(status);
+        out_.status = status == 2 ? 2 : out_.status;
+        out_.finish_now = true;
+        ended_ = true;
+    }
+};
+
+BatchOutcome Runner::run() {
+    tasks_ = plan_tasks(opt_, out_.planned);
+    if (report_.on() && opt_.workers() > 0 && !scratch_.make()) {
+        std::fprintf(stderr, "vorix-batch: cannot make a scratch directory for the report: %s\n",
+                     std::strerror(errno));
+        finish_now(2);
+        return out_;
+    }
+    if (opt_.race)
+        race(tasks_);
+    else if (opt_.workers() == 0)
+        run_here(tasks_);
+    else
+        run_on_workers(tasks_);
+    close_report(out_.status);
+    return out_;
+}
+
+bool Runner::load(std::size_t file) {
+    if (loaded_ == static_cast<long>(file)) return true;
+    loaded_ = -1;
+    if (!network_.read_file(opt_.files[file])) { // the engine has said why on stderr
+        out_.status = 2;
+        return false;
+    }
+    std::snprintf(network_.csp_name, sizeof network_.csp_name, "%s", opt_.files[file]);
+    loaded_ = static_cast<long>(file);
+    return true;
+}
+
+bool Runner::start_report() {
+    if (report_.start(network_)) return true;
+    finish_now(2);
+    return false;
+}
+
+// Before a file or run starts: false when a stop signal or the time limit ends the work here.
+bool Runner::may_start(const Task& t) {
+    if (stop_signal) {
+        stop_before(t);
+        return false;
+    }
+    if (time_over()) {
+        out_.time_up = true;
+        return false;
+    }
+    return true;
+}
+
+// A stop signal came before the task started.
+void Runner::stop_before(const Task& t) {
+    const std::string where = loaded_ == static_cast<long>(t.file)
+                                  ? "before the run of " + run_name(t, t.seeds.first)
+                                  : std::string("before reading ") + path(t);
+    stop_at(where, std::string("Interrupted by ") + stop_signal_name() + " " + where);
+}
+
+void Runner::stop_at(const std::string& where, const std::string& report_line) {
+    out_.stopped = where;
+    report_.note(network_, report_line);
+}
+
+bool Runner::print_line(const Task& task, const RunRecord& r, const std::string& labels) {
+    if (opt_.quiet) return true;
+    if (opt_.experiment)
+        std::printf("file=%s model=%s seed=%ld ", path(task), model_name(r.model), r.seed);
+    if (opt_.restart.on())
+        std::printf("restarts=%lu total_cycles=%lu ", r.restarts, r.total_cycles);
+    if (r.time_limited) std::printf("stopped=time-limit ");
+    std::printf("solved=%d cycles=%u flips=%u local_minima=%u energy=%d violated=%d "
+                "seconds=%.4f labels=%s\n",
+                r.solved, r.cycles, r.flips, r.local_minima, r.energy, r.violated, r.seconds,
+                labels.c_str());
+    if (flushed(stdout)) return true;
+    lost_output();
+    return false;
+}
+
+void Runner::lost_output() {
+    std::fprintf(stderr, "vorix-batch: could not write the results to standard output: %s\n",
+                 std::strerror(errno));
+    finish_now(2);
+}
+
+bool Runner::emit(const Task& task, const RunOutcome& o, const std::string& records) {
+    if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
+    if (!records.empty() && !report_.append(network_, records)) {
+        std::fprintf(stderr, "vorix-batch: could not read the report records of the run of %s\n",
+                     run_name(task, o.record.seed).c_str());
+        out_.status = 2;
+    }
+    RunRecord r = o.record;
+    r.file = path(task);
+    r.model = task.model;
+    r.index = task.index;
+    if (r.interrupted) {
+        stop_at("at cycle " + std::to_string(r.cycles) + " of " + run_name(task, r.seed),
+                "Run interrupted at cycle " + std::to_string(r.cycles) + " by " +
+                    stop_signal_name());
+        return false;
+    }
+    if (!print_line(task, r, o.labels)) return false;
+    ++out_.made;
+    if (r.limit_hit) {
+        // A single run stops the program; an experiment goes on with the next run.
+        if (!opt_.experiment) {
+            finish_now(1);
+            return false;
+        }
+        if (out_.status == 0) out_.status = 1;
+    }
+    if (opt_.experiment) out_.runs.push_back(r);
+    return true;
+}
+
+void Runner::run_here(const std::vector<Task>& tasks) {
+    Progress progress(tasks.size(), opt_.experiment);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const Task& t = tasks[i];
+        // Within a file a stop signal ends the next run at its first cycle, as it always did.
+        if (loaded_ == static_cast<long>(t.file) && time_over()) {
+            out_.time_up = true;
+            return;
+        }
+        if (loaded_ != static_cast<long>(t.file) && !may_start(t)) return;
+        if (!load(t.file)) {
+            while (i + 1 < tasks.size() && tasks[i + 1].file == t.file)
+                ++i;
+            continue;
+        }
+        if (!start_report()) return;
+        RunOutcome o;
+        o.record = run_chain(network_, t.model, t.seeds, opt_.max_cycles, opt_.restart,
+                             &stop_signal, &deadline_);
+        o.labels = labels_text(network_);
+        if (!emit(t, o, {})) return;
+        progress.step();
+    }
+}
+
+// The run a worker makes, and what it sends back. Called in the worker process.
+std::string Runner::work(std::size_t index) {
+    const Task& task = tasks_[index];
+#ifdef VORIX_BATCH_CRASH_HOOK
+    // Test builds only: the run of this seed crashes, as a fault in the engine would.
+    if (const char* crash = std::getenv("VORIX_BATCH_CRASH_SEED"))
+        if (std::atol(crash) == task.seeds.first) std::raise(SIGSEGV);
+#endif
+    std::ostringstream messages;
+    std::streambuf* const cerr = std::cerr.rdbuf(messages.rdbuf());
+    const bool records = report_.on();
+    if (records && !ReportFile::worker_copy(network_, scratch_.of(index)))
+        messages << "vorix-batch: cannot write the scratch file " << scratch_.of(index) << '\n';
+    RunOutcome o;
+    o.record = run_chain(network_, task.model, task.seeds, opt_.max_cycles, opt_.restart,
+                         &stop_signal, &deadline_);
+    if (records) network_.report.close();
+    o.labels = labels_text(network_);
+    o.messages = messages.str();
+    std::cerr.rdbuf(cerr);
+    return encode_outcome(o);
+}
+
+bool Runner::give(WorkerPool& pool, std::size_t index) {
+    if (report_.on()) scratch_.will_make(index);
+    network_.report.flush(); // else a new worker would write the buffer out again
+    std::fflush(stdout);
+    if (pool.give(index)) return true;
+    std::fprintf(stderr, "vorix-batch: cannot start a worker process: %s\n", std::strerror(errno));
+    return false;
+}
+
+// Decodes a worker's result; a worker that died is reported here, and false returned.
+bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& o) {
+    if (f.complete && decode_outcome(f.bytes, o)) return true;
+    const char* label = signal_label(f.signal);
+    const std::string how =
+        label      ? label
+        : f.signal ? "signal " + std::to_string(f.signal)
+                   : "exit status " + std::to_string(f.exit_status) + " before its result";
+    std::fprintf(stderr, "vorix-batch: the run of %s ended with %s%s; the other runs go on\n",
+                 run_name(task, task.seeds.first).c_str(), how.c_str(),
+                 f.signal ? (std::string(" (") + strsignal(f.signal) + ")").c_str() : "");
+    if (!opt_.quiet) {
+        if (opt_.experiment)
+            std::printf("file=%s model=%s seed=%ld ", path(task), model_name(task.model),
+                        task.seeds.first);
+        std::printf("crashed=%s\n", label ? label : "yes");
+    }
+    if (out_.status == 0) out_.status = 1;
+    return false;
+}
+
+void Runner::run_on_workers(const std::vector<Task>& tasks) {
+    WorkerPool pool(opt_.workers(), work_function());
+    Progress progress(tasks.size(), opt_.experiment);
+    std::map<std::size_t, WorkerPool::Finished> done;
+    std::vector<bool> unread(tasks.size(), false);
+    std::size_t next = 0, emitted = 0;
+    bool stopping = false;
+    while (!ended_) {
+        if (stop_signal && !stopping) {
+            pool.signal_all(stop_signal);
+            stopping = true;
+        }
+        const bool time_up = time_over();
+        while (!stopping && !time_up && pool.has_room() && next < tasks.size()) {
+            const Task& t = tasks[next];
+            if (loaded_ != static_cast<long>(t.file)) pool.retire_all(); // made from the old file
+            if (!load(t.file)) {
+                for (; next < tasks.size() && tasks[next].file == t.file; ++next)
+                    unread[next] = true;
+                continue;
+            }
+            if (!start_report()) return;
+            if (!give(pool, next)) {
+                out_.status = 2;
+                stopping = true;
+                break;
+            }
+            ++next;
+        }
+        for (; emitted < next; ++emitted) {
+            if (unread[emitted]) continue;
+            auto it = done.find(emitted);
+            if (it == done.end()) break;
+            RunOutcome o;
+            const Task& t = tasks[emitted];
+            const std::string records = report_.on() ? scratch_.of(emitted) : std::string();
+            if (!it->second.complete) scratch_.forget(emitted);
+            if (finished(it->second, t, o) && !emit(t, o, records)) ended_ = true;
+            scratch_.forget(emitted);
+            done.erase(it);
+            progress.step();
+            if (ended_) break;
+        }
+        if (ended_) break;
+        if (emitted == next && (next == tasks.size() || stopping || time_up)) {
+            if (next < tasks.size() && time_up && !stopping) out_.time_up = true;
+            if (next < tasks.size() && stopping && stop_signal) stop_before(tasks[next]);
+            break;
+        }
+        for (WorkerPool::Finished& f : pool.wait(20))
+            done[f.task] = std::move(f);
+    }
+    pool.kill_all();
+}
+
+void Runner::race(const std::vector<Task>& tasks) {
+    for (std::size_t first = 0; first < tasks.size() && !ended_;) {
+        std::size_t end = first;
+        while (end < tasks.size() && tasks[end].file == tasks[first].file)
+            ++end;
+        if (!may_start(tasks[first])) return;
+        if (load(tasks[first].file) && (!start_report() || !race_file(first, end))) return;
+        first = end;
+    }
+}
+
+// The runs first to end (of one file) race; false when the command ends here.
+bool Runner::race_file(std::size_t first, std::size_t end) {
+    WorkerPool pool(opt_.workers(), work_function());
+    std::size_t next = first, winner = end;
+    unsigned long made = 0;
+    bool stopping = false, time_limited = false;
+    RunOutcome won;
+    while (winner == end) {
+        if (stop_signal && !stopping) {
+            pool.signal_all(stop_signal);
+            stopping = true;
+        }
+        const bool time_up = time_over();
+        while (!stopping && !time_up && pool.has_room() && next < end) {
+            if (!give(pool, next)) {
+                out_.status = 2;
+                stopping = true;
+                break;
+            }
+            ++next;
+        }
+        if (pool.idle() && (next == end || stopping || time_up)) {
+            time_limited = time_limited || (time_up && next < end);
+            break;
+        }
+        for (const WorkerPool::Finished& f : pool.wait(20)) {
+            RunOutcome o;
+            if (!finished(f, tasks_[f.task], o)) continue;
+            if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
+            if (o.record.interrupted) continue;
+            ++made;
+            time_limited = time_limited || o.record.time_limited;
+            if (o.record.limit_hit && out_.status == 0) out_.status = 1;
+            if (o.record.solved && winner == end) {
+                winner = f.task;
+                won = o;
+            }
+        }
+        if (winner != end) pool.kill_all(); // the others stop at once
+    }
+    const char* file = path(tasks_[first]);
+    if (stop_signal) {
+        stop_at(std::string("in the race on ") + file,
+                std::string("Interrupted by ") + stop_signal_name() + " in the race on " + file);
+        return false;
+    }
+    if (winner != end) {
+        won.messages.clear(); // written when the run ended
+        if (!emit(tasks_[winner], won, report_.on() ? scratch_.of(winner) : std::string()))
+            return false;
+    } else if (!opt_.quiet) {
+        std::printf("file=%s %ssolved=0 runs=%lu\n", file,
+                    time_limited ? "stopped=time-limit " : "", made);
+        if (!flushed(stdout)) {
+            lost_output();
+            return false;
+        }
+    }
+    for (std::size_t t = first; t < end; ++t)
+        scratch_.forget(t);
+    return true;
+}
+
+} // namespace
+
+BatchOutcome run_batch(const Options& options, ReportFile& report, const Deadline& deadline) {
+    Runner runner(options, report, deadline);
+    return runner.run();
+}
