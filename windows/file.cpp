@@ -25,6 +25,9 @@
 namespace {
 
 const char* const open_title = "VORIX:Open File";
+// The OK button says what it does in each mode.
+const char* const open_ok_label = "Open";
+const char* const report_ok_label = "Set Report File";
 
 const unsigned char* glyph_bits(const char* entry) {
     switch (glyph_for(entry)) {
@@ -64,6 +67,8 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
         return;
     }
     std::snprintf(network->csp_name, sizeof network->csp_name, "%s", path);
+    // The new problem's nodes start without lines: a ticked Connections box draws them.
+    if (SHOW_CONNECTIONS) network->set_show_connections();
     start_new_run();
     repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
@@ -76,7 +81,26 @@ void VorixApp::switch_record_off() {
     set_recording(false);
 }
 
+// A file that is there already is replaced only when the user says so; Cancel (or Escape, or
+// closing the question) leaves it as it was and Record off.
+bool VorixApp::replace_confirmed(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0) return true;
+    tk::Notice question;
+    question.lines = {std::string("File ") + path + " exists. Replace it?"};
+    question.first_button = "Replace";
+    question.second_button = "Cancel";
+    question.default_button = 2;
+    question.owner = fileframe;
+    return tk::notice_prompt(question) == 1;
+}
+
 void VorixApp::open_report(const char* path) {
+    if (!replace_confirmed(path)) {
+        fileframe->hide();
+        switch_record_off();
+        return;
+    }
     fileframe->hide();
     if (!network->open_report_file(path)) {
         could_not_open(path);
@@ -97,20 +121,27 @@ void VorixApp::createFileWindow() {
     filepanel = new tk::Panel(*fileframe);
     pitemdir = new tk::TextField(*filepanel, "Directory:", 30);
     pitemdir->set_help("vorix:Directory");
+    // The directory changes through the list and the Filename field, never by typing here.
+    pitemdir->set_read_only(true);
     filepanel->new_row();
     pitemfile = new tk::TextField(*filepanel, "Filename:", 30);
     pitemfile->set_help("vorix:Filename");
+    pitemfile->set_return_action([this] { ok_notify_proc(); });
     filepanel->new_row();
     list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250,
                                          [this](const std::string& text, bool selected) {
                                              list_notify_proc(text.c_str(), selected);
-                                         });
+                                         },
+                                         tk::ScrollList::RowKind::text_and_glyph);
     filepanel->new_row();
-    tk::Button* ok = new tk::Button(*filepanel, "OK", [this] { ok_notify_proc(); });
-    ok->set_help("vorix:OK");
+    // Made with its longer label, so that it is wide enough for both.
+    chooser_ok = new tk::Button(*filepanel, report_ok_label, [this] { ok_notify_proc(); });
+    chooser_ok->set_help("vorix:OK");
     tk::Button* cancel = new tk::Button(*filepanel, "Cancel", [this] { cancel_notify_proc(); });
     cancel->set_help("vorix:Cancel");
     fileframe->set_icon(iconfile_bits);
+    // Leaving the chooser through the window manager is leaving it without a file: Cancel.
+    fileframe->on_close([this] { cancel_notify_proc(); });
 
     if (!getcwd(dirname, sizeof dirname)) dirname[0] = '\0';
     std::string start = dirname;
@@ -125,6 +156,7 @@ void VorixApp::createFileWindow() {
 
 void VorixApp::clear_file_panel() {
     pitemfile->take_caret();
+    list_panel_item->select(-1);
     pitemdir->set_value(dirname);
     pitemfile->set_value("");
 }
@@ -179,6 +211,11 @@ void VorixApp::ok_notify_proc() {
         open_csp_file(path, name);
     else
         open_report(path);
+}
+
+void VorixApp::set_chooser_mode(const char* title) {
+    fileframe->set_title(title);
+    chooser_ok->set_label(fileframe->title() == open_title ? open_ok_label : report_ok_label);
 }
 
 void VorixApp::cancel_notify_proc() {

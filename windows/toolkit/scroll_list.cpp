@@ -2,6 +2,7 @@
 
 #include "windows/toolkit/bitmap.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Bitmap.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/fl_draw.H>
@@ -27,6 +28,27 @@ class ListBrowser : public Fl_Hold_Browser {
         return item ? y + item_height(item) / 2 : -1;
     }
 
+    // Height of a row as the browser measures it: the text's line, or the glyph with a pixel
+    // above and below, whichever is taller.
+    int row_height(ScrollList::RowKind kind) const {
+        fl_font(textfont(), textsize());
+        int height = fl_height();
+        if (kind == ScrollList::RowKind::text_and_glyph) height = std::max(height, 16 + 2);
+        return height;
+    }
+
+    int first_height() const {
+        void* item = item_first();
+        return item ? item_height(item) : 0;
+    }
+
+    // Height of the area the rows are drawn in.
+    int rows_area_height() const {
+        int bx, by, bw, bh;
+        bbox(bx, by, bw, bh);
+        return bh;
+    }
+
   protected:
     void item_draw(void* item, int x, int y, int w, int h) const override {
         Fl_Color text = active_r() ? textcolor() : fl_inactive(textcolor());
@@ -35,13 +57,15 @@ class ListBrowser : public Fl_Hold_Browser {
     }
 };
 
-ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify)
+ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify,
+                       RowKind kind)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
     if (x) x += item_gap;
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-    int row_height = std::max(fl_height() + 2, 16 + 2);
-    browser_ = new ListBrowser(x, 0, width, rows * row_height + 6);
+    browser_ = new ListBrowser(x, 0, width, 100);
+    // Only a vertical scroll bar: a horizontal one would cover part of the last row.
+    browser_->has_scrollbar(Fl_Browser_::VERTICAL);
+    browser_->size(width, rows * browser_->row_height(kind) + Fl::box_dh(browser_->box()));
     browser_->when(FL_WHEN_RELEASE_ALWAYS);
     browser_->callback(clicked, this);
     finish();
@@ -117,6 +141,15 @@ void ScrollList::select(int row) {
 
 int ScrollList::row_middle_y(int row) const {
     return browser_->line_middle_y(row + 1);
+}
+
+double ScrollList::rows_in_view() const {
+    const int row = first_row_height();
+    return row > 0 ? static_cast<double>(browser_->rows_area_height()) / row : 0;
+}
+
+int ScrollList::first_row_height() const {
+    return browser_->first_height();
 }
 
 Fl_Hold_Browser* ScrollList::browser() const {

@@ -177,6 +177,31 @@ void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
     pump(0.05);
 }
 
+void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym) {
+    move_pointer(window, x, y);
+    KeyCode held = XKeysymToKeycode(fl_display, modifier);
+    KeyCode code = XKeysymToKeycode(fl_display, keysym);
+    XTestFakeKeyEvent(fl_display, held, True, CurrentTime);
+    XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+    XTestFakeKeyEvent(fl_display, held, False, CurrentTime);
+    XSync(fl_display, False);
+    pump(0.05);
+}
+
+void close_through_window_manager(Fl_Window* window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = fl_xid(window);
+    event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(fl_display, fl_xid(window), False, NoEventMask, &event);
+    XSync(fl_display, False);
+    pump(0.05);
+}
+
 void xtest_click(Fl_Window* window, int button, int x, int y) {
     xtest_button(window, button, x, y, true);
     xtest_button(window, button, x, y, false);
