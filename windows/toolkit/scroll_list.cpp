@@ -28,12 +28,16 @@ class ListBrowser : public Fl_Hold_Browser {
         return item ? y + item_height(item) / 2 : -1;
     }
 
-    // Height of a row as the browser measures it: the text's line, or the glyph with a pixel
-    // above and below, whichever is taller.
-    int row_height(ScrollList::RowKind kind) const {
-        fl_font(textfont(), textsize());
-        int height = fl_height();
-        if (kind == ScrollList::RowKind::text_and_glyph) height = std::max(height, 16 + 2);
+    // Height of a row as the browser measures it: one probe row of that kind is added,
+    // measured and taken away again.
+    int row_height(ScrollList::RowKind kind) {
+        static const unsigned char blank[2 * 16] = {};
+        Fl_Bitmap probe(blank, 16, 16);
+        add("Xg");
+        if (kind == ScrollList::RowKind::text_and_glyph) icon(1, &probe);
+        const int height = item_height(item_first());
+        icon(1, nullptr);
+        clear();
         return height;
     }
 
@@ -65,7 +69,13 @@ ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int wid
     browser_ = new ListBrowser(x, 0, width, 100);
     // Only a vertical scroll bar: a horizontal one would cover part of the last row.
     browser_->has_scrollbar(Fl_Browser_::VERTICAL);
-    browser_->size(width, rows * browser_->row_height(kind) + Fl::box_dh(browser_->box()));
+    browser_->hscrollbar.hide(); // as the first drawing will leave it
+    // The rows' area is the browser less its border and margins: measured, then made to hold
+    // exactly `rows` rows.
+    const int row = browser_->row_height(kind);
+    browser_->size(width, rows * row + Fl::box_dh(browser_->box()));
+    const int frame = browser_->h() - browser_->rows_area_height();
+    browser_->size(width, rows * row + frame);
     browser_->when(FL_WHEN_RELEASE_ALWAYS);
     browser_->callback(clicked, this);
     finish();
