@@ -128,11 +128,12 @@ void VorixApp::createFileWindow() {
     pitemfile->set_help("vorix:Filename");
     pitemfile->set_return_action([this] { ok_notify_proc(); });
     filepanel->new_row();
-    list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250,
-                                         [this](const std::string& text, bool selected) {
-                                             list_notify_proc(text.c_str(), selected);
-                                         },
-                                         tk::ScrollList::RowKind::text_and_glyph);
+    list_panel_item = new tk::ScrollList(
+        *filepanel, "files:", 10, 250,
+        [this](const std::string& text, bool selected) {
+            list_notify_proc(text.c_str(), selected);
+        },
+        tk::ScrollList::RowKind::text_and_glyph);
     filepanel->new_row();
     // Made with its longer label, so that it is wide enough for both.
     chooser_ok = new tk::Button(*filepanel, report_ok_label, [this] { ok_notify_proc(); });

@@ -121,8 +121,9 @@ void VorixApp::reset_show_pitem() {
 }
 
 void VorixApp::tie_show_boxes() {
-    const std::pair<tk::Frame*, int*> companions[3] = {
-        {controlbarframe, &SHOW_CONTROL_BAR}, {xychartframe, &SHOW_PROGRESS}, {graphframe, &SHOW_GRAPH}};
+    const std::pair<tk::Frame*, int*> companions[3] = {{controlbarframe, &SHOW_CONTROL_BAR},
+                                                       {xychartframe, &SHOW_PROGRESS},
+                                                       {graphframe, &SHOW_GRAPH}};
     for (int box = 0; box < 3; ++box) {
         tk::Frame* window = companions[box].first;
         int* flag = companions[box].second;

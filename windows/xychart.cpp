@@ -102,8 +102,7 @@ void VorixApp::createXYChartWindow() {
         {"Cycle", "vorix:Cycle", READ_OUT_CHARS, &pitemcycle},
         {"Energy", "vorix:Energy", READ_OUT_CHARS, &pitemenergy},
         {"Weight Changes", "vorix:Weight Changes", READ_OUT_CHARS, &pitemweights},
-        {"Constraints Violated", "vorix:Constraints Violated", READ_OUT_CHARS,
-         &pitemconstraints},
+        {"Constraints Violated", "vorix:Constraints Violated", READ_OUT_CHARS, &pitemconstraints},
     };
     // Two read-outs a row, each label followed by its field; placed here because a label
     // is measured in the bold font it is drawn in only after it is made.

@@ -175,8 +175,7 @@ TEST_F(MkprobSession, HundredFiftyVariablesAndReturnGenerates) {
     const size_t labels = result.find("labels=");
     ASSERT_NE(labels, std::string::npos) << result;
     std::istringstream values(result.substr(labels + 7));
-    EXPECT_EQ(std::distance(std::istream_iterator<int>(values), std::istream_iterator<int>()),
-              150);
+    EXPECT_EQ(std::distance(std::istream_iterator<int>(values), std::istream_iterator<int>()), 150);
 
     from = app_.trace_size();
     x_.close(window);

@@ -22,12 +22,12 @@ namespace {
 
 // Places inside the windows (window coordinates), as the panels lay their items out.
 namespace main_window {
-const int file_menu_x = 38, menu_y = 20; // the "File" menu button
-const int evolutionary_x = 440;          // the "Evolutionary" choice, on the menu row
-const int show_row_y = 50;               // the Show/Hide row
-const int constraint_graph_x = 365;      // its "Constraint Graph" box
-const int record_x = 785;                // the "Record" box
-const int control_bar_x = 95;            // the Show/Hide row's "Control Bar" box
+const int file_menu_x = 38, menu_y = 20;  // the "File" menu button
+const int evolutionary_x = 440;           // the "Evolutionary" choice, on the menu row
+const int show_row_y = 50;                // the Show/Hide row
+const int constraint_graph_x = 365;       // its "Constraint Graph" box
+const int record_x = 785;                 // the "Record" box
+const int control_bar_x = 95;             // the Show/Hide row's "Control Bar" box
 const int canvas_x = 400, canvas_y = 400; // a point over the canvas, for keys
 const int open_entry = 0, close_entry = 1, quit_entry = 2, file_entries = 3;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
@@ -381,8 +381,8 @@ TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "VORIX v1.0 Report File: " + report);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Number of Convergence Cycles: 2"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "VORIX convergence procedure on " +
-                                                         csp_dir + "/" + sample),
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "VORIX convergence procedure on " + csp_dir + "/" + sample),
               1);
 
     // The report chooser closed through the window manager: Record off, so Ctrl+R asks again.

@@ -95,8 +95,8 @@ void button_pressed(Fl_Widget* button, void* data) {
 // give the last answer: the only button, or the one that cancels.
 void window_closed(Fl_Widget*, void* data) {
     Answer* answer = static_cast<Answer*>(data);
-    const bool escape = (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) &&
-                        Fl::event_key() == FL_Escape;
+    const bool escape =
+        (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) && Fl::event_key() == FL_Escape;
     if (Fl::event() == FL_CLOSE || escape) answer->button = answer->buttons;
 }
 

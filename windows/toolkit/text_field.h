@@ -47,7 +47,7 @@ class TextField : public Item {
     TextField(Panel& panel, const std::string& label, int chars, bool digits_only, Notify notify);
 
   private:
-    Fl_Input* input_; // the FLTK input
+    Fl_Input* input_;      // the FLTK input
     Notify notify_;        // run after Return or Tab
     Notify return_action_; // run on Return instead of moving on, when set
 };

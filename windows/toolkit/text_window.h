@@ -1,6 +1,7 @@
 // A read-only text window: shows a text file, sized in rows and columns of its font, and
 // scrolls by lines. Its natural size shows the asked number of rows whole, with room for a
-// horizontal scroll bar below them. A file that cannot be read leaves a message saying so in the window.
+// horizontal scroll bar below them. A file that cannot be read leaves a message saying so in the
+// window.
 #pragma once
 
 #include <FL/Fl_Text_Display.H>
@@ -27,7 +28,7 @@ class TextWindow : public Fl_Text_Display {
 
     // Scrolling:
     int screen_line_count() const { return mNVisibleLines; } // lines shown now, a cut one too
-    int whole_line_count() const; // lines shown from top to bottom: what a page is
+    int whole_line_count() const;                // lines shown from top to bottom: what a page is
     int top_line() const { return mTopLineNum; } // first line shown, from 1
     void scroll_lines(int count);                // forward; a negative count goes back
 
