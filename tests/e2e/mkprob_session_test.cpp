@@ -55,6 +55,17 @@ class MkprobSession : public ::testing::Test {
         if (HasFailure()) report_failure(app_, x_);
     }
 
+    // The generator window once its fields show (white boxes), raised: a person types then.
+    // 0 when it did not come.
+    Window shown_window() {
+        Window window = x_.wait_for("Random CSP Generator");
+        if (!window) return 0;
+        Rect box = x_.geometry(window);
+        if (!x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500)) return 0;
+        x_.raise(window);
+        return window;
+    }
+
     // Replaces a numeric field's text: click into it, go to its end, erase, type.
     void fill_field(Window window, int x, int y, const std::string& text) {
         x_.click(window, x, y);
@@ -82,13 +93,8 @@ class MkprobSession : public ::testing::Test {
 TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
     const std::string output = work_.file("CSPFiles/temp.csp");
     std::remove(output.c_str());
-
-    Window window = x_.wait_for("Random CSP Generator");
-    ASSERT_NE(window, 0u) << "no generator window";
-    // A person types once the fields show (white boxes).
-    Rect box = x_.geometry(window);
-    ASSERT_TRUE(x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500));
-    x_.raise(window);
+    Window window = shown_window();
+    ASSERT_NE(window, 0u) << "no generator window with its fields";
     fill_field(window, generator::variables_x, generator::size_y, "12");
     fill_field(window, generator::values_x, generator::size_y, "4");
     set_slider(window, generator::density_x, generator::binary_slider_y, 30);
@@ -146,12 +152,8 @@ TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
 TEST_F(MkprobSession, HundredFiftyVariablesAndReturnGenerates) {
     const std::string output = work_.file("CSPFiles/temp.csp");
     std::remove(output.c_str());
-
-    Window window = x_.wait_for("Random CSP Generator");
-    ASSERT_NE(window, 0u) << "no generator window";
-    Rect box = x_.geometry(window);
-    ASSERT_TRUE(x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500));
-    x_.raise(window);
+    Window window = shown_window();
+    ASSERT_NE(window, 0u) << "no generator window with its fields";
     fill_field(window, generator::variables_x, generator::size_y, "150");
     set_slider(window, generator::density_x, generator::binary_slider_y, 10);
     set_slider(window, generator::tightness_x, generator::binary_slider_y, 20);

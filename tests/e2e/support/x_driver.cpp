@@ -1,4 +1,5 @@
 #include "tests/e2e/support/x_driver.h"
+#include "tests/toolkit/support/x_events.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -214,27 +215,13 @@ void XDriver::key(const std::string& keysym_name) {
 }
 
 void XDriver::chord(const std::string& modifier, const std::string& keysym_name) {
-    KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier.c_str()));
-    KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym_name.c_str()));
-    if (!held || !code) return;
-    XTestFakeKeyEvent(display_, held, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XTestFakeKeyEvent(display_, held, False, CurrentTime);
-    XSync(display_, False);
+    tk::testing::press_chord(display_, XStringToKeysym(modifier.c_str()),
+                             XStringToKeysym(keysym_name.c_str()));
     settle(0.01);
 }
 
 void XDriver::close(Window window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XSync(display_, False);
+    tk::testing::send_window_manager_close(display_, window);
     settle();
 }
 

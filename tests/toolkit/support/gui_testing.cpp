@@ -1,6 +1,7 @@
 // Fl_X (the state behind wait_for_expose) is only declared for FLTK's internals.
 #define FL_INTERNALS
 #include "tests/toolkit/support/gui_testing.h"
+#include "tests/toolkit/support/x_events.h"
 
 #include "windows/toolkit/display.h"
 #include "windows/toolkit/scroll_list.h"
@@ -179,26 +180,12 @@ void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
 
 void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym) {
     move_pointer(window, x, y);
-    KeyCode held = XKeysymToKeycode(fl_display, modifier);
-    KeyCode code = XKeysymToKeycode(fl_display, keysym);
-    XTestFakeKeyEvent(fl_display, held, True, CurrentTime);
-    XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
-    XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
-    XTestFakeKeyEvent(fl_display, held, False, CurrentTime);
-    XSync(fl_display, False);
+    press_chord(fl_display, modifier, keysym);
     pump(0.05);
 }
 
 void close_through_window_manager(Fl_Window* window) {
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = fl_xid(window);
-    event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(fl_display, fl_xid(window), False, NoEventMask, &event);
-    XSync(fl_display, False);
+    send_window_manager_close(fl_display, fl_xid(window));
     pump(0.05);
 }
 
