@@ -106,8 +106,9 @@ TEST(Notice, ANoticeRaisedWhileAnotherIsUpIsNotLost) {
     EXPECT_EQ(tk::last_notice_lines(), (Lines{"VORIX", "Problem Solved"}));
 }
 
-// Keys typed into the notice window: Return presses the default button, Escape gives the last
-// answer (the only button, or the one that cancels), whichever button is the default.
+// Keys typed into the notice window: Return presses the default button, and so does Space (the
+// keyboard starts there); Escape gives the last answer (the only button, or the one that
+// cancels), whichever button is the default.
 struct KeyAnswer {
     int buttons, default_button;
     unsigned long keysym;
@@ -123,8 +124,8 @@ void key_on_modal(void* data) {
 TEST(Notice, ReturnPressesTheDefaultAndEscapeCancels) {
     TK_SKIP_WITHOUT_DISPLAY();
     KeyAnswer cases[] = {
-        {1, 1, XK_Return, 1}, {1, 1, XK_Escape, 1}, {2, 1, XK_Return, 1},
-        {2, 1, XK_Escape, 2}, {2, 2, XK_Return, 2}, {2, 2, XK_Escape, 2},
+        {1, 1, XK_Return, 1}, {1, 1, XK_Escape, 1}, {2, 1, XK_Return, 1}, {2, 1, XK_Escape, 2},
+        {2, 2, XK_Return, 2}, {2, 2, XK_Escape, 2}, {2, 1, XK_space, 1},  {2, 2, XK_space, 2},
     };
     for (KeyAnswer& c : cases) {
         tk::Notice notice;

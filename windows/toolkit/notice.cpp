@@ -152,6 +152,8 @@ int show_notice(const Notice& notice) {
     window->callback(window_closed, &answer);
     window->set_modal();
     window->show();
+    // The keyboard starts on the default button: Space presses what Return presses.
+    buttons[default_of(notice) - 1]->take_focus();
     // Drawn before it is reported: a test reading the trace acts on what is on the screen.
     window->wait_for_expose();
     Fl::flush();
