@@ -25,9 +25,16 @@
 namespace {
 
 const char* const open_title = "VORIX:Open File";
-// The OK button says what it does in each mode.
+const char* const report_title = "VORIX:Set Report Filename";
+// The OK button says what it does: "Open", "Set Report File", or "OK" in any other mode.
 const char* const open_ok_label = "Open";
 const char* const report_ok_label = "Set Report File";
+
+const char* ok_label_for(const std::string& title) {
+    if (title == open_title) return open_ok_label;
+    if (title == report_title) return report_ok_label;
+    return "OK";
+}
 
 const unsigned char* glyph_bits(const char* entry) {
     switch (glyph_for(entry)) {
@@ -216,7 +223,7 @@ void VorixApp::ok_notify_proc() {
 
 void VorixApp::set_chooser_mode(const char* title) {
     fileframe->set_title(title);
-    chooser_ok->set_label(fileframe->title() == open_title ? open_ok_label : report_ok_label);
+    chooser_ok->set_label(ok_label_for(fileframe->title()));
 }
 
 void VorixApp::cancel_notify_proc() {
