@@ -8,6 +8,7 @@
 #include <FL/Fl_Menu_Button.H>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -88,9 +89,13 @@ TEST_F(Keyboard, ControlQAsksAndNoKeepsEverything) {
 
 // The keys are told where a person looks: beside the menu entries and on the buttons.
 TEST_F(Keyboard, MenuEntriesAndControlButtonsShowTheirKeys) {
-    const Fl_Menu_Item* entries = app->file->widget()->menu();
-    EXPECT_EQ(entries[0].shortcut(), FL_CTRL + 'o');
-    EXPECT_EQ(entries[2].shortcut(), FL_CTRL + 'q');
+    Fl_Menu_Button* menu = app->file->widget();
+    for (const auto& [label, key] : {std::pair<std::string, int>{"Open...", FL_CTRL + 'o'},
+                                     std::pair<std::string, int>{"Quit", FL_CTRL + 'q'}}) {
+        const Fl_Menu_Item* entry = menu->find_item(label.c_str());
+        ASSERT_NE(entry, nullptr) << label;
+        EXPECT_EQ(entry->shortcut(), key) << label;
+    }
     const char* const tips[4] = {"Run (Space)", "Step (S or Right)", "Pause (Space)",
                                  "Restart (Home)"};
     for (int i = 0; i < 4; ++i) {
