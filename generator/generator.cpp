@@ -26,6 +26,8 @@ enum IncludeBox { INCLUDE_BINARY, INCLUDE_ILLEGAL, INCLUDE_ATMOST, INCLUDE_ATLEA
 constexpr int SLIDER_WIDTH = 150;
 constexpr int SLIDER_TICKS = 10;
 constexpr int FRAME_WIDTH = 640;
+// Digits a numeric field takes, whatever its width on the screen.
+constexpr int MAX_DIGITS = 10;
 
 // A run larger than this is announced first and may be called off.
 constexpr double LARGE_COMBINATIONS = 4e6;
@@ -113,6 +115,8 @@ bool MkprobApp::confirm_large_work(const GeneratorParameters& p) {
                     "You can stop it while it runs.", "Go on?"};
     notice.first_button = "Go on";
     notice.second_button = "Cancel";
+    // Return (and Escape) must not start hours of writing by accident.
+    notice.default_button = 2;
     notice.owner = frame;
     return tk::notice_prompt(notice) == 1;
 }
@@ -161,8 +165,10 @@ void MkprobApp::add_heading(const char* text) {
 }
 
 tk::NumericField* MkprobApp::add_numeric(int item, const char* label, int chars, const char* help) {
+    // `chars` is the width shown; the field scrolls and takes up to MAX_DIGITS, and the
+    // checks refuse what is out of range.
     tk::NumericField* field = new tk::NumericField(*panel, label, chars);
-    field->set_max_length(chars);
+    field->set_max_length(MAX_DIGITS);
     field->set_help(help);
     panelitem[item] = field;
     return field;
@@ -225,6 +231,7 @@ void MkprobApp::createGeneratorWindow() {
     // a notice, never cut.
     tk::TextField* name = new tk::TextField(*panel, "Filename:", 20);
     name->set_help("mkprob:Filename");
+    name->set_return_action([this] { generate_CSP(); });
     panelitem[FILENAME] = name;
 
     panel->new_row();

@@ -77,6 +77,7 @@ class VorixApp {
 
     void createMainWindow();
     void reset_show_pitem();
+    void tie_show_boxes(); // a window closed by the window manager unticks its Show/Hide box
     void menu_notify_proc(const char* entry);
     void model_selected(int value);
     void option_selected();
@@ -125,12 +126,14 @@ class VorixApp {
     tk::TextField* pitemdir = nullptr;         // "Directory:"
     tk::TextField* pitemfile = nullptr;        // "Filename:"
     tk::ScrollList* list_panel_item = nullptr; // "files:"
+    tk::Button* chooser_ok = nullptr;          // "Open" or "Set Report File"
 
     void createFileWindow();
     void clear_file_panel();
     int setcwd(const char* path); // lists the directory; returns the number of entries
     void ok_notify_proc();
     void cancel_notify_proc();
+    void set_chooser_mode(const char* title); // the title and the OK button's label
 
     // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
     tk::Frame* xychartframe = nullptr;
@@ -241,6 +244,11 @@ class VorixApp {
     bool replace_allowed(const char* path); // asks "File %s exists. Replace it?" when it does
     using FileWriter = std::function<bool(std::ostream& out, std::string& error)>;
     bool write_through_temporary(const char* path, const FileWriter& write);
+
+    // Keys of the main window and the control bar (keyboard.cpp): the menus' shortcuts and
+    // the run keys; true when the key was used.
+    void install_keys();
+    bool key_pressed(int key, int state);
 
     // Record option: whether each initiate and cycle appends a record to the report file.
     bool recording() const;

@@ -3,6 +3,7 @@
 // title makes the chosen file the report file. Every path it handles
 // fits the 256-byte buffers of file_paths.h or gets the "could not open" notice.
 #include "windows/application.h"
+#include "windows/save_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -26,6 +27,17 @@
 namespace {
 
 const char* const open_title = "VORIX:Open File";
+const char* const report_title = "VORIX:Set Report Filename";
+// The OK button says what it does: "Open", "Set Report File", or "OK" in any other mode.
+const char* const open_ok_label = "Open";
+const char* const report_ok_label = "Set Report File";
+
+const char* ok_label_for(const std::string& title) {
+    if (title == open_title) return open_ok_label;
+    if (title == report_title) return report_ok_label;
+    if (title == picture_chooser_title || title == solution_chooser_title) return "Save";
+    return "OK";
+}
 
 const unsigned char* glyph_bits(const char* entry) {
     switch (glyph_for(entry)) {
@@ -65,6 +77,8 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
         return;
     }
     std::snprintf(network->csp_name, sizeof network->csp_name, "%s", path);
+    // The new problem's nodes start without lines: a ticked Connections box draws them.
+    if (SHOW_CONNECTIONS) network->set_show_connections();
     start_new_run();
     repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
@@ -78,6 +92,11 @@ void VorixApp::switch_record_off() {
 }
 
 void VorixApp::open_report(const char* path) {
+    if (!replace_allowed(path)) {
+        fileframe->hide();
+        switch_record_off();
+        return;
+    }
     fileframe->hide();
     if (!network->open_report_file(path)) {
         could_not_open(path);
@@ -98,20 +117,28 @@ void VorixApp::createFileWindow() {
     filepanel = new tk::Panel(*fileframe);
     pitemdir = new tk::TextField(*filepanel, "Directory:", 30);
     pitemdir->set_help("vorix:Directory");
+    // The directory changes through the list and the Filename field, never by typing here.
+    pitemdir->set_read_only(true);
     filepanel->new_row();
     pitemfile = new tk::TextField(*filepanel, "Filename:", 30);
     pitemfile->set_help("vorix:Filename");
+    pitemfile->set_return_action([this] { ok_notify_proc(); });
     filepanel->new_row();
-    list_panel_item = new tk::ScrollList(*filepanel, "files:", 10, 250,
-                                         [this](const std::string& text, bool selected) {
-                                             list_notify_proc(text.c_str(), selected);
-                                         });
+    list_panel_item = new tk::ScrollList(
+        *filepanel, "files:", 10, 250,
+        [this](const std::string& text, bool selected) {
+            list_notify_proc(text.c_str(), selected);
+        },
+        tk::ScrollList::RowKind::text_and_glyph);
     filepanel->new_row();
-    tk::Button* ok = new tk::Button(*filepanel, "OK", [this] { ok_notify_proc(); });
-    ok->set_help("vorix:OK");
+    // Made with its longer label, so that it is wide enough for both.
+    chooser_ok = new tk::Button(*filepanel, report_ok_label, [this] { ok_notify_proc(); });
+    chooser_ok->set_help("vorix:OK");
     tk::Button* cancel = new tk::Button(*filepanel, "Cancel", [this] { cancel_notify_proc(); });
     cancel->set_help("vorix:Cancel");
     fileframe->set_icon(iconfile_bits);
+    // Leaving the chooser through the window manager is leaving it without a file: Cancel.
+    fileframe->on_close([this] { cancel_notify_proc(); });
 
     if (!getcwd(dirname, sizeof dirname)) dirname[0] = '\0';
     std::string start = dirname;
@@ -126,6 +153,7 @@ void VorixApp::createFileWindow() {
 
 void VorixApp::clear_file_panel() {
     pitemfile->take_caret();
+    list_panel_item->select(-1);
     pitemdir->set_value(dirname);
     pitemfile->set_value("");
 }
@@ -182,6 +210,11 @@ void VorixApp::ok_notify_proc() {
         save_chosen_file(path);
     else
         open_report(path);
+}
+
+void VorixApp::set_chooser_mode(const char* title) {
+    fileframe->set_title(title);
+    chooser_ok->set_label(ok_label_for(fileframe->title()));
 }
 
 void VorixApp::cancel_notify_proc() {

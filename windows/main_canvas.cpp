@@ -40,7 +40,7 @@ void draw_title_screen(const Surface& s) {
         {"VORIX Demonstration Program", 1, BLUE, 180, 200},
         {"A connectionist network that solves constraint satisfaction problems, version 1.0", 0,
          BLACK, 200, 240},
-        {"Questions and reports: the VORIX maintainers, vorix@localhost", 0, BLACK, 200, 260},
+        {"Contact: the VORIX team, vorix@example.org", 0, BLACK, 200, 260},
         {"How to get it started:", 4, BLUE, 150, 410},
         {"1. Choose File > Open. A pop-up window appears.", 4, RED, 150, 450},
         {"2. Double-click SELECT on the directory that contains the CSP file you want to open", 4,

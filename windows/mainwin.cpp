@@ -5,6 +5,8 @@
 
 #include <FL/Fl.H>
 
+#include <utility>
+
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
@@ -30,20 +32,20 @@ void load_main_fonts() {
     fonts[4] = tk::font_or_fallback(FontFamily::helvetica, FontStyle::bold, 14);
 }
 
-// Shows a hidden window, hides a shown one: the window's state decides, not the box.
-void flip_shown(tk::Frame* window) {
+// The window shows exactly when its box is ticked.
+void show_as_ticked(tk::Frame* window, bool ticked) {
     if (!window) return;
-    if (window->visible())
-        window->hide();
-    else
+    if (ticked)
         window->show();
+    else
+        window->hide();
 }
 
 } // namespace
 
 void VorixApp::show_file_chooser(const char* title) {
     clear_file_panel();
-    fileframe->set_title(title);
+    set_chooser_mode(title);
     fileframe->show();
 }
 
@@ -74,7 +76,7 @@ void VorixApp::createMainWindow() {
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
     file = new tk::MenuButton(*panel, "File",
                               {"Open...", "Save Picture...", "Save Solution...", "Close", "Quit"},
-                              choose);
+                              choose, {FL_CTRL + 'o', 0, 0, 0, FL_CTRL + 'q'});
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               choose);
@@ -123,6 +125,21 @@ void VorixApp::reset_show_pitem() {
     pitemshow->set_value(4, SHOW_NAMES != 0);
 }
 
+void VorixApp::tie_show_boxes() {
+    const std::pair<tk::Frame*, int*> companions[3] = {{controlbarframe, &SHOW_CONTROL_BAR},
+                                                       {xychartframe, &SHOW_PROGRESS},
+                                                       {graphframe, &SHOW_GRAPH}};
+    for (int box = 0; box < 3; ++box) {
+        tk::Frame* window = companions[box].first;
+        int* flag = companions[box].second;
+        window->on_close([this, window, flag, box] {
+            window->hide();
+            *flag = 0;
+            pitemshow->set_value(box, false);
+        });
+    }
+}
+
 void VorixApp::menu_notify_proc(const char* entry) {
     const std::string chosen = entry;
     if (chosen == "Open...")
@@ -156,13 +173,13 @@ void VorixApp::option_selected() {
         *flags[box] = on;
         switch (box) {
         case 0:
-            flip_shown(controlbarframe);
+            show_as_ticked(controlbarframe, on);
             break;
         case 1:
-            flip_shown(xychartframe);
+            show_as_ticked(xychartframe, on);
             break;
         case 2:
-            flip_shown(graphframe);
+            show_as_ticked(graphframe, on);
             break;
         case 3:
             if (on)

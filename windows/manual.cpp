@@ -1,5 +1,5 @@
 // The user's manual window "VORIX: User's Manual": "manual.doc" read-only, paged by the number
-// of lines the text window shows at the moment.
+// of lines the text window shows whole, so that no line is skipped or cut.
 #include "windows/application.h"
 
 #include "windows/dialog_bitmaps/exit_button.h"
@@ -49,11 +49,11 @@ void VorixApp::set_font() {
 }
 
 void VorixApp::manual_next_page() {
-    helpsw->scroll_lines(helpsw->screen_line_count());
+    helpsw->scroll_lines(helpsw->whole_line_count());
 }
 
 void VorixApp::manual_prev_page() {
-    helpsw->scroll_lines(-helpsw->screen_line_count());
+    helpsw->scroll_lines(-helpsw->whole_line_count());
 }
 
 void VorixApp::exit_manual() {

@@ -52,7 +52,8 @@ void VorixApp::save_chosen_file(const char* path) {
     frame->set_footer_left(std::string("Saved ") + path);
 }
 
-// A name that is taken by a file, a link or anything else.
+// A name that is taken by a file, a link or anything else is replaced only when the user says
+// so; Cancel (the default, also Escape or closing the question) leaves it as it was.
 bool VorixApp::replace_allowed(const char* path) {
     struct stat st;
     if (lstat(path, &st) != 0) return true;
@@ -60,6 +61,7 @@ bool VorixApp::replace_allowed(const char* path) {
     notice.lines.push_back(std::string("File ") + path + " exists. Replace it?");
     notice.first_button = "Replace";
     notice.second_button = "Cancel";
+    notice.default_button = 2;
     notice.owner = fileframe;
     return tk::notice_prompt(notice) == 1;
 }

@@ -42,6 +42,8 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
     createExplWindow();
     createPictureWindow();
     set_hooks();
+    tie_show_boxes();
+    install_keys();
 
     network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.

@@ -21,6 +21,10 @@ const std::vector<tk::Rgb> chart_palette = {
     {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
 };
 
+// A read-out is as wide as the longest number it can show (a signed 32-bit one), so every
+// digit of any value is in view.
+constexpr int READ_OUT_CHARS = 11;
+
 // The scale a new run starts with: the energy at the top of the vertical axis.
 constexpr int START_SCALE = 45;
 
@@ -95,10 +99,10 @@ void VorixApp::createXYChartWindow() {
         tk::TextField** field;
     };
     const ReadOut read_outs[4] = {
-        {"Cycle", "vorix:Cycle", 5, &pitemcycle},
-        {"Energy", "vorix:Energy", 5, &pitemenergy},
-        {"Weight Changes", "vorix:Weight Changes", 4, &pitemweights},
-        {"Constraints Violated", "vorix:Constraints Violated", 4, &pitemconstraints},
+        {"Cycle", "vorix:Cycle", READ_OUT_CHARS, &pitemcycle},
+        {"Energy", "vorix:Energy", READ_OUT_CHARS, &pitemenergy},
+        {"Weight Changes", "vorix:Weight Changes", READ_OUT_CHARS, &pitemweights},
+        {"Constraints Violated", "vorix:Constraints Violated", READ_OUT_CHARS, &pitemconstraints},
     };
     // Two read-outs a row, each label followed by its field; placed here because a label
     // is measured in the bold font it is drawn in only after it is made.
@@ -115,6 +119,7 @@ void VorixApp::createXYChartWindow() {
         label->move_to(x, y);
         x += label->w() + tk::item_gap;
         *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
+        (*read_out.field)->set_read_only(true);
         (*read_out.field)->move_to(x, y);
         x += (*read_out.field)->w() + tk::panel_spacing;
     }

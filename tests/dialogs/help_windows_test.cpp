@@ -161,7 +161,8 @@ TEST_F(HelpWindows, ManualShowsManualDoc) {
 
 TEST_F(HelpWindows, ManualPagesByTheLinesItShows) {
     ASSERT_TRUE(tk::testing::show_and_wait(app->manualframe));
-    const int lines = app->helpsw->screen_line_count();
+    // 40 rows wholly in view: a page is 40 lines, and no line is skipped.
+    const int lines = app->helpsw->whole_line_count();
     EXPECT_EQ(lines, 40);
     const int top = app->helpsw->top_line();
     app->manual_next_page();
@@ -173,7 +174,7 @@ TEST_F(HelpWindows, ManualPagesByTheLinesItShows) {
 
     app->manualframe->set_size(app->manualframe->w(), app->manualframe->h() / 2);
     tk::testing::pump(0.1);
-    const int fewer = app->helpsw->screen_line_count();
+    const int fewer = app->helpsw->whole_line_count();
     EXPECT_LT(fewer, lines);
     EXPECT_GT(fewer, 0);
     app->manual_next_page();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ const int variables_x = 182, values_x = 364, size_y = 50;            // the two 
 const int density_x = 147, tightness_x = 454, binary_slider_y = 112; // the knobs at 0
 const int include_binary_x = 79, include_y = 342;
 const int generate_x = 100, quit_x = 232, buttons_y = 404;
+const int filename_x = 150, filename_y = 373; // the Filename field
 } // namespace generator
 
 std::vector<std::string> tokens_of(const std::string& path) {
@@ -53,6 +55,17 @@ class MkprobSession : public ::testing::Test {
         if (HasFailure()) report_failure(app_, x_);
     }
 
+    // The generator window once its fields show (white boxes), raised: a person types then.
+    // 0 when it did not come.
+    Window shown_window() {
+        Window window = x_.wait_for("Random CSP Generator");
+        if (!window) return 0;
+        Rect box = x_.geometry(window);
+        if (!x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500)) return 0;
+        x_.raise(window);
+        return window;
+    }
+
     // Replaces a numeric field's text: click into it, go to its end, erase, type.
     void fill_field(Window window, int x, int y, const std::string& text) {
         x_.click(window, x, y);
@@ -80,13 +93,8 @@ class MkprobSession : public ::testing::Test {
 TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
     const std::string output = work_.file("CSPFiles/temp.csp");
     std::remove(output.c_str());
-
-    Window window = x_.wait_for("Random CSP Generator");
-    ASSERT_NE(window, 0u) << "no generator window";
-    // A person types once the fields show (white boxes).
-    Rect box = x_.geometry(window);
-    ASSERT_TRUE(x_.wait_for_pixels(window, {0, 0, box.w, box.h}, {255, 255, 255}, 500));
-    x_.raise(window);
+    Window window = shown_window();
+    ASSERT_NE(window, 0u) << "no generator window with its fields";
     fill_field(window, generator::variables_x, generator::size_y, "12");
     fill_field(window, generator::values_x, generator::size_y, "4");
     set_slider(window, generator::density_x, generator::binary_slider_y, 30);
@@ -133,6 +141,46 @@ TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
     from = app_.trace_size();
     x_.raise(window);
     x_.click(window, generator::quit_x, generator::buttons_y);
+    ASSERT_TRUE(app_.wait_trace("notice: Do you really want to quit?", from));
+    ASSERT_TRUE(answer_notice(x_, 1, 2));
+    ASSERT_TRUE(app_.wait_exit(20)) << "mkprob did not end";
+    EXPECT_EQ(app_.exit_status(), 0);
+}
+
+// 150 variables typed into a field two digits wide, and Return in the Filename field
+// generates; the window closed through the window manager asks before it ends.
+TEST_F(MkprobSession, HundredFiftyVariablesAndReturnGenerates) {
+    const std::string output = work_.file("CSPFiles/temp.csp");
+    std::remove(output.c_str());
+    Window window = shown_window();
+    ASSERT_NE(window, 0u) << "no generator window with its fields";
+    fill_field(window, generator::variables_x, generator::size_y, "150");
+    set_slider(window, generator::density_x, generator::binary_slider_y, 10);
+    set_slider(window, generator::tightness_x, generator::binary_slider_y, 20);
+    x_.click(window, generator::include_binary_x, generator::include_y);
+    x_.click(window, generator::filename_x, generator::filename_y);
+    keep_screenshot(x_, "mkprob-02-150-variables.png");
+
+    size_t from = app_.trace_size();
+    x_.key("Return");
+    std::string notice = app_.wait_trace_prefix("notice: ", from, 60);
+    ASSERT_EQ(notice, "notice: CSP file generated successfully");
+    ASSERT_TRUE(answer_notice(x_, 1, 1));
+
+    std::vector<std::string> t = tokens_of(output);
+    ASSERT_GE(t.size(), 2u) << "no file " << output;
+    EXPECT_EQ(t[0], "150");
+    EXPECT_EQ(t[1], "5");
+    int status = -1;
+    std::string result = run(std::string(VORIX_BATCH_PROGRAM) + " '" + output + "'", status);
+    // vorix-batch reads it: one label for each of the 150 variables.
+    const size_t labels = result.find("labels=");
+    ASSERT_NE(labels, std::string::npos) << result;
+    std::istringstream values(result.substr(labels + 7));
+    EXPECT_EQ(std::distance(std::istream_iterator<int>(values), std::istream_iterator<int>()), 150);
+
+    from = app_.trace_size();
+    x_.close(window);
     ASSERT_TRUE(app_.wait_trace("notice: Do you really want to quit?", from));
     ASSERT_TRUE(answer_notice(x_, 1, 2));
     ASSERT_TRUE(app_.wait_exit(20)) << "mkprob did not end";

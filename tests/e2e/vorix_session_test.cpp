@@ -22,11 +22,13 @@ namespace {
 
 // Places inside the windows (window coordinates), as the panels lay their items out.
 namespace main_window {
-const int file_menu_x = 38, menu_y = 20; // the "File" menu button
-const int evolutionary_x = 440;          // the "Evolutionary" choice, on the menu row
-const int show_row_y = 50;               // the Show/Hide row
-const int constraint_graph_x = 365;      // its "Constraint Graph" box
-const int record_x = 785;                // the "Record" box
+const int file_menu_x = 38, menu_y = 20;  // the "File" menu button
+const int evolutionary_x = 440;           // the "Evolutionary" choice, on the menu row
+const int show_row_y = 50;                // the Show/Hide row
+const int constraint_graph_x = 365;       // its "Constraint Graph" box
+const int record_x = 785;                 // the "Record" box
+const int control_bar_x = 95;             // the Show/Hide row's "Control Bar" box
+const int canvas_x = 400, canvas_y = 400; // a point over the canvas, for keys
 const int open_entry = 0, close_entry = 3, quit_entry = 4, file_entries = 5;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
 } // namespace main_window
@@ -295,6 +297,124 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     ASSERT_TRUE(app_.wait_trace("notice: Do you really want to quit?", from));
     ASSERT_TRUE(answer_notice(x_, 1, 2));
     EXPECT_TRUE(app_.wait_trace("answer: Yes", from));
+    ASSERT_TRUE(app_.wait_exit(20)) << "vorix did not end";
+    EXPECT_EQ(app_.exit_status(), 0);
+}
+
+// A session by keys and the window manager's close button: Ctrl+O and a name typed with
+// Return, Ctrl+R to a file that is there already, answered Cancel (Escape) and then Replace,
+// the run keys, choosers and the control bar closed through the window manager, Ctrl+Q.
+TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
+    const std::string csp_dir = work_.file("CSPFiles");
+    const std::string report = csp_dir + "/existing.rep";
+    const std::string foreign = "notes of mine, not a report\n";
+    std::ofstream(report) << foreign;
+
+    Window main = x_.wait_for("VORIX V1.0");
+    ASSERT_NE(main, 0u) << "no main window";
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
+    auto over_canvas = [&] {
+        x_.raise(main);
+        x_.point(main, main_window::canvas_x, main_window::canvas_y);
+    };
+    // Types a name into a chooser's Filename field and presses Return there.
+    auto enter_name = [&](Window chooser_window, const std::string& name) {
+        ASSERT_TRUE(x_.wait_for_pixels(chooser_window, chooser::list, white, 1000));
+        x_.raise(chooser_window);
+        x_.click(chooser_window, chooser::filename_x, chooser::filename_y);
+        x_.type(name);
+        x_.key("Return");
+    };
+
+    // Ctrl+O, the sample's name, Return.
+    over_canvas();
+    x_.chord("Control_L", "o");
+    Window open = x_.wait_for("VORIX:Open File");
+    ASSERT_NE(open, 0u) << "Ctrl+O showed no chooser";
+    enter_name(open, sample);
+    const std::string loaded_title = "VORIX V1.0 - " + sample + ", dir: " + csp_dir;
+    ASSERT_TRUE(app_.wait_trace("title: " + loaded_title)) << "Return did not open " << sample;
+    EXPECT_TRUE(x_.wait_until_gone(open));
+
+    // Ctrl+R to the existing file: the question, answered with Escape (Cancel).
+    over_canvas();
+    x_.chord("Control_L", "r");
+    Window name_it = x_.wait_for("VORIX:Set Report Filename");
+    ASSERT_NE(name_it, 0u) << "Ctrl+R showed no chooser";
+    size_t from = app_.trace_size();
+    enter_name(name_it, "existing.rep");
+    const std::string question = "notice: File " + report + " exists. Replace it?";
+    ASSERT_TRUE(app_.wait_trace(question, from)) << "no question before replacing";
+    Window notice = x_.wait_for("Notice");
+    ASSERT_NE(notice, 0u);
+    keep_screenshot(x_, "vorix-10-replace-question.png");
+    x_.raise(notice);
+    x_.point(notice, 10, 10);
+    x_.key("Escape");
+    EXPECT_TRUE(app_.wait_trace("answer: Cancel", from));
+    EXPECT_TRUE(x_.wait_until_gone(name_it));
+    EXPECT_EQ(read_lines(report), std::vector<std::string>{"notes of mine, not a report"});
+
+    // Record is off again: Ctrl+R asks for a name once more; this time Replace.
+    over_canvas();
+    x_.chord("Control_L", "r");
+    name_it = x_.wait_for("VORIX:Set Report Filename");
+    ASSERT_NE(name_it, 0u) << "Record stayed on after Cancel";
+    from = app_.trace_size();
+    enter_name(name_it, "existing.rep");
+    ASSERT_TRUE(app_.wait_trace(question, from));
+    ASSERT_TRUE(answer_notice(x_, 1, 2));
+    EXPECT_TRUE(app_.wait_trace("answer: Replace", from));
+    ASSERT_TRUE(
+        app_.wait_trace("footer-right: " + loaded_title + " | Report File: " + report, from));
+
+    // S, Right and Home over the canvas: two cycles, then a new run; Ctrl+R closes the report.
+    over_canvas();
+    x_.key("s");
+    x_.key("Right");
+    x_.key("Home");
+    x_.settle(0.2);
+    from = app_.trace_size();
+    x_.chord("Control_L", "r");
+    ASSERT_TRUE(app_.wait_trace("footer-right: " + loaded_title + " | ", from));
+    std::vector<std::string> lines = read_lines(report);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "VORIX v1.0 Report File: " + report);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Number of Convergence Cycles: 2"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "VORIX convergence procedure on " + csp_dir + "/" + sample),
+              1);
+
+    // The report chooser closed through the window manager: Record off, so Ctrl+R asks again.
+    over_canvas();
+    x_.chord("Control_L", "r");
+    name_it = x_.wait_for("VORIX:Set Report Filename");
+    ASSERT_NE(name_it, 0u);
+    x_.close(name_it);
+    EXPECT_TRUE(x_.wait_until_gone(name_it));
+    over_canvas();
+    x_.chord("Control_L", "r");
+    name_it = x_.wait_for("VORIX:Set Report Filename");
+    ASSERT_NE(name_it, 0u) << "closing the chooser left Record on";
+    x_.close(name_it);
+    EXPECT_TRUE(x_.wait_until_gone(name_it));
+
+    // The control bar closed through the window manager; its box ticked again brings it back.
+    Window bar = x_.wait_for("VORIX:Control Bar");
+    ASSERT_NE(bar, 0u);
+    x_.close(bar);
+    EXPECT_TRUE(x_.wait_until_gone(bar));
+    x_.raise(main);
+    x_.click(main, main_window::control_bar_x, main_window::show_row_y);
+    EXPECT_NE(x_.wait_for("VORIX:Control Bar", 5), 0u) << "the box stayed ticked";
+    keep_screenshot(x_, "vorix-11-bar-back.png");
+
+    // Ctrl+Q, "Yes".
+    over_canvas();
+    from = app_.trace_size();
+    x_.chord("Control_L", "q");
+    ASSERT_TRUE(app_.wait_trace("notice: Do you really want to quit?", from));
+    ASSERT_TRUE(answer_notice(x_, 1, 2));
     ASSERT_TRUE(app_.wait_exit(20)) << "vorix did not end";
     EXPECT_EQ(app_.exit_status(), 0);
 }

@@ -8,8 +8,11 @@
 #include "tests/toolkit/support/gui_testing.h"
 #include "windows/toolkit/toolkit.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Input.H>
+
+#include <X11/keysym.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -347,6 +350,80 @@ TEST(MkprobLifecycle, DestroyingAnApplicationStopsItsGeneration) {
     }
     tk::set_notice_responder({});
     if (::chdir("/") == 0) ::rmdir(dir);
+}
+
+} // namespace
+
+namespace {
+
+// Types a key (its X keysym is the data) into the notice on top once it is up.
+void key_on_modal(void* data) {
+    Fl_Window* top = Fl::modal();
+    if (!top) return Fl::repeat_timeout(0.05, key_on_modal, data);
+    tk::testing::xtest_key(top, 10, 10, *static_cast<unsigned long*>(data));
+}
+
+// A field emptied and typed into as a person does, through XTest over the field.
+void type_over(tk::TextField* field, const std::string& digits) {
+    field->set_value("");
+    field->take_caret();
+    Fl_Input* input = field->input();
+    for (char c : digits)
+        tk::testing::xtest_key(app->frame, input->x() + 5, input->y() + 5,
+                               static_cast<unsigned long>(c));
+}
+
+// Every numeric field takes ten digits whatever its width, and shows the last one.
+TEST_F(GeneratorWindow, NumericFieldsTakeTenDigitsAndShowTheLast) {
+    tk::testing::raise(app->frame);
+    for (int item : {VARIABLES, VALUES, ILLEGAL_TIGHTNESS, ATMOST_COUNT, ATMOST_ARITY,
+                     ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY, ATLEAST_TIGHTNESS}) {
+        tk::NumericField* field = numeric(item);
+        type_over(field, "12345678901");
+        EXPECT_EQ(field->value(), "1234567890") << item;
+        tk::testing::pump(0.05);
+        // The caret, and with it the view, is at the end: the last digit is in sight.
+        EXPECT_EQ(field->input()->position(), 10) << item;
+        EXPECT_GT(field->view_offset(), 0) << item;
+    }
+    type_over(numeric(VARIABLES), "150");
+    EXPECT_EQ(numeric(VARIABLES)->int_value(), 150);
+    reset_fields();
+}
+
+TEST_F(GeneratorWindow, ReturnInTheFilenameFieldGenerates) {
+    tk::testing::raise(app->frame);
+    numeric(VARIABLES)->set_int_value(150);
+    numeric(ATMOST_COUNT)->set_int_value(3);
+    numeric(ATMOST_ARITY)->set_int_value(2);
+    numeric(ATMOST_TIGHTNESS)->set_int_value(1);
+    include()->set_value(2, true);
+    filename()->set_value("keys.csp");
+    filename()->take_caret();
+    Fl_Input* input = filename()->input();
+    tk::testing::xtest_key(app->frame, input->x() + 5, input->y() + 5, XK_Return);
+    ASSERT_TRUE(tk::testing::pump_until([] { return !app->generation_running(); }, 60));
+    EXPECT_EQ(last_notice(), "CSP file generated successfully");
+    VORIX network;
+    ASSERT_EQ(network.read_file("keys.csp"), 1) << network.load_error;
+    EXPECT_EQ(network.num_variables, 150u);
+}
+
+// The question before a very long run has Cancel as its default: Return declines.
+TEST_F(GeneratorWindow, TheLongRunQuestionDefaultsToCancel) {
+    numeric(VARIABLES)->set_int_value(40);
+    numeric(VALUES)->set_int_value(3);
+    slider(ILLEGAL_DENSITY)->set_value(1);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    tk::set_notice_responder({}); // the real notice window, answered by a key
+    for (unsigned long keysym : {XK_Return, XK_Escape}) {
+        Fl::add_timeout(0.1, key_on_modal, &keysym);
+        ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
+        EXPECT_FALSE(app->generation_running());
+        EXPECT_EQ(tk::last_notice_lines().front(), "This generation is large.");
+        EXPECT_TRUE(directory_names().empty());
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <FL/Fl.H>
 
+#include <X11/keysym.h>
+
 #include <string>
 #include <vector>
 
@@ -102,6 +104,40 @@ TEST(Notice, ANoticeRaisedWhileAnotherIsUpIsNotLost) {
     nested.order.push_back("outer " + std::to_string(answer));
     EXPECT_EQ(nested.order, (std::vector<std::string>{"inner 1", "outer 1"}));
     EXPECT_EQ(tk::last_notice_lines(), (Lines{"VORIX", "Problem Solved"}));
+}
+
+// Keys typed into the notice window: Return presses the default button, and so does Space (the
+// keyboard starts there); Escape gives the last answer (the only button, or the one that
+// cancels), whichever button is the default.
+struct KeyAnswer {
+    int buttons, default_button;
+    unsigned long keysym;
+    int answer;
+};
+
+void key_on_modal(void* data) {
+    Fl_Window* top = Fl::modal();
+    if (!top) return Fl::repeat_timeout(0.02, key_on_modal, data);
+    tk::testing::xtest_key(top, 5, 5, static_cast<KeyAnswer*>(data)->keysym);
+}
+
+TEST(Notice, ReturnPressesTheDefaultAndEscapeCancels) {
+    TK_SKIP_WITHOUT_DISPLAY();
+    KeyAnswer cases[] = {
+        {1, 1, XK_Return, 1}, {1, 1, XK_Escape, 1}, {2, 1, XK_Return, 1}, {2, 1, XK_Escape, 2},
+        {2, 2, XK_Return, 2}, {2, 2, XK_Escape, 2}, {2, 1, XK_space, 1},  {2, 2, XK_space, 2},
+    };
+    for (KeyAnswer& c : cases) {
+        tk::Notice notice;
+        notice.lines = {"File x exists. Replace it?"};
+        notice.first_button = c.buttons == 2 ? "Replace" : "OK";
+        if (c.buttons == 2) notice.second_button = "Cancel";
+        notice.default_button = c.default_button;
+        Fl::add_timeout(0.05, key_on_modal, &c);
+        EXPECT_EQ(tk::notice_prompt(notice), c.answer)
+            << c.buttons << " buttons, default " << c.default_button << ", key " << c.keysym;
+        EXPECT_EQ(Fl::modal(), nullptr);
+    }
 }
 
 } // namespace

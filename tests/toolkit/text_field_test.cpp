@@ -106,4 +106,45 @@ TEST_F(Fields, CaretSkipsInactiveFields) {
     EXPECT_TRUE(values->has_caret());
 }
 
+TEST_F(Fields, AReturnActionRunsOnReturnAndTabStillMovesOn) {
+    int returned = 0;
+    name->set_return_action([&] { returned++; });
+    name->take_caret();
+    tk::testing::type_key(name->input(), FL_Enter, "\r");
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(name->has_caret()); // Return acted instead of moving on
+    EXPECT_EQ(notified, 0);
+    tk::testing::type_key(name->input(), FL_Tab, "\t");
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(values->has_caret());
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(Fields, AReadOnlyFieldTakesNoTypingAndTheCaretPassesIt) {
+    name->set_value("fixed");
+    name->set_read_only(true);
+    EXPECT_TRUE(name->read_only());
+    tk::testing::type_text(name->input(), "xyz");
+    EXPECT_EQ(name->value(), "fixed");
+    variables->take_caret();
+    tk::testing::type_key(variables->input(), FL_Tab, "\t");
+    EXPECT_TRUE(values->has_caret());
+}
+
+// A value longer than the field is shown from its end: a number's last digit is in view.
+TEST_F(Fields, AValueLongerThanTheFieldShowsItsEnd) {
+    ASSERT_TRUE(tk::testing::show_and_wait(frame));
+    const struct {
+        std::string text;
+        bool scrolled;
+    } cases[] = {{"7", false}, {"12", false}, {"1234567890", true}};
+    for (const auto& c : cases) {
+        variables->set_value(c.text);
+        variables->input()->redraw();
+        tk::testing::pump(0.05);
+        EXPECT_EQ(variables->input()->position(), static_cast<int>(c.text.size())) << c.text;
+        EXPECT_EQ(variables->view_offset() > 0, c.scrolled) << c.text;
+    }
+}
+
 } // namespace

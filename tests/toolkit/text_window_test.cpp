@@ -7,7 +7,9 @@
 
 #include <FL/Fl_Text_Buffer.H>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -53,6 +55,26 @@ TEST_F(Manual, PageFollowsTheWindowHeight) {
     frame->set_size(frame->w(), frame->h() * 2);
     tk::testing::pump(0.1);
     EXPECT_GT(text->screen_line_count(), lines);
+}
+
+// The asked rows are whole, with the horizontal scroll bar (long lines) or without it, and a
+// page is the whole rows: nothing is cut in half or skipped.
+TEST_F(Manual, TheAskedRowsAreWholeWithOrWithoutTheScrollBar) {
+    for (size_t width : {10u, 400u}) {
+        const std::string path = "/tmp/text_window_rows_" + std::to_string(width) + ".txt";
+        {
+            std::ofstream out(path);
+            for (int line = 1; line <= 60; ++line)
+                out << line << ' ' << std::string(width, 'w') << '\n';
+        }
+        ASSERT_TRUE(text->load(path));
+        std::remove(path.c_str());
+        ASSERT_TRUE(tk::testing::show_and_wait(frame));
+        tk::testing::pump(0.05);
+        EXPECT_EQ(text->whole_line_count(), 10) << width;
+        text->scroll_lines(text->whole_line_count());
+        EXPECT_EQ(text->top_line(), 11) << width;
+    }
 }
 
 TEST_F(Manual, UnreadableFileLeavesAMessage) {

@@ -6,6 +6,9 @@
 #include "display/layout.h"
 #include "engine/variable.h"
 
+#include <fstream>
+#include <string>
+
 namespace {
 
 using vorix_app::app;
@@ -56,6 +59,58 @@ TEST_F(MainCanvas, TitleScreenWhileNothingIsLoaded) {
     EXPECT_EQ(tk::testing::read_pixel(app->canvas, 5, 300), colors[GREEN]);
     EXPECT_EQ(tk::testing::read_pixel(app->canvas, 7, 300), colors[GREEN]);
     EXPECT_EQ(tk::testing::read_pixel(app->canvas, 6, 300), colors[WHITE]);
+}
+
+// The contact line of the about picture, as its drawing script writes it.
+std::string about_contact_line() {
+    std::ifstream script(VORIX_SOURCE_DIR "/windows/dialog_bitmaps/make_bitmaps.sh");
+    for (std::string line; std::getline(script, line);) {
+        const size_t at = line.find("'Contact:");
+        if (at != std::string::npos) return line.substr(at + 1, line.find('\'', at + 1) - at - 1);
+    }
+    return "";
+}
+
+// The title screen's address line is the about picture's contact line: the line drawn at
+// (200, 260) matches, pixel for pixel, that text drawn in the same font off screen.
+TEST_F(MainCanvas, TitleScreenGivesTheAboutPicturesContact) {
+    const std::string contact = about_contact_line();
+    ASSERT_NE(contact.find('@'), std::string::npos) << "no contact line in the about picture";
+    app->repaint_canvas();
+    tk::testing::pump(0.05);
+    XFontStruct* font = fonts[0];
+    ASSERT_NE(font, nullptr);
+    const int width = XTextWidth(font, contact.c_str(), static_cast<int>(contact.size())) + 20;
+    const int height = font->ascent + font->descent;
+    Display* display = fl_display;
+    const Window canvas_window = fl_xid(app->canvas);
+    Pixmap expected = XCreatePixmap(display, canvas_window, width, height,
+                                    DefaultDepth(display, DefaultScreen(display)));
+    GC gc = XCreateGC(display, expected, 0, nullptr);
+    XSetForeground(display, gc, colors[WHITE]);
+    XFillRectangle(display, expected, gc, 0, 0, width, height);
+    XSetFont(display, gc, font->fid);
+    XSetForeground(display, gc, colors[BLACK]);
+    XDrawString(display, expected, gc, 0, font->ascent, contact.c_str(),
+                static_cast<int>(contact.size()));
+    XImage* want = XGetImage(display, expected, 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage* shown = XGetImage(display, canvas_window, 200, 260 - font->ascent, width, height,
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(want, nullptr);
+    ASSERT_NE(shown, nullptr);
+    int ink = 0, differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool want_ink = XGetPixel(want, x, y) == colors[BLACK];
+            ink += want_ink;
+            differ += want_ink != (XGetPixel(shown, x, y) == colors[BLACK]);
+        }
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(differ, 0) << "the title screen's address line is not \"" << contact << "\"";
+    XDestroyImage(want);
+    XDestroyImage(shown);
+    XFreeGC(display, gc);
+    XFreePixmap(display, expected);
 }
 
 TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {

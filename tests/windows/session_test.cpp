@@ -69,20 +69,23 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
     app->pitemmodel->button(0)->do_callback();
     EXPECT_EQ(app->network->model, Model::Stable);
 
-    app->pitemshow->set_value(0, false);
-    app->option_selected();
-    EXPECT_FALSE(app->controlbarframe->visible());
-    app->controlbarframe->show(); // the box stays off; switching it on flips the window again
-    app->pitemshow->set_value(0, true);
-    app->option_selected();
-    EXPECT_EQ(app->SHOW_CONTROL_BAR, 1);
-    EXPECT_FALSE(app->controlbarframe->visible());
-    app->pitemshow->set_value(0, false);
-    app->option_selected();
-    EXPECT_TRUE(app->controlbarframe->visible());
-    app->pitemshow->set_value(0, true);
-    app->option_selected();
-    app->controlbarframe->show();
+    // Each box shows its window exactly when ticked.
+    const struct {
+        int box;
+        tk::Frame* window;
+        int* flag;
+    } boxes[] = {{0, app->controlbarframe, &app->SHOW_CONTROL_BAR},
+                 {1, app->xychartframe, &app->SHOW_PROGRESS},
+                 {2, app->graphframe, &app->SHOW_GRAPH}};
+    for (const auto& b : boxes) {
+        const bool was = app->pitemshow->value(b.box);
+        for (bool on : {!was, was}) {
+            app->pitemshow->set_value(b.box, on);
+            app->option_selected();
+            EXPECT_EQ(*b.flag, on ? 1 : 0) << "box " << b.box;
+            EXPECT_EQ(b.window->visible() != 0, on) << "box " << b.box;
+        }
+    }
 }
 
 TEST_F(Session, OpenRunToTheSolutionCloseAndQuit) {

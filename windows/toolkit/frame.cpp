@@ -7,6 +7,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
+#include <FL/Fl_Input_.H>
 #include <FL/x.H>
 
 #include <algorithm>
@@ -45,6 +46,30 @@ void Frame::window_callback(Fl_Widget* w, void*) {
         frame->close_action_();
     else
         frame->hide();
+}
+
+namespace {
+// Every widget inside `group` but text inputs stops taking the keyboard focus.
+void keep_focus_off_controls(Fl_Group* group) {
+    for (int i = 0; i < group->children(); i++) {
+        Fl_Widget* child = group->child(i);
+        if (dynamic_cast<Fl_Input_*>(child)) continue;
+        child->clear_visible_focus();
+        if (Fl_Group* inner = child->as_group()) keep_focus_off_controls(inner);
+    }
+}
+} // namespace
+
+void Frame::on_key(KeyAction action) {
+    key_action_ = std::move(action);
+    if (key_action_) keep_focus_off_controls(this);
+}
+
+int Frame::handle(int event) {
+    const int used = Fl_Window::handle(event);
+    if (used || !key_action_) return used;
+    if (event != FL_KEYBOARD && event != FL_SHORTCUT) return used;
+    return key_action_(Fl::event_key(), Fl::event_state()) ? 1 : 0;
 }
 
 void Frame::set_title(const std::string& title) {

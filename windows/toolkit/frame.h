@@ -56,6 +56,14 @@ class Frame : public Fl_Window {
     // Closing: what the close button does; an empty action hides the frame.
     void on_close(std::function<void()> action) { close_action_ = std::move(action); }
 
+    // Keys: the action gets every key that no part of the frame took (FLTK's key code and
+    // the shift state) and says whether it used it. Buttons, boxes and menus of a frame with
+    // a key action never take the keyboard focus, so Space and the arrows reach the action
+    // instead of pressing or moving between them; text fields keep their keys.
+    using KeyAction = std::function<bool(int key, int state)>;
+    void on_key(KeyAction action);
+    int handle(int event) override;
+
     // Parts, in order from top to bottom; panels and canvases add themselves.
     // A stretching part takes the height that the others leave.
     void add_part(Fl_Widget* part, bool stretches);
@@ -75,6 +83,7 @@ class Frame : public Fl_Window {
     bool busy_ = false;                  // wait cursor on
     Pixmap icon_ = 0;                    // server bitmap of the icon
     std::function<void()> close_action_; // run by the close button
+    KeyAction key_action_;               // keys the parts left unused
 };
 
 } // namespace tk

@@ -17,12 +17,14 @@ std::string plain_menu_text(const std::string& text) {
 } // namespace
 
 MenuButton::MenuButton(Panel& panel, const std::string& label,
-                       const std::vector<std::string>& entries, Notify notify)
+                       const std::vector<std::string>& entries, Notify notify,
+                       const std::vector<int>& shortcuts)
     : Item(panel), notify_(std::move(notify)) {
     menu_ = new Fl_Menu_Button(0, 0, text_width(label) + 40, item_height);
     menu_->copy_label(label.c_str());
-    for (const std::string& entry : entries)
-        menu_->add(plain_menu_text(entry).c_str());
+    for (size_t i = 0; i < entries.size(); i++)
+        menu_->add(plain_menu_text(entries[i]).c_str(), i < shortcuts.size() ? shortcuts[i] : 0,
+                   nullptr);
     menu_->callback(chosen, this);
     finish();
 }

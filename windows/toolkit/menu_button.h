@@ -16,9 +16,11 @@ class MenuButton : public Item {
   public:
     using Notify = std::function<void(const std::string& entry)>;
 
-    // Building:
+    // Building: `shortcuts` gives the entries, in order, their keys (FLTK key codes such as
+    // FL_CTRL + 'o', 0 for none), shown beside them; an entry's key chooses it while the
+    // pointer is over the menu button's window.
     MenuButton(Panel& panel, const std::string& label, const std::vector<std::string>& entries,
-               Notify notify = {});
+               Notify notify = {}, const std::vector<int>& shortcuts = {});
 
     // Use:
     void choose(const std::string& entry); // acts as if the user chose the entry

@@ -91,10 +91,13 @@ void button_pressed(Fl_Widget* button, void* data) {
     answer->button = button == answer->first ? 1 : 2;
 }
 
-// Escape also runs the window callback; only the window manager's close answers.
+// The window manager's close and Escape (which FLTK also sends to the window callback) both
+// give the last answer: the only button, or the one that cancels.
 void window_closed(Fl_Widget*, void* data) {
     Answer* answer = static_cast<Answer*>(data);
-    if (Fl::event() == FL_CLOSE) answer->button = answer->buttons;
+    const bool escape =
+        (Fl::event() == FL_KEYBOARD || Fl::event() == FL_SHORTCUT) && Fl::event_key() == FL_Escape;
+    if (Fl::event() == FL_CLOSE || escape) answer->button = answer->buttons;
 }
 
 // The notice's lines, joined by " | ", into the trace.
@@ -103,6 +106,10 @@ void trace_notice(const Notice& notice) {
     for (const std::string& line : notice.lines)
         joined += (joined.empty() ? "" : " | ") + line;
     trace("notice", joined);
+}
+
+int default_of(const Notice& notice) {
+    return notice.default_button == 2 && !notice.second_button.empty() ? 2 : 1;
 }
 
 int show_notice(const Notice& notice) {
@@ -118,8 +125,9 @@ int show_notice(const Notice& notice) {
     int buttons_w = 0;
     for (size_t i = 0; i < labels.size(); i++) {
         int bw = std::max(80, static_cast<int>(fl_width(labels[i].c_str())) + 40);
-        Fl_Button* button = i == 0 ? new Fl_Return_Button(0, 0, bw, button_h, nullptr)
-                                   : new Fl_Button(0, 0, bw, button_h, nullptr);
+        const bool is_default = static_cast<int>(i) + 1 == default_of(notice);
+        Fl_Button* button = is_default ? new Fl_Return_Button(0, 0, bw, button_h, nullptr)
+                                       : new Fl_Button(0, 0, bw, button_h, nullptr);
         button->copy_label(labels[i].c_str());
         button->callback(button_pressed, &answer);
         if (i == 0) answer.first = button;
@@ -144,6 +152,8 @@ int show_notice(const Notice& notice) {
     window->callback(window_closed, &answer);
     window->set_modal();
     window->show();
+    // The keyboard starts on the default button: Space presses what Return presses.
+    buttons[default_of(notice) - 1]->take_focus();
     // Drawn before it is reported: a test reading the trace acts on what is on the screen.
     window->wait_for_expose();
     Fl::flush();

@@ -19,16 +19,17 @@ namespace tk {
 
 struct Notice {
     std::vector<std::string> lines;   // message, one entry per line
-    std::string first_button = "OK";  // the default button (Return)
-    std::string second_button;        // empty: a single button
+    std::string first_button = "OK";  // the left button
+    std::string second_button;        // empty: a single button; else the cancel answer
+    int default_button = 1;           // the button Return presses: 1 or 2
     XFontStruct* x_font = nullptr;    // core X font for the lines, or null for:
     Fl_Font font = FL_HELVETICA_BOLD; // the FLTK font of the lines
     int font_size = 14;
     Fl_Window* owner = nullptr; // shown centred over it, when it is shown
 };
 
-// Shows the notice and waits. Returns 1 for the first button and 2 for the second; closing
-// the notice through the window manager counts as its last button. Escape does nothing.
+// Shows the notice and waits. Returns 1 for the first button and 2 for the second; Escape and
+// closing the notice through the window manager count as its last button (OK, No, Cancel).
 int notice_prompt(const Notice& notice);
 
 // The question both desktop programs ask before they end, "Do you really want to quit?" with

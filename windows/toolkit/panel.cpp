@@ -67,7 +67,7 @@ void Panel::next_field(Fl_Widget* from) {
     std::vector<Fl_Widget*> fields;
     for (int i = 0; i < children(); i++)
         if (TextField* field = dynamic_cast<TextField*>(child(i)))
-            if (field->is_active()) fields.push_back(field->input());
+            if (field->is_active() && !field->read_only()) fields.push_back(field->input());
     auto at = std::find(fields.begin(), fields.end(), from);
     if (at == fields.end()) return;
     ++at;

@@ -2,6 +2,7 @@
 
 #include "windows/toolkit/bitmap.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Bitmap.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/fl_draw.H>
@@ -27,6 +28,31 @@ class ListBrowser : public Fl_Hold_Browser {
         return item ? y + item_height(item) / 2 : -1;
     }
 
+    // Height of a row as the browser measures it: one probe row of that kind is added,
+    // measured and taken away again.
+    int row_height(ScrollList::RowKind kind) {
+        static const unsigned char blank[2 * 16] = {};
+        Fl_Bitmap probe(blank, 16, 16);
+        add("Xg");
+        if (kind == ScrollList::RowKind::text_and_glyph) icon(1, &probe);
+        const int height = item_height(item_first());
+        icon(1, nullptr);
+        clear();
+        return height;
+    }
+
+    int first_height() const {
+        void* item = item_first();
+        return item ? item_height(item) : 0;
+    }
+
+    // Height of the area the rows are drawn in.
+    int rows_area_height() const {
+        int bx, by, bw, bh;
+        bbox(bx, by, bw, bh);
+        return bh;
+    }
+
   protected:
     void item_draw(void* item, int x, int y, int w, int h) const override {
         Fl_Color text = active_r() ? textcolor() : fl_inactive(textcolor());
@@ -35,13 +61,21 @@ class ListBrowser : public Fl_Hold_Browser {
     }
 };
 
-ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify)
+ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify,
+                       RowKind kind)
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
     if (x) x += item_gap;
-    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
-    int row_height = std::max(fl_height() + 2, 16 + 2);
-    browser_ = new ListBrowser(x, 0, width, rows * row_height + 6);
+    browser_ = new ListBrowser(x, 0, width, 100);
+    // Only a vertical scroll bar: a horizontal one would cover part of the last row.
+    browser_->has_scrollbar(Fl_Browser_::VERTICAL);
+    browser_->hscrollbar.hide(); // as the first drawing will leave it
+    // The rows' area is the browser less its border and margins: measured, then made to hold
+    // exactly `rows` rows.
+    const int row = browser_->row_height(kind);
+    browser_->size(width, rows * row + Fl::box_dh(browser_->box()));
+    const int frame = browser_->h() - browser_->rows_area_height();
+    browser_->size(width, rows * row + frame);
     browser_->when(FL_WHEN_RELEASE_ALWAYS);
     browser_->callback(clicked, this);
     finish();
@@ -117,6 +151,15 @@ void ScrollList::select(int row) {
 
 int ScrollList::row_middle_y(int row) const {
     return browser_->line_middle_y(row + 1);
+}
+
+double ScrollList::rows_in_view() const {
+    const int row = first_row_height();
+    return row > 0 ? static_cast<double>(browser_->rows_area_height()) / row : 0;
+}
+
+int ScrollList::first_row_height() const {
+    return browser_->first_height();
 }
 
 Fl_Hold_Browser* ScrollList::browser() const {

@@ -24,8 +24,12 @@ class ScrollList : public Item {
   public:
     using Notify = std::function<void(const std::string& text, bool selected)>;
 
-    // Building: `rows` rows shown, `width` pixels wide.
-    ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify = {});
+    // What the rows hold: the height of a row depends on it.
+    enum class RowKind { text, text_and_glyph };
+
+    // Building: exactly `rows` whole rows of `kind` shown, `width` pixels wide.
+    ScrollList(Panel& panel, const std::string& label, int rows, int width, Notify notify = {},
+               RowKind kind = RowKind::text);
     ~ScrollList() override;
 
     // Rows:
@@ -43,6 +47,10 @@ class ScrollList : public Item {
 
     // For scripted clicks: the window y of a row's middle (the row must be scrolled into view).
     int row_middle_y(int row) const;
+    // What the list shows: rows that fit wholly inside it, and the height of its first row
+    // (0 when empty).
+    double rows_in_view() const;
+    int first_row_height() const;
     Fl_Hold_Browser* browser() const;
 
   private:

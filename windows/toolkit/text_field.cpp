@@ -28,7 +28,11 @@ class FieldInput : public Fl_Input {
     int handle(int event) override {
         if (event == FL_KEYBOARD) {
             int key = Fl::event_key();
-            if (key == FL_Enter || key == FL_KP_Enter || key == FL_Tab) {
+            if (key == FL_Enter || key == FL_KP_Enter) {
+                field_.returned();
+                return 1;
+            }
+            if (key == FL_Tab) {
                 field_.moved_on();
                 return 1;
             }
@@ -40,6 +44,8 @@ class FieldInput : public Fl_Input {
         if (event == FL_PASTE && digits_only_) return paste_digits();
         return Fl_Input::handle(event);
     }
+
+    int view_offset() const { return xscroll(); }
 
   private:
     // The pasted text reaches the input with everything but digits taken out.
@@ -84,6 +90,27 @@ std::string TextField::value() const {
 
 void TextField::set_value(const std::string& text) {
     input_->value(text.c_str());
+    // The caret at the end scrolls the end into view.
+    input_->position(input_->size());
+}
+
+void TextField::set_read_only(bool on) {
+    input_->readonly(on ? 1 : 0);
+    input_->color(on ? FL_BACKGROUND_COLOR : FL_BACKGROUND2_COLOR);
+    // A read-out is never the keyboard's target: Tab and clicks pass it by.
+    if (on)
+        input_->clear_visible_focus();
+    else
+        input_->set_visible_focus();
+    input_->redraw();
+}
+
+int TextField::view_offset() const {
+    return static_cast<const FieldInput*>(input_)->view_offset();
+}
+
+bool TextField::read_only() const {
+    return input_->readonly() != 0;
 }
 
 void TextField::set_max_length(int chars) {
@@ -97,6 +124,13 @@ void TextField::take_caret() {
 
 bool TextField::has_caret() const {
     return Fl::focus() == input_;
+}
+
+void TextField::returned() {
+    if (return_action_)
+        return_action_();
+    else
+        moved_on();
 }
 
 void TextField::moved_on() {

@@ -1,5 +1,7 @@
 // A read-only text window: shows a text file, sized in rows and columns of its font, and
-// scrolls by lines. A file that cannot be read leaves a message saying so in the window.
+// scrolls by lines. Its natural size shows the asked number of rows whole, with room for a
+// horizontal scroll bar below them. A file that cannot be read leaves a message saying so in the
+// window.
 #pragma once
 
 #include <FL/Fl_Text_Display.H>
@@ -25,9 +27,10 @@ class TextWindow : public Fl_Text_Display {
     int natural_height() const { return natural_h_; }
 
     // Scrolling:
-    int screen_line_count() const { return mNVisibleLines; } // lines the window shows now
-    int top_line() const { return mTopLineNum; }             // first line shown, from 1
-    void scroll_lines(int count);                            // forward; a negative count goes back
+    int screen_line_count() const { return mNVisibleLines; } // lines shown now, a cut one too
+    int whole_line_count() const;                // lines shown from top to bottom: what a page is
+    int top_line() const { return mTopLineNum; } // first line shown, from 1
+    void scroll_lines(int count);                // forward; a negative count goes back
 
   private:
     void size_to_font();
@@ -35,6 +38,7 @@ class TextWindow : public Fl_Text_Display {
     Fl_Text_Buffer* text_;              // the file's text
     int rows_, columns_;                // asked size in characters
     int natural_w_ = 0, natural_h_ = 0; // their size in pixels, for fitting the frame
+    int line_h_ = 1;                    // height of a line in the text's font
 };
 
 } // namespace tk

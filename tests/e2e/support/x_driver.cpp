@@ -1,4 +1,5 @@
 #include "tests/e2e/support/x_driver.h"
+#include "tests/toolkit/support/x_events.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -211,6 +212,17 @@ void XDriver::type(const std::string& text) {
 
 void XDriver::key(const std::string& keysym_name) {
     key_with_shift(XStringToKeysym(keysym_name.c_str()));
+}
+
+void XDriver::chord(const std::string& modifier, const std::string& keysym_name) {
+    tk::testing::press_chord(display_, XStringToKeysym(modifier.c_str()),
+                             XStringToKeysym(keysym_name.c_str()));
+    settle(0.01);
+}
+
+void XDriver::close(Window window) {
+    tk::testing::send_window_manager_close(display_, window);
+    settle();
 }
 
 namespace {

@@ -52,6 +52,11 @@ class XDriver {
     // Keys (the window under the pointer takes them):
     void type(const std::string& text); // printable ASCII
     void key(const std::string& keysym_name);
+    // A key pressed while a modifier ("Control_L", say) is held down.
+    void chord(const std::string& modifier, const std::string& keysym_name);
+
+    // What a window manager sends when its close button is pressed: WM_DELETE_WINDOW.
+    void close(Window window);
 
     // Pixels of a rectangle relative to a window:
     int count_pixels(Window window, Rect area, Rgb colour) const;

@@ -1,6 +1,7 @@
 // Fl_X (the state behind wait_for_expose) is only declared for FLTK's internals.
 #define FL_INTERNALS
 #include "tests/toolkit/support/gui_testing.h"
+#include "tests/toolkit/support/x_events.h"
 
 #include "windows/toolkit/display.h"
 #include "windows/toolkit/scroll_list.h"
@@ -174,6 +175,17 @@ void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
     XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
     XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
     XSync(fl_display, False);
+    pump(0.05);
+}
+
+void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym) {
+    move_pointer(window, x, y);
+    press_chord(fl_display, modifier, keysym);
+    pump(0.05);
+}
+
+void close_through_window_manager(Fl_Window* window) {
+    send_window_manager_close(fl_display, fl_xid(window));
     pump(0.05);
 }
 

@@ -50,5 +50,9 @@ bool press_button(Fl_Group* group, const std::string& label);
 void xtest_button(Fl_Window* window, int button, int x, int y, bool down);
 void xtest_click(Fl_Window* window, int button, int x, int y);
 void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym); // X keysym, e.g. XK_F1
+// A key pressed while a modifier (XK_Control_L, say) is held down.
+void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym);
+// What a window manager sends when its close button is pressed: WM_DELETE_WINDOW.
+void close_through_window_manager(Fl_Window* window);
 
 } // namespace tk::testing

@@ -1,0 +1,62 @@
+// The keys of vorix. Over the main window and the control bar: Ctrl+O opens a file, Ctrl+R
+// switches Record, Ctrl+Q quits (with its question); Space runs a paused network and pauses a
+// running one, S or Right steps, Home restarts. The menus show their keys beside the entries,
+// the control bar's buttons in their tooltips.
+#include "windows/application.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl_Button.H>
+
+#include "engine/vorix.h"
+#include "windows/toolkit/toolkit.h"
+
+void VorixApp::install_keys() {
+    for (tk::Frame* window : {frame, controlbarframe})
+        window->on_key([this](int key, int state) { return key_pressed(key, state); });
+    const char* const tips[4] = {"Run (Space)", "Step (S or Right)", "Pause (Space)",
+                                 "Restart (Home)"};
+    for (int i = 0; i < 4; ++i)
+        ControlButton[i]->widget()->tooltip(tips[i]);
+}
+
+bool VorixApp::key_pressed(int key, int state) {
+    if (!network) return false;
+    const bool control = (state & FL_CTRL) != 0;
+    if (control || (state & (FL_ALT | FL_META))) {
+        if (!control) return false;
+        switch (key) {
+        case 'o':
+            menu_notify_proc("Open...");
+            return true;
+        case 'r':
+            pitemrecord->set_value(0, !pitemrecord->value(0));
+            record_selected();
+            return true;
+        case 'q':
+            menu_notify_proc("Quit");
+            return true;
+        default:
+            return false;
+        }
+    }
+    // The run keys act as the control bar's buttons, which are inactive while nothing is
+    // loaded.
+    if (!network->loaded) return false;
+    switch (key) {
+    case ' ':
+        if (PAUSED)
+            run_network();
+        else
+            pause_network();
+        return true;
+    case 's':
+    case FL_Right:
+        step_network();
+        return true;
+    case FL_Home:
+        restart_network();
+        return true;
+    default:
+        return false;
+    }
+}
