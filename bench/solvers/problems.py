@@ -14,7 +14,7 @@ Subcommands:
                                 frb and queens; col goes through cspconv, csp is used as is)
   labels SOLVER OUTPUT N K      print the labels a solver's output holds ("" when none)
   verify SPEC LABELS            exit 0 when LABELS solve the source problem, else 1
-  table RESULTS.tsv             print the markdown table of a benchmark run
+  table RESULTS.tsv...          print the markdown table of one or more benchmark runs
 """
 
 import gzip
@@ -287,17 +287,18 @@ def cell(result, cap):
     return ">%g" % cap  # timeout, crash or no answer
 
 
-def table(path):
-    """Rows: problem, solver, status, seconds, cap."""
-    results, order, cap = {}, [], 0.0
-    with open(path) as source:
-        for line in source:
-            problem, solver, status, seconds, limit = line.rstrip("\n").split("\t")
-            if problem not in results:
-                results[problem] = {}
-                order.append(problem)
-            results[problem][solver] = (status, float(seconds))
-            cap = max(cap, float(limit))
+def table(paths):
+    """Rows: problem, solver, status, seconds, cap; several runs' files may be joined."""
+    results, order, caps = {}, [], {}
+    for path in paths:
+        with open(path) as source:
+            for line in source:
+                problem, solver, status, seconds, limit = line.rstrip("\n").split("\t")
+                if problem not in results:
+                    results[problem] = {}
+                    order.append(problem)
+                results[problem][solver] = (status, float(seconds))
+                caps[problem] = max(caps.get(problem, 0.0), float(limit))
     print("| problem | ours (s) | gecode (s) | cadical (s) | minisat (s) | best complete (s) "
           "| ours/best | ours, 1 core (s) | ours1/best | solved by |")
     print("|---|---|---|---|---|---|---|---|---|---|")
@@ -305,7 +306,7 @@ def table(path):
     tally = {s: 0 for s in SOLVERS + ["ours1"]
              if any(s in row for row in results.values())}
     for problem in order:
-        row = results[problem]
+        row, cap = results[problem], caps[problem]
         complete = [row[s][1] for s in SOLVERS[1:] if s in row and row[s][0] == "solved"]
         best = min(complete) if complete else None
         solvers = [s for s in tally if row.get(s, ("", 0))[0] == "solved"]
@@ -340,7 +341,8 @@ def table(path):
             print("Geometric mean of %s/best over %d problems: %.2f" % (
                 "ours" if ours == "ours" else "ours (1 core)", len(values),
                 math.exp(sum(values) / len(values))))
-    print("Solved within %gs of %d problems: %s" % (cap, len(order), ", ".join(
+    print("Solved within the cap (%s s) of %d problems: %s" % (
+        "/".join("%g" % c for c in sorted(set(caps.values()))), len(order), ", ".join(
         "%s %d" % (s, tally[s]) for s in tally)))
 
 
@@ -356,8 +358,8 @@ def main(argv):
         if problem:
             print(problem)
             return 1
-    elif len(argv) == 2 and argv[0] == "table":
-        table(argv[1])
+    elif len(argv) >= 2 and argv[0] == "table":
+        table(argv[1:])
     else:
         sys.stderr.write(__doc__)
         return 2

@@ -101,8 +101,8 @@ suite() {
         echo "$frb frb $frb"
     done
     # random binary problems just below the crossover point of model B
-    echo "rand50x10 mkprob --vars 50 --values 10 --binary 30 25 --seed 1"
-    echo "rand100x10 mkprob --vars 100 --values 10 --binary 20 18 --seed 1"
+    echo "rand50x10 mkprob --vars 50 --values 10 --binary 30 26 --seed 2"
+    echo "rand100x10 mkprob --vars 100 --values 10 --binary 20 19 --seed 1"
     echo "rand150x10 mkprob --vars 150 --values 10 --binary 10 24 --seed 1"
     local n
     for n in 20 50 100; do echo "queens$n queens $n"; done
