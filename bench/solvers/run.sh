@@ -19,12 +19,13 @@ only=""
 skip=""
 quick=0
 one_core=1
+solvers="ours,gecode,cadical,minisat"
 out="$root/build/bench-solvers"
 
 usage() {
     cat <<EOF
 usage: $0 [--quick] [--cap SECONDS] [--runs R] [--restart SPEC] [--only REGEX]
-          [--skip REGEX] [--no-one-core] [--out DIR]
+          [--skip REGEX] [--no-one-core] [--solvers LIST] [--out DIR]
   --quick         a few small problems with a 10 s cap (a smoke test)
   --cap SECONDS   the wall-time cap of every solver on every problem (120)
   --runs R        vorix-batch --runs for the race (8)
@@ -32,6 +33,8 @@ usage: $0 [--quick] [--cap SECONDS] [--runs R] [--restart SPEC] [--only REGEX]
   --only REGEX    run only the problems whose names match
   --skip REGEX    leave out the problems whose names match
   --no-one-core   leave out the vorix-batch --jobs 1 column
+  --solvers LIST  the solvers to run, of ours,gecode,cadical,minisat (all); runs of
+                  different solvers can be joined with problems.py table
   --out DIR       where problem files, solver outputs and results go ($out)
 Environment: VORIX_BATCH, CSPCONV, MKPROB_BATCH (the tools), INSTANCES (the instance tree).
 EOF
@@ -46,6 +49,7 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift ;;
     --skip) skip=$2; shift ;;
     --no-one-core) one_core=0 ;;
+    --solvers) solvers=$2; shift ;;
     --out) out=$2; shift ;;
     -h | --help) usage; exit 0 ;;
     *) echo "$0: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
@@ -54,7 +58,9 @@ while [ $# -gt 0 ]; do
 done
 case "$cap" in '' | *[!0-9]*) echo "$0: --cap wants whole seconds, not '$cap'" >&2; exit 2 ;; esac
 
-for tool in minizinc cadical minisat python3 timeout; do
+wants() { [[ ,$solvers, == *,$1,* ]]; }
+
+for tool in minizinc cadical minisat python3 timeout bc; do
     command -v "$tool" >/dev/null || { echo "$0: $tool is not installed" >&2; exit 2; }
 done
 for tool in "$VORIX_BATCH" "$CSPCONV" "$MKPROB_BATCH"; do
@@ -180,32 +186,39 @@ suite | while read -r name how what rest; do
     esac
     read -r n k < <(python3 "$here/problems.py" prepare "$spec" "$dir" "$name")
 
-    if [ "$race" = 1 ]; then
+    if ! wants ours; then
+        :
+    elif [ "$race" = 1 ]; then
         read -r status seconds < <(run_solver "$dir/ours.out" "$VORIX_BATCH" --jobs 0 \
             "${ours_args[@]}" "$base.csp")
     else
         read -r status seconds < <(run_solver "$dir/ours.out" timeout "$cap" "$VORIX_BATCH" \
             "${ours_args[@]}" "$base.csp")
     fi
-    record "$name" "$spec" ours "$dir/ours.out" "$status" "$seconds" "$n" "$k"
-    if [ "$one_core" = 1 ] && [ "$race" = 1 ]; then
+    wants ours && record "$name" "$spec" ours "$dir/ours.out" "$status" "$seconds" "$n" "$k"
+    if wants ours && [ "$one_core" = 1 ] && [ "$race" = 1 ]; then
         read -r status seconds < <(run_solver "$dir/ours1.out" "$VORIX_BATCH" --jobs 1 \
             "${ours_args[@]}" "$base.csp")
         record "$name" "$spec" ours1 "$dir/ours1.out" "$status" "$seconds" "$n" "$k"
     fi
 
-    read -r status seconds < <(run_solver "$dir/gecode.out" minizinc --solver gecode \
-        --time-limit "$((cap * 1000))" "$base.mzn")
-    record "$name" "$spec" gecode "$dir/gecode.out" "$status" "$seconds" "$n" "$k"
-
-    read -r status seconds < <(run_solver "$dir/cadical.out" timeout "$cap" cadical -q "$base.cnf")
-    record "$name" "$spec" cadical "$dir/cadical.out" "$status" "$seconds" "$n" "$k"
-
-    rm -f "$dir/minisat.out"
-    read -r status seconds < <(run_solver "$dir/minisat.log" timeout "$cap" minisat -verb=0 \
-        "$base.cnf" "$dir/minisat.out")
-    [ -f "$dir/minisat.out" ] || : >"$dir/minisat.out"
-    record "$name" "$spec" minisat "$dir/minisat.out" "$status" "$seconds" "$n" "$k"
+    if wants gecode; then
+        read -r status seconds < <(run_solver "$dir/gecode.out" minizinc --solver gecode \
+            --time-limit "$((cap * 1000))" "$base.mzn")
+        record "$name" "$spec" gecode "$dir/gecode.out" "$status" "$seconds" "$n" "$k"
+    fi
+    if wants cadical; then
+        read -r status seconds < <(run_solver "$dir/cadical.out" timeout "$cap" cadical -q \
+            "$base.cnf")
+        record "$name" "$spec" cadical "$dir/cadical.out" "$status" "$seconds" "$n" "$k"
+    fi
+    if wants minisat; then
+        rm -f "$dir/minisat.out"
+        read -r status seconds < <(run_solver "$dir/minisat.log" timeout "$cap" minisat \
+            -verb=0 "$base.cnf" "$dir/minisat.out")
+        [ -f "$dir/minisat.out" ] || : >"$dir/minisat.out"
+        record "$name" "$spec" minisat "$dir/minisat.out" "$status" "$seconds" "$n" "$k"
+    fi
 done
 
 echo
