@@ -161,6 +161,7 @@ record() {
         | tee -a "$log" >&2
 }
 
+wants ours || ours_mode="not run"
 echo "cap ${cap}s; ours: $ours_mode; load: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$log" >&2
 
 suite | while read -r name how what rest; do
