@@ -15,6 +15,7 @@ MKPROB_BATCH=${MKPROB_BATCH:-$root/build/tools/mkprob-batch}
 cap=120
 runs=8
 restart=""
+max_cycles=""
 only=""
 skip=""
 quick=0
@@ -24,12 +25,13 @@ out="$root/build/bench-solvers"
 
 usage() {
     cat <<EOF
-usage: $0 [--quick] [--cap SECONDS] [--runs R] [--restart SPEC] [--only REGEX]
+usage: $0 [--quick] [--cap SECONDS] [--runs R] [--restart SPEC] [--max-cycles N] [--only REGEX]
           [--skip REGEX] [--no-one-core] [--solvers LIST] [--out DIR]
   --quick         a few small problems with a 10 s cap (a smoke test)
   --cap SECONDS   the wall-time cap of every solver on every problem (120)
   --runs R        vorix-batch --runs for the race (8)
   --restart SPEC  passed to vorix-batch as --restart SPEC (e.g. luby:1000)
+  --max-cycles N  passed to vorix-batch's race (its own default when not given)
   --only REGEX    run only the problems whose names match
   --skip REGEX    leave out the problems whose names match
   --no-one-core   leave out the vorix-batch --jobs 1 column
@@ -46,6 +48,7 @@ while [ $# -gt 0 ]; do
     --cap) cap=$2; shift ;;
     --runs) runs=$2; shift ;;
     --restart) restart=$2; shift ;;
+    --max-cycles) max_cycles=$2; shift ;;
     --only) only=$2; shift ;;
     --skip) skip=$2; shift ;;
     --no-one-core) one_core=0 ;;
@@ -73,7 +76,9 @@ if "$VORIX_BATCH" --help 2>&1 | grep -q -- '--race'; then
     race=1
     ours_args=(--race --model all --runs "$runs" --max-seconds "$cap")
     [ -n "$restart" ] && ours_args+=(--restart "$restart")
+    [ -n "$max_cycles" ] && ours_args+=(--max-cycles "$max_cycles")
     ours_mode="--race --model all --runs $runs${restart:+ --restart $restart}"
+    ours_mode+="${max_cycles:+ --max-cycles $max_cycles}"
 else
     race=0
     ours_args=(--max-cycles 4294967295)
