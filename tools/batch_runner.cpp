@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -433,7 +434,15 @@ void Runner::race(const std::vector<Task>& tasks) {
 // The runs first to end (of one file) race; false when the command ends here.
 bool Runner::race_file(std::size_t first, std::size_t end) {
     WorkerPool pool(opt_.workers(), work_function());
-    std::size_t next = first, winner = end;
+    // Seed by seed, each seed's models together: with fewer workers than runs, the first runs
+    // to start are one of every model rather than several seeds of the first model.
+    std::vector<std::size_t> order;
+    for (std::size_t t = first; t < end; ++t)
+        order.push_back(t);
+    std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        return tasks_[a].seeds.first < tasks_[b].seeds.first;
+    });
+    std::size_t next = 0, winner = end;
     unsigned long made = 0;
     bool stopping = false, time_limited = false;
     RunOutcome won;
@@ -443,16 +452,16 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
             stopping = true;
         }
         const bool time_up = time_over();
-        while (!stopping && !time_up && pool.has_room() && next < end) {
-            if (!give(pool, next)) {
+        while (!stopping && !time_up && pool.has_room() && next < order.size()) {
+            if (!give(pool, order[next])) {
                 out_.status = 2;
                 stopping = true;
                 break;
             }
             ++next;
         }
-        if (pool.idle() && (next == end || stopping || time_up)) {
-            time_limited = time_limited || (time_up && next < end);
+        if (pool.idle() && (next == order.size() || stopping || time_up)) {
+            time_limited = time_limited || (time_up && next < order.size());
             break;
         }
         for (const WorkerPool::Finished& f : pool.wait(20)) {
