@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Makes the README's pictures, docs/screenshots/vorix.png and docs/screenshots/mkprob.png, from
-# the programs built in build/ (or the build directory given), on a private Xvfb:
+# Makes the README's pictures, docs/screenshots/vorix.png, zoom.png and mkprob.png, from the
+# programs built in build/ (or the build directory given), on a private Xvfb; names after the
+# build directory make only those pictures (make_screenshots.sh build zoom):
 #   vorix  with random-hard.csp after 60 Steps: the network view with red nodes, the control
 #          bar and the progress chart with its curve, the windows side by side;
+#   zoom   vorix's main window alone with queens20.csp after one Step, zoomed in as far as
+#          the View menu goes (8x): the 8,740 constraint nodes that the fitted view shows only
+#          as "Too many constraints" each get a circle, and the scroll bars appear;
 #   mkprob with its parameters filled in.
 # Needs xdotool and ImageMagick (import, convert).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
+shift $(( $# > 0 ? 1 : 0 ))
+if [ $# -gt 0 ]; then pictures=("$@"); else pictures=(vorix zoom mkprob); fi
+for picture in "${pictures[@]}"; do
+  case "$picture" in
+    vorix | zoom) program=windows/vorix ;;
+    mkprob) program=generator/mkprob ;;
+    *) echo "make_screenshots: no picture \"$picture\" (vorix, zoom, mkprob)" >&2; exit 2 ;;
+  esac
+  if [ ! -x "$build/$program" ]; then
+    echo "make_screenshots: the picture $picture needs $build/$program (ninja -C $build ${program#*/})" >&2
+    exit 2
+  fi
+done
 if [ -z "${SCREENSHOTS_ON_XVFB:-}" ]; then
-  SCREENSHOTS_ON_XVFB=1 exec "$top/scripts/with-xvfb.sh" "$0" "$build"
+  SCREENSHOTS_ON_XVFB=1 exec "$top/scripts/with-xvfb.sh" "$0" "$build" "${pictures[@]}"
 fi
 out="$top/docs/screenshots"
 mkdir -p "$out"
@@ -25,6 +42,8 @@ cp -r "$top/CSPFiles" "$work/CSPFiles"
 
 # The id of the shown window with exactly this title (waits up to 20 s).
 window() { xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+# The size of a window, WIDTHxHEIGHT.
+size_of() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.1; }
 # Clicks entry $1 of the $2 entries of the pop-up menu that is shown (3-pixel border).
 popup_entry() {
@@ -51,65 +70,117 @@ traced() {
   return 1
 }
 
-# --- vorix ------------------------------------------------------------------------------
-(cd "$work" && VORIX_TRACE="$work/trace.log" exec "$build/windows/vorix") &
-pids+=($!)
-main=$(window "VORIX V1.0")
-bar=$(window "VORIX:Control Bar")
-progress=$(window "VORIX:Progress Window")
-# No window covers another: the main window a little lower than at start, the control bar
-# and the progress window under it.
-xdotool windowsize "$main" 850 600 windowmove "$main" 0 0
-xdotool windowmove "$progress" 0 610 windowmove "$bar" 530 610
-sleep 0.3
-
+# Starts vorix with a fresh trace and finds its three windows.
+start_vorix() {
+  rm -f "$work/trace.log"
+  (cd "$work" && VORIX_TRACE="$work/trace.log" exec "$build/windows/vorix") &
+  pids+=($!)
+  main=$(window "VORIX V1.0")
+  bar=$(window "VORIX:Control Bar")
+  progress=$(window "VORIX:Progress Window")
+}
 # File > Open..., the name typed into the Filename field, OK.
-xdotool windowraise "$main"
-click "$main" 38 20
-popup_entry 0 5  # "Open..." 
-chooser=$(window "VORIX:Open File")
-xdotool windowraise "$chooser"
-click "$chooser" 230 50
-xdotool type --delay 20 "random-hard.csp" 2>/dev/null
-click "$chooser" 30 283
-traced "title: VORIX V1.0 - random-hard.csp"
+open_problem() {
+  xdotool windowraise "$main"
+  click "$main" 38 20
+  popup_entry 0 5  # "Open..."
+  local chooser
+  chooser=$(window "VORIX:Open File")
+  xdotool windowraise "$chooser"
+  click "$chooser" 230 50
+  xdotool type --delay 20 "$1" 2>/dev/null
+  click "$chooser" 30 283
+  traced "title: VORIX V1.0 - $1"
+}
+# File > Quit, "Yes" to the question, and the process $1 gone.
+quit_vorix() {
+  xdotool windowraise "$main"
+  click "$main" 38 20
+  popup_entry 4 5  # "Quit"
+  local notice
+  notice=$(window "Notice")
+  xdotool windowraise "$notice"
+  xdotool mousemove --window "$notice" 20 20 key Return 2>/dev/null  # "Yes", the default
+  wait "$1" || true
+}
 
-# Sixty Steps: a long way into the run, some constraints still violated.
-xdotool windowraise "$bar"
-xdotool mousemove --window "$bar" 101 36 click --repeat 60 --delay 40 1
-sleep 0.5
-import -window root "$work/vorix-full.png"
-convert "$work/vorix-full.png" -crop 850x910+0+0 +repage -strip "$out/vorix.png"
-xdotool windowraise "$main"
-click "$main" 38 20
-popup_entry 4 5  # "Quit"
-notice=$(window "Notice")
-xdotool windowraise "$notice"
-xdotool mousemove --window "$notice" 20 20 key Return 2>/dev/null  # "Yes", the default
-wait "${pids[0]}" || true
+# --- vorix ------------------------------------------------------------------------------
+make_vorix_picture() {
+  start_vorix
+  # No window covers another: the main window a little lower than at start, the progress
+  # window under it and the control bar right of that.
+  xdotool windowsize "$main" 850 600 windowmove "$main" 0 0
+  local progress_size bar_size
+  progress_size=$(size_of "$progress")
+  bar_size=$(size_of "$bar")
+  local bar_left=$(( ${progress_size%x*} + 10 ))
+  local width=$(( bar_left + ${bar_size%x*} > 850 ? bar_left + ${bar_size%x*} : 850 ))
+  xdotool windowmove "$progress" 0 610 windowmove "$bar" "$bar_left" 610
+  sleep 0.3
+
+  open_problem random-hard.csp
+
+  # Sixty Steps: a long way into the run, some constraints still violated.
+  xdotool windowraise "$bar"
+  xdotool mousemove --window "$bar" 101 36 click --repeat 60 --delay 40 1
+  sleep 0.5
+  import -window root "$work/vorix-full.png"
+  convert "$work/vorix-full.png" -crop "${width}x910+0+0" +repage -strip "$out/vorix.png"
+  quit_vorix "${pids[-1]}"
+}
+
+# --- vorix zoomed ------------------------------------------------------------------------
+make_zoom_picture() {
+  # A fresh start, so the run is seed 1's again. One Step: the labels are set and 25 of the
+  # constraints are violated (a second Step leaves only two, rarely in sight).
+  start_vorix
+  xdotool windowmove "$main" 0 0 windowmove "$progress" 0 770 windowmove "$bar" 530 770
+  sleep 0.3
+  open_problem queens20.csp
+  xdotool windowraise "$bar"
+  xdotool mousemove --window "$bar" 101 36 click 1  # Step
+  sleep 0.5
+  # View > Zoom In six times: 1.5, 2, 3, 4, 6 and 8 times the window; the menu keeps the middle,
+  # where the label clusters are.
+  xdotool windowraise "$main"
+  for _ in $(seq 6); do
+    click "$main" 561 20
+    popup_entry 0 3  # "Zoom In"
+  done
+  traced "footer-right: .* | Zoom: 8x"
+  sleep 0.3
+  import -window root "$work/zoom-full.png"
+  convert "$work/zoom-full.png" -crop "$(size_of "$main")+0+0" +repage -strip "$out/zoom.png"
+  quit_vorix "${pids[-1]}"
+}
 
 # --- mkprob -----------------------------------------------------------------------------
-(cd "$work" && exec "$build/generator/mkprob") &
-pids+=($!)
-generator=$(window "Random CSP Generator")
-xdotool windowmove "$generator" 0 0
-sleep 0.3
-field() { # replaces a numeric field's text
-  click "$generator" "$1" "$2"
-  xdotool key End BackSpace BackSpace BackSpace BackSpace 2>/dev/null
-  xdotool type --delay 20 "$3" 2>/dev/null
+make_mkprob_picture() {
+  (cd "$work" && exec "$build/generator/mkprob") &
+  pids+=($!)
+  generator=$(window "Random CSP Generator")
+  xdotool windowmove "$generator" 0 0
+  sleep 0.3
+  field() { # replaces a numeric field's text
+    click "$generator" "$1" "$2"
+    xdotool key End BackSpace BackSpace BackSpace BackSpace 2>/dev/null
+    xdotool type --delay 20 "$3" 2>/dev/null
+  }
+  slider() { # a slider at 0 moved right by one step a key
+    click "$generator" "$1" "$2"
+    for _ in $(seq "$3"); do xdotool key Right 2>/dev/null; done
+  }
+  field 182 50 12
+  field 364 50 4
+  slider 147 112 30
+  slider 454 112 25
+  click "$generator" 79 342   # Include Binary
+  sleep 0.3
+  import -window root "$work/mkprob-full.png"
+  convert "$work/mkprob-full.png" -crop "$(size_of "$generator")+0+0" +repage -strip "$out/mkprob.png"
 }
-slider() { # a slider at 0 moved right by one step a key
-  click "$generator" "$1" "$2"
-  for _ in $(seq "$3"); do xdotool key Right 2>/dev/null; done
-}
-field 182 50 12
-field 364 50 4
-slider 147 112 30
-slider 454 112 25
-click "$generator" 79 342   # Include Binary
-sleep 0.3
-geometry=$(xdotool getwindowgeometry "$generator" | awk '/Geometry/ {print $2}')
-import -window root "$work/mkprob-full.png"
-convert "$work/mkprob-full.png" -crop "${geometry}+0+0" +repage -strip "$out/mkprob.png"
-ls -l "$out"/vorix.png "$out"/mkprob.png
+
+for picture in "${pictures[@]}"; do
+  "make_${picture}_picture"
+  ls -l "$out/$picture.png"
+done
