@@ -10,7 +10,7 @@
 #include "generator/checks.h"
 #include "generator/gen_binary.h"
 #include "generator/gen_general.h"
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "generator/work_estimate.h"
 
 std::string default_output_name() {

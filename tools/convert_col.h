@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/conversion_budget.h"
-#include "tools/csp_problem.h"
-#include "tools/variable_map.h"
+#include "support/conversion_budget.h"
+#include "support/csp_problem.h"
+#include "support/variable_map.h"
 
 // DIMACS graph colouring (.col) to a CSP: one variable per vertex with one value per colour,
 // and per edge a matrix that forbids both ends the same colour (zeros on the diagonal).

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/csp_problem.h"
+#include "support/csp_problem.h"
 
 // A CSP as a MiniZinc model, so another solver can check the problem or a solution:
 // x[i] in 0..d-1, forbidden pairs as "not (x[i]=a /\ x[j]=b)", cardinality records as sums

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/conversion_budget.h"
-#include "tools/csp_problem.h"
-#include "tools/variable_map.h"
+#include "support/conversion_budget.h"
+#include "support/csp_problem.h"
+#include "support/variable_map.h"
 
 // XCSP3 (CSP instances) to a CSP. Accepted: integer <var> and <array> declarations with one
 // domain of values and ranges ("0..9", "1 3 5"), <extension> with <supports> or <conflicts>

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "tools/convert_col.h"
 #include "tools/convert_mzn.h"
 #include "tools/convert_xcsp3.h"
-#include "tools/csp_problem.h"
+#include "support/csp_problem.h"
 #include "tools/tool_support.h"
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 #include "vorix_version.h"
 
 namespace {

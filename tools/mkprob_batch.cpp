@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "generator/generation_job.h"
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "generator/parameters.h"
 #include "vorix_version.h"
 #include "generator/work_estimate.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "generator/output_file.h"
+#include "support/output_file.h"
 
 void keep_standard_descriptors() {
     for (int fd = 0; fd <= 2; ++fd) {

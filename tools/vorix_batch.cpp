@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "tools/batch_options.h"
 #include "tools/batch_report.h"
 #include "tools/batch_runner.h"

@@ -21,7 +21,7 @@
 #include "windows/bitmaps/filebm.h"
 #include "windows/bitmaps/iconfile.h"
 #include "windows/bitmaps/updirbm.h"
-#include "windows/paths/file_paths.h"
+#include "support/file_paths.h"
 #include "windows/toolkit/toolkit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "windows/application.h"
 #include "windows/toolkit/toolkit.h"
 

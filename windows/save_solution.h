@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 
 class VORIX;
 

@@ -8,7 +8,7 @@
 
 #include "generator/gen_general.h"
 #include "generator/generation_job.h"
-#include "generator/output_file.h"
+#include "support/output_file.h"
 #include "generator/work_estimate.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "tools/convert_col.h"
 #include "tools/convert_xcsp3.h"
-#include "tools/csp_problem.h"
-#include "tools/variable_map.h"
+#include "support/csp_problem.h"
+#include "support/variable_map.h"
 
 namespace cspconv_exercise {
 

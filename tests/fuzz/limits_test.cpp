@@ -20,7 +20,7 @@
 #include "engine/vorix.h"
 #include "generator/checks.h"
 #include "generator/generation_job.h"
-#include "windows/paths/file_paths.h"
+#include "support/file_paths.h"
 
 namespace {
 

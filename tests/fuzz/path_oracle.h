@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/paths/file_paths.h"
+#include "support/file_paths.h"
 
 namespace path_oracle {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "tools/convert_col.h"
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 #include "tools_test_util.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <sstream>
 
 #include "tools/convert_mzn.h"
-#include "tools/csp_problem.h"
-#include "tools/variable_map.h"
+#include "support/csp_problem.h"
+#include "support/variable_map.h"
 #include "tools_test_util.h"
 
 namespace {

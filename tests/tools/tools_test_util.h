@@ -14,7 +14,7 @@
 
 #include "engine/variable.h"
 #include "engine/vorix.h"
-#include "tools/csp_problem.h"
+#include "support/csp_problem.h"
 #include "tools/experiment.h"
 
 inline std::string read_whole(const std::string& path) {

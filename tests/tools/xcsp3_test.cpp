@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tools/convert_xcsp3.h"
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 #include "tools_test_util.h"
 
 namespace {

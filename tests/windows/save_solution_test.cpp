@@ -3,7 +3,7 @@
 #include "save_fixture.h"
 
 #include "engine/variable.h"
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 #include "windows/save_solution.h"
 
 #include <cstdio>

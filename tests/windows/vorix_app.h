@@ -10,7 +10,7 @@
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
-#include "windows/paths/file_paths.h"
+#include "support/file_paths.h"
 #include "windows/toolkit/toolkit.h"
 
 #include <FL/x.H>

@@ -1,4 +1,4 @@
-#include "tools/variable_map.h"
+#include "support/variable_map.h"
 
 #include <istream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "tools/csp_problem.h"
+#include "support/csp_problem.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "generator/output_file.h"
+#include "support/output_file.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "tools/conversion_budget.h"
+#include "support/conversion_budget.h"
 
 #include <cstdio>
 

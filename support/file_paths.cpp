@@ -1,4 +1,4 @@
-#include "windows/paths/file_paths.h"
+#include "support/file_paths.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+#include <string>
+#include <vector>
+
+#include "compiler/fd_model.h"
+#include "support/csp_problem.h"
+#include "support/variable_map.h"
+
+// Compiles an FdModel exactly into a CspProblem: every solution of the problem, read back
+// through `bindings`, is a solution of the model, and every solution of the model is reached
+// by at least one solution of the problem (auxiliary variables are functionally determined).
+// Presolve first: unary constraints prune domains, fixed variables are substituted,
+// equalities unify variables, values and variables that no constraint can use are dropped.
+// Budgets are checked before anything is built: a constraint beyond them is refused by its
+// origin with the figure, never dropped or weakened.
+
+struct CompileLimits {
+    double memory_bytes = 1024.0 * 1024 * 1024; // everything built together
+    double max_tuples = 1e6;      // tuples enumerated for one constraint (or one piece of it)
+    double max_nodes = 5e7;       // constraint nodes of the whole problem
+    unsigned max_domain = 65536;  // values of one variable of the problem
+};
+
+// How a model variable is read from a solution of the problem.
+struct FdBinding {
+    int csp_var = -1;              // the problem's variable, or -1 when fixed
+    FdValue fixed = 0;             // the value, when fixed
+    std::vector<FdValue> values;   // the model value of each value number of csp_var
+};
+
+struct Compiled {
+    CspProblem problem;
+    VariableMap map;                    // names and original values of the problem's variables
+    std::vector<FdBinding> bindings;    // one per model variable
+    std::vector<std::string> notes;     // presolve's remarks (constraints that always hold, ...)
+    bool unsatisfiable = false;         // presolve proved it (an empty domain): problem empty
+    std::string unsat_reason;           // which constraint emptied which domain
+};
+
+// false with a message naming the constraint (its origin) and the figure that refused it.
+bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out,
+             std::string& error);
+
+// The model's value of variable v in a solution of the problem (one value number per
+// problem variable, as vorix-batch prints its labels).
+FdValue model_value(const Compiled& c, FdVar v, const std::vector<unsigned>& labels);
