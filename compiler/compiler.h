@@ -17,30 +17,29 @@
 
 struct CompileLimits {
     double memory_bytes = 1024.0 * 1024 * 1024; // everything built together
-    double max_tuples = 1e6;      // tuples enumerated for one constraint (or one piece of it)
-    double max_nodes = 5e7;       // constraint nodes of the whole problem
-    unsigned max_domain = 65536;  // values of one variable of the problem
+    double max_tuples = 1e6;     // tuples enumerated for one constraint (or one piece of it)
+    double max_nodes = 5e7;      // constraint nodes of the whole problem
+    unsigned max_domain = 65536; // values of one variable of the problem
 };
 
 // How a model variable is read from a solution of the problem.
 struct FdBinding {
-    int csp_var = -1;              // the problem's variable, or -1 when fixed
-    FdValue fixed = 0;             // the value, when fixed
-    std::vector<FdValue> values;   // the model value of each value number of csp_var
+    int csp_var = -1;            // the problem's variable, or -1 when fixed
+    FdValue fixed = 0;           // the value, when fixed
+    std::vector<FdValue> values; // the model value of each value number of csp_var
 };
 
 struct Compiled {
     CspProblem problem;
-    VariableMap map;                    // names and original values of the problem's variables
-    std::vector<FdBinding> bindings;    // one per model variable
-    std::vector<std::string> notes;     // presolve's remarks (constraints that always hold, ...)
-    bool unsatisfiable = false;         // presolve proved it (an empty domain): problem empty
-    std::string unsat_reason;           // which constraint emptied which domain
+    VariableMap map;                 // names and original values of the problem's variables
+    std::vector<FdBinding> bindings; // one per model variable
+    std::vector<std::string> notes;  // presolve's remarks (constraints that always hold, ...)
+    bool unsatisfiable = false;      // presolve proved it (an empty domain): problem empty
+    std::string unsat_reason;        // which constraint emptied which domain
 };
 
 // false with a message naming the constraint (its origin) and the figure that refused it.
-bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out,
-             std::string& error);
+bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, std::string& error);
 
 // The model's value of variable v in a solution of the problem (one value number per
 // problem variable, as vorix-batch prints its labels).

@@ -40,19 +40,19 @@ struct FdConstraint {
     Kind kind = Kind::Relation;
     std::string origin;
     std::vector<FdVar> vars;
-    std::vector<FdValue> coefs;                   // Linear, LinearReif
-    std::vector<FdValue> values;                  // Count, CountVar: the counted values
-    std::vector<FdValue> table;                   // Element: the constant array
-    std::vector<std::vector<FdValue>> tuples;     // Table
+    std::vector<FdValue> coefs;               // Linear, LinearReif
+    std::vector<FdValue> values;              // Count, CountVar: the counted values
+    std::vector<FdValue> table;               // Element: the constant array
+    std::vector<std::vector<FdValue>> tuples; // Table
     FdRel rel = FdRel::Eq;
-    FdValue rhs = 0;                              // Linear, Count
-    FdVar target = -1;                            // LinearReif's b, CountVar's count, Element's result
-    FdVar index = -1;                             // Element, ElementVar
-    FdValue base = 1;                             // Element, ElementVar: the index of the first entry
-    bool implied = false;                         // LinearReif: half-reified
-    bool support = true;                          // Table
-    std::size_t npos = 0;                         // Clause
-    std::function<bool(const FdValue*)> holds;    // Relation: the scope's values in vars order
+    FdValue rhs = 0;                           // Linear, Count
+    FdVar target = -1;                         // LinearReif's b, CountVar's count, Element's result
+    FdVar index = -1;                          // Element, ElementVar
+    FdValue base = 1;                          // Element, ElementVar: the index of the first entry
+    bool implied = false;                      // LinearReif: half-reified
+    bool support = true;                       // Table
+    std::size_t npos = 0;                      // Clause
+    std::function<bool(const FdValue*)> holds; // Relation: the scope's values in vars order
 };
 
 class FdModel {
@@ -60,7 +60,9 @@ class FdModel {
     // Variables. A domain is sorted and deduplicated here; an empty one is kept and makes the
     // model unsatisfiable at compile time (reported, not thrown).
     FdVar add_var(std::string name, std::vector<FdValue> domain, bool output = false);
-    FdVar add_bool(std::string name, bool output = false) { return add_var(std::move(name), {0, 1}, output); }
+    FdVar add_bool(std::string name, bool output = false) {
+        return add_var(std::move(name), {0, 1}, output);
+    }
     FdVar constant(FdValue v); // one fixed variable per value, shared
 
     // Constraints
@@ -85,7 +87,10 @@ class FdModel {
 
     // Objective: none, or a variable to minimise or maximise.
     enum class Goal { Satisfy, Minimize, Maximize };
-    void set_goal(Goal goal, FdVar objective) { goal_ = goal; objective_ = objective; }
+    void set_goal(Goal goal, FdVar objective) {
+        goal_ = goal;
+        objective_ = objective;
+    }
     Goal goal() const { return goal_; }
     FdVar objective() const { return objective_; }
 
