@@ -1,7 +1,7 @@
 // The generator window. A generation runs in slices from the idle callback, so the window stays
 // responsive, shows how far it is and can be stopped; the file appears under its name only
 // when all of it was written.
-#include "generator/generator.h"
+#include "mkprob/generator.h"
 
 #include <FL/Fl.H>
 
@@ -12,11 +12,11 @@
 
 #include "generator/checks.h"
 #include "generator/generation_job.h"
-#include "generator/mkprob_icon.h"
+#include "mkprob/mkprob_icon.h"
 #include "generator/parameters.h"
-#include "generator/progress_strip.h"
+#include "mkprob/progress_strip.h"
 #include "generator/work_estimate.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

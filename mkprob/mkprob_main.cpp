@@ -1,8 +1,8 @@
 // mkprob: the random CSP generator's window.
 #include <cstdlib>
 
-#include "generator/generator.h"
-#include "windows/toolkit/toolkit.h"
+#include "mkprob/generator.h"
+#include "toolkit/toolkit.h"
 #include "vorix_version.h"
 
 #include <FL/Fl_Window.H>

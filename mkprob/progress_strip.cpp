@@ -1,12 +1,12 @@
-#include "generator/progress_strip.h"
+#include "mkprob/progress_strip.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Progress.H>
 
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/help.h"
+#include "toolkit/frame.h"
+#include "toolkit/help.h"
 
 namespace {
 

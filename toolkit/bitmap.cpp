@@ -1,4 +1,4 @@
-#include "windows/toolkit/bitmap.h"
+#include "toolkit/bitmap.h"
 
 namespace tk {
 

@@ -1,6 +1,6 @@
-#include "windows/toolkit/button.h"
+#include "toolkit/button.h"
 
-#include "windows/toolkit/bitmap.h"
+#include "toolkit/bitmap.h"
 
 #include <FL/Fl_Bitmap.H>
 #include <FL/Fl_Button.H>

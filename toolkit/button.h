@@ -1,7 +1,7 @@
 // A button with a text label, or with a 48 x 48 one-bit image drawn in a given colour.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <FL/Enumerations.H>
 

@@ -1,6 +1,6 @@
-#include "windows/toolkit/canvas.h"
+#include "toolkit/canvas.h"
 
-#include "windows/toolkit/frame.h"
+#include "toolkit/frame.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

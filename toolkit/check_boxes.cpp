@@ -1,4 +1,4 @@
-#include "windows/toolkit/check_boxes.h"
+#include "toolkit/check_boxes.h"
 
 #include <FL/Fl_Check_Button.H>
 

@@ -1,7 +1,7 @@
 // Check boxes: a label and a row of named boxes, each on or off by itself.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "windows/toolkit/choice.h"
+#include "toolkit/choice.h"
 
 #include <FL/Fl_Round_Button.H>
 

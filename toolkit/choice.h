@@ -2,7 +2,7 @@
 // The value is the index of the button that is on.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <string>

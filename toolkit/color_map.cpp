@@ -1,6 +1,6 @@
-#include "windows/toolkit/color_map.h"
+#include "toolkit/color_map.h"
 
-#include "windows/toolkit/display.h"
+#include "toolkit/display.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

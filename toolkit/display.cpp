@@ -1,4 +1,4 @@
-#include "windows/toolkit/display.h"
+#include "toolkit/display.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/fonts.h"
+#include "toolkit/fonts.h"
 
-#include "windows/toolkit/display.h"
+#include "toolkit/display.h"
 
 #include <cstdio>
 #include <map>

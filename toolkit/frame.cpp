@@ -1,9 +1,9 @@
-#include "windows/toolkit/frame.h"
+#include "toolkit/frame.h"
 
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/panel.h"
-#include "windows/toolkit/text_window.h"
-#include "windows/toolkit/trace.h"
+#include "toolkit/display.h"
+#include "toolkit/panel.h"
+#include "toolkit/text_window.h"
+#include "toolkit/trace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>

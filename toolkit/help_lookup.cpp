@@ -1,4 +1,4 @@
-#include "windows/toolkit/help.h"
+#include "toolkit/help.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/help.h"
+#include "toolkit/help.h"
 
-#include "windows/toolkit/display.h"
+#include "toolkit/display.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
-#include "windows/toolkit/panel.h"
+#include "toolkit/panel.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/fl_draw.H>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/main_loop.h"
+#include "toolkit/main_loop.h"
 
-#include "windows/toolkit/frame.h"
+#include "toolkit/frame.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "windows/toolkit/menu_button.h"
+#include "toolkit/menu_button.h"
 
 #include <FL/Fl_Menu_Button.H>
 

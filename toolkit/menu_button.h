@@ -2,7 +2,7 @@
 // the text of the chosen entry.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <string>

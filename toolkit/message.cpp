@@ -1,6 +1,6 @@
-#include "windows/toolkit/message.h"
+#include "toolkit/message.h"
 
-#include "windows/toolkit/bitmap.h"
+#include "toolkit/bitmap.h"
 
 #include <FL/Fl_Bitmap.H>
 #include <FL/Fl_Box.H>

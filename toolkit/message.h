@@ -1,7 +1,7 @@
 // A message: static text, or a one-bit image, on a panel.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
-#include "windows/toolkit/notice.h"
+#include "toolkit/notice.h"
 
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/trace.h"
+#include "toolkit/display.h"
+#include "toolkit/trace.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

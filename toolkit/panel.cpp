@@ -1,9 +1,9 @@
-#include "windows/toolkit/panel.h"
+#include "toolkit/panel.h"
 
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/help.h"
-#include "windows/toolkit/item.h"
-#include "windows/toolkit/text_field.h"
+#include "toolkit/frame.h"
+#include "toolkit/help.h"
+#include "toolkit/item.h"
+#include "toolkit/text_field.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/scroll_list.h"
+#include "toolkit/scroll_list.h"
 
-#include "windows/toolkit/bitmap.h"
+#include "toolkit/bitmap.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Bitmap.H>

@@ -6,7 +6,7 @@
 // (a double click gives two selections).
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <map>

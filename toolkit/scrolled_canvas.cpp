@@ -1,7 +1,7 @@
-#include "windows/toolkit/scrolled_canvas.h"
+#include "toolkit/scrolled_canvas.h"
 
-#include "windows/toolkit/canvas.h"
-#include "windows/toolkit/frame.h"
+#include "toolkit/canvas.h"
+#include "toolkit/frame.h"
 
 #include <FL/Fl_Scrollbar.H>
 

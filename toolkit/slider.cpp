@@ -1,4 +1,4 @@
-#include "windows/toolkit/slider.h"
+#include "toolkit/slider.h"
 
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Value_Slider.H>

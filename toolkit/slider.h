@@ -1,7 +1,7 @@
 // A slider: a label, a horizontal bar with its value shown beside it and tick marks below.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <string>

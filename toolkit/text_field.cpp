@@ -1,6 +1,6 @@
-#include "windows/toolkit/text_field.h"
+#include "toolkit/text_field.h"
 
-#include "windows/toolkit/panel.h"
+#include "toolkit/panel.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>

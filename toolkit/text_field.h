@@ -8,7 +8,7 @@
 // or pasted; anything else is dropped.
 #pragma once
 
-#include "windows/toolkit/item.h"
+#include "toolkit/item.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "windows/toolkit/text_window.h"
+#include "toolkit/text_window.h"
 
-#include "windows/toolkit/frame.h"
+#include "toolkit/frame.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>

@@ -1,4 +1,4 @@
-#include "windows/toolkit/timer.h"
+#include "toolkit/timer.h"
 
 #include <FL/Fl.H>
 

@@ -1,4 +1,4 @@
-#include "windows/toolkit/trace.h"
+#include "toolkit/trace.h"
 
 #include <cstdio>
 #include <cstdlib>

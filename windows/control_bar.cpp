@@ -9,7 +9,7 @@
 #include "windows/bitmaps/restart.h"
 #include "windows/bitmaps/run.h"
 #include "windows/bitmaps/step.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl_Value_Slider.H>
 

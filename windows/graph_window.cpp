@@ -5,13 +5,13 @@
 
 #include "display/surface.h"
 #include "windows/canvas_zoom.h"
-#include "windows/toolkit/scrolled_canvas.h"
+#include "toolkit/scrolled_canvas.h"
 
 #include "display/constraint_graph.h"
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/dialog_bitmaps/graph_icon.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
