@@ -14,8 +14,6 @@ unsigned long graph_colors[8];
 
 XFontStruct* fonts[12];
 
-int SHOW_NAMES = 0;
-
 void disable_colors() {
     RED = GREEN = BLUE = ORANGE = AQUA = PINK = BLACK = 1;
 }

@@ -21,8 +21,5 @@ extern unsigned long graph_colors[8]; // constraint graph canvas
 // Font handles; entries 0 to 6 are used (2: roman bold 14, 3: roman bold 12, 6: graph font)
 extern XFontStruct* fonts[12];
 
-// Option flag mirroring the "Names" check box: draw variable and value numbers
-extern int SHOW_NAMES;
-
 // On a monochrome display every index but WHITE becomes 1: one colour against the background.
 void disable_colors();

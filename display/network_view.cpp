@@ -92,9 +92,9 @@ void draw_label_nodes(VORIX& network, const Surface& s) {
                 }
                 outline_circle(s, box);
             }
-            if (SHOW_NAMES) draw_number(s, value_number_position(labels, v, a), a);
+            if (s.style.show_names) draw_number(s, value_number_position(labels, v, a), a);
         }
-        if (SHOW_NAMES) draw_number(s, variable_number_position(labels, v), v);
+        if (s.style.show_names) draw_number(s, variable_number_position(labels, v), v);
         const ClusterOutline outline = cluster_outline(labels, v, var.domain_size);
         if (shows_outline(s, outline)) draw_cluster_outline(s, outline);
     }

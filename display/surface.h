@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 
 #include "display/layout.h"
+#include "display/view_style.h"
 #include "display/viewport.h"
 
 // Where a picture goes: a drawable and its GC, showing the visible part of a virtual canvas.
@@ -12,6 +13,7 @@ struct Surface {
     unsigned long drawable;
     GC gc;
     CanvasView view;
+    ViewStyle style{}; // names off unless the application's style says otherwise
 
     // A drawable showing a whole canvas of this size, nothing zoomed or scrolled.
     static Surface whole(Display* display, unsigned long drawable, GC gc, int width, int height) {

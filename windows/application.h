@@ -15,6 +15,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/file_paths.h"
 #include "windows/energy_ring.h"
@@ -58,10 +59,11 @@ class VorixApp {
     int SolFound = 0;                 // 1 when the last cycle found a solution
     bool memory_notice_given = false; // "Allocated memory exceeded" told for this run
 
-    // Options mirroring the Show/Hide boxes (SHOW_NAMES is with the display resources)
+    // Options mirroring the Show/Hide boxes (the Names box is the view style's)
     int SHOW_CONTROL_BAR = 1;
     int SHOW_PROGRESS = 1;
     int SHOW_GRAPH = 0;
+    ViewStyle view_style; // how the network view is drawn (display/view_style.h)
     int SHOW_CONNECTIONS = 0;
 
     // Main window "VORIX V1.0" (mainwin.cpp, main_canvas.cpp)

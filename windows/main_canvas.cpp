@@ -82,7 +82,7 @@ void VorixApp::repaint_proc(tk::Canvas*, Window, Display* display, Window xwin) 
 }
 
 void VorixApp::draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view) {
-    const Surface s{display, drawable, maingc, view};
+    const Surface s{display, drawable, maingc, view, view_style};
     if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
     // The double frame runs round the whole virtual canvas.
     XSetForeground(display, maingc, colors[GREEN]);
@@ -98,7 +98,7 @@ void VorixApp::draw_main_canvas(Display* display, unsigned long drawable, const 
 }
 
 void VorixApp::update_proc(tk::Canvas*, Window, Display* display, Window xwin) {
-    const Surface s{display, xwin, maingc, main_canvas_view()};
+    const Surface s{display, xwin, maingc, main_canvas_view(), view_style};
     if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
     if (network && network->loaded) {
         draw_band_titles(s);

@@ -122,7 +122,7 @@ void VorixApp::reset_show_pitem() {
     pitemshow->set_value(1, SHOW_PROGRESS != 0);
     pitemshow->set_value(2, SHOW_GRAPH != 0);
     pitemshow->set_value(3, SHOW_CONNECTIONS != 0);
-    pitemshow->set_value(4, SHOW_NAMES != 0);
+    pitemshow->set_value(4, view_style.show_names != 0);
 }
 
 void VorixApp::tie_show_boxes() {
@@ -166,7 +166,7 @@ void VorixApp::model_selected(int value) {
 
 void VorixApp::option_selected() {
     int* flags[5] = {&SHOW_CONTROL_BAR, &SHOW_PROGRESS, &SHOW_GRAPH, &SHOW_CONNECTIONS,
-                     &SHOW_NAMES};
+                     &view_style.show_names};
     for (int box = 0; box < 5; ++box) {
         const int on = pitemshow->value(box) ? 1 : 0;
         if (on == *flags[box]) continue;

@@ -27,6 +27,7 @@ class DisplayTest : public ::testing::Test {
     static int canvas_height;
 
     VORIX net;
+    ViewStyle style; // the view's style: names off unless a test turns them on
     Display* const display = nullptr;
     GC const gc = reinterpret_cast<GC>(&fake_gc);
 
@@ -35,14 +36,15 @@ class DisplayTest : public ::testing::Test {
         canvas_width = 840;
         canvas_height = 600;
         picks = RecordedPicks{};
-        SHOW_NAMES = 0;
+        style = ViewStyle{};
         fonts[3] = nullptr;
     }
 
     // The whole canvas of canvas_width by canvas_height, drawn on DRAWABLE: what the view
     // draws on unzoomed.
     Surface surface() const {
-        return Surface{display, DRAWABLE, gc, CanvasView::whole(canvas_width, canvas_height)};
+        return Surface{display, DRAWABLE, gc, CanvasView::whole(canvas_width, canvas_height),
+                       style};
     }
 
     // What picking reported, in order.

@@ -86,7 +86,7 @@ TEST_P(NetworkViewNames, LabelsNumbersAndDashedCapsule) {
     XFontStruct font{};
     font.fid = 42;
     fonts[3] = &font;
-    SHOW_NAMES = GetParam().show_names;
+    style.show_names = GetParam().show_names;
     load(csp(1, 2, ""));
     set_values({1});
     draw_variables();

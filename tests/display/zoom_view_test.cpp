@@ -124,7 +124,7 @@ class ZoomedView : public DisplayTest {
 
     Calls view_calls(const CanvasView& view) {
         xlib_recorder::calls.clear();
-        const Surface surface{display, DRAWABLE, gc, view};
+        const Surface surface{display, DRAWABLE, gc, view, style};
         draw_constraint_nodes(net, surface);
         draw_label_nodes(net, surface);
         return xlib_recorder::calls;
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
 // At zoom 1 the surface of the whole window sends exactly what the network's own drawing does.
 TEST_F(ZoomedView, FitToWindowDrawsExactlyAsThePlainView) {
     load_queens8();
-    SHOW_NAMES = 1;
+    style.show_names = 1;
     const CanvasView view = CanvasView::whole(840, 600);
     EXPECT_EQ(view_calls(view), whole_canvas_calls(view));
 }
@@ -180,7 +180,7 @@ TEST_F(ZoomedView, FitToWindowDrawsExactlyAsThePlainView) {
 // Value and variable numbers move with the labels; numbers out of sight are not sent.
 TEST_F(ZoomedView, NumbersMoveWithTheLabels) {
     load_queens8();
-    SHOW_NAMES = 1;
+    style.show_names = 1;
     const CanvasView view = zoomed_view(840, 600, 4, 0.7, 0.05); // the last cluster in sight
     std::set<std::string> expected;
     for (const std::string& line : whole_canvas_calls(view)) {

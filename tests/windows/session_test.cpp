@@ -34,7 +34,7 @@ TEST_F(Session, StartState) {
     for (int box = 0; box < 5; ++box)
         EXPECT_EQ(app->pitemshow->value(box), shown[box]) << box;
     EXPECT_EQ(app->SHOW_CONTROL_BAR + app->SHOW_PROGRESS + app->SHOW_GRAPH + app->SHOW_CONNECTIONS +
-                  SHOW_NAMES,
+                  app->view_style.show_names,
               2);
     EXPECT_FALSE(app->pitemrecord->value(0));
     EXPECT_FALSE(app->recording());
