@@ -28,4 +28,5 @@ class BinaryC : public Constraint {
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "Binary"; }
+    NodeShape shape() const override { return NodeShape::Binary; }
 };

@@ -18,12 +18,10 @@ inline unsigned amount(unsigned state, unsigned own, int weight) {
     return d > 0 ? static_cast<unsigned>(d) * static_cast<unsigned>(weight) : 0u;
 }
 
-enum class Kind { Binary, Tuple, Cardinality };
+using Kind = NodeShape;
 
 Kind kind_of(const Constraint& c) {
-    if (dynamic_cast<const BinaryC*>(&c)) return Kind::Binary;
-    if (dynamic_cast<const BaseIllegalC*>(&c)) return Kind::Tuple;
-    return Kind::Cardinality;
+    return c.shape();
 }
 
 constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tuple
