@@ -76,6 +76,7 @@ class CspReader {
     unsigned long flag_bytes_ = 0;    // per-variable flags of the cardinality nodes so far
     std::vector<unsigned> vars_;      // variable numbers of the record being read
     std::vector<unsigned> vals_;      // values of the record being read
+    std::vector<int> entries_;        // per variable: the table entries of the nodes so far
     std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
     std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
     unsigned stamp_ = 0;              // the stamp of the record being checked
@@ -156,6 +157,7 @@ void CspReader::read() {
     read_reserved(k);
 
     var_seen_.assign(n, 0);
+    entries_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
 
     unsigned code = 0;
@@ -170,7 +172,7 @@ void CspReader::read() {
             read_illegal();
     }
 
-    net_.init_constraint_table();
+    net_.init_constraint_table(entries_.data());
     net_.violated_labels = new stack<unsigned>(2 * n);
     net_.live.build(net_);
 }
@@ -280,6 +282,8 @@ void CspReader::charge(unsigned long long bytes) {
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
     charge(sizeof(BinaryC) + 2 * PER_ATTACHMENT);
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
+    ++entries_[i];
+    ++entries_[j];
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
@@ -417,8 +421,10 @@ void CspReader::read_illegal() {
     add_node(std::move(node));
 }
 
-// Puts the node at the front of the list.
+// Puts the node at the front of the list; its variables are those of the record just read.
 void CspReader::add_node(NodePtr node) {
+    for (unsigned v : vars_)
+        ++entries_[v];
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }

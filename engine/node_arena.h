@@ -6,7 +6,7 @@
 
 // Storage for the constraint nodes read from a file. They are made one by one while the file
 // is read and released all together, so they are cut from large blocks: a binary node takes its
-// 72 bytes instead of the 80 a separate allocation costs, which on a problem of a million nodes
+// 64 bytes instead of the 80 a separate allocation costs, which on a problem of a million nodes
 // is what the network's own bookkeeping needs. The blocks are aligned to a huge page and asked
 // to be backed by huge pages, so that building a million nodes is not a hundred thousand page
 // faults.

@@ -62,7 +62,7 @@ void VORIX::clear_csp() {
     loaded = 0;
 }
 
-void VORIX::init_constraint_table() {
+void VORIX::init_constraint_table(const int* counts) {
     const unsigned n = num_variables;
     con_table = new Constraint**[n]();
     con_count = new int[n]();
@@ -70,8 +70,9 @@ void VORIX::init_constraint_table() {
     int* fill = new int[n]();
 
     // A binary node's two variables are known without its cursor.
+    if (counts) std::copy(counts, counts + n, con_count);
     Islist_iter<Constraint> count_nodes(constraints);
-    while (Constraint* c = count_nodes()) {
+    while (Constraint* c = counts ? nullptr : count_nodes()) {
         if (c->shape() == NodeShape::Binary) {
             const auto* b = static_cast<const BinaryC*>(c);
             ++con_count[b->var1];

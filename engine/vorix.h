@@ -87,7 +87,9 @@ class VORIX {
     // As read_csp, from size bytes in memory (a problem compiled without a file).
     int read_csp_buffer(const char* data, std::size_t size, const char* source = "input");
     void clear_csp();
-    void init_constraint_table();
+    // counts, when given, holds the entries of each variable's table as the loader counted them
+    // while it built the nodes, which saves a walk over every node.
+    void init_constraint_table(const int* counts = nullptr);
     // Puts evolved node e at the end of variable v's table, making room when it is full.
     void attach_evolved(unsigned v, Constraint* e) {
         if (con_count[v] == table_room_[v]) grow_table(v);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Where the time before the first cycle goes: for each CSP file, the load (read and build),
-// initiate, the first cycle and the release, best of a few rounds, and the load's MB/s.
+// initiate, the first cycle and the release, best of a few rounds, and the load's MB/s. The
+// times are the process's processor time (user and system), which other work on a shared
+// machine does not inflate as it does the wall time.
 //
 //   load-phases [--rounds R] FILE...
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +17,10 @@
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double processor_seconds() {
+    timespec t;
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -39,21 +43,21 @@ int main(int argc, char** argv) {
         unsigned nodes = 0;
         for (int r = 0; r < rounds; ++r) {
             VORIX net;
-            auto t = std::chrono::steady_clock::now();
+            double t = processor_seconds();
             if (!net.read_file(argv[f])) return 2;
             double phase[4];
-            phase[0] = seconds_since(t);
-            t = std::chrono::steady_clock::now();
+            phase[0] = processor_seconds() - t;
+            t = processor_seconds();
             net.random.seed(1);
             net.initiate();
-            phase[1] = seconds_since(t);
-            t = std::chrono::steady_clock::now();
+            phase[1] = processor_seconds() - t;
+            t = processor_seconds();
             net.iteration();
-            phase[2] = seconds_since(t);
+            phase[2] = processor_seconds() - t;
             nodes = net.num_constraints;
-            t = std::chrono::steady_clock::now();
+            t = processor_seconds();
             net.clear_csp();
-            phase[3] = seconds_since(t);
+            phase[3] = processor_seconds() - t;
             for (int p = 0; p < 4; ++p)
                 best[p] = phase[p] < best[p] ? phase[p] : best[p];
         }
