@@ -37,6 +37,7 @@ class AtMostC : public Constraint {
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "At Most"; }
+    NodeShape shape() const override { return NodeShape::Cardinality; }
 
   protected:
     // 1 when var holds one of vals (tried in order, first hit wins).

@@ -12,17 +12,17 @@ BinaryC::BinaryC(unsigned var1, unsigned val1, unsigned var2, unsigned val2)
 void BinaryC::init_state(LabelTable VarAr) {
     firings = 0;
     weight = -1;
-    on1 = static_cast<unsigned>(VarAr[var1]->on(val1));
-    on2 = static_cast<unsigned>(VarAr[var2]->on(val2));
+    on1 = static_cast<unsigned char>(VarAr[var1]->on(val1));
+    on2 = static_cast<unsigned char>(VarAr[var2]->on(val2));
     state = on1 + on2;
     if (state > 1) firings++;
 }
 
 void BinaryC::update_state(LabelTable VarAr, unsigned var) {
     if (var == var1)
-        on1 = static_cast<unsigned>(VarAr[var1]->on(val1));
+        on1 = static_cast<unsigned char>(VarAr[var1]->on(val1));
     else if (var == var2)
-        on2 = static_cast<unsigned>(VarAr[var2]->on(val2));
+        on2 = static_cast<unsigned char>(VarAr[var2]->on(val2));
     state = on1 + on2;
 }
 

@@ -2,15 +2,16 @@
 #include "constraints/constraint.h"
 
 // Forbids the label (var1, val1) together with (var2, val2). State is on1 + on2.
-class BinaryC : public Constraint {
+class BinaryC final : public Constraint {
   public:
-    unsigned var1;        // variable of the first label
-    unsigned var2;        // variable of the second label
-    unsigned val1;        // value of the first label
-    unsigned val2;        // value of the second label
-    unsigned on1 = 0;     // 1 when the first label is on
-    unsigned on2 = 0;     // 1 when the second label is on
-    unsigned var_pos = 0; // variable cursor: 0 after var1 was given, 1 after var2
+    unsigned var1; // variable of the first label
+    unsigned var2; // variable of the second label
+    unsigned val1; // value of the first label
+    unsigned val2; // value of the second label
+    // Flags in bytes: with them a node fills one 64-byte cache line, not two.
+    unsigned char on1 = 0;     // 1 when the first label is on
+    unsigned char on2 = 0;     // 1 when the second label is on
+    unsigned char var_pos = 0; // variable cursor: 0 after var1 was given, 1 after var2
 
     // Note the argument order, label by label.
     BinaryC(unsigned var1, unsigned val1, unsigned var2, unsigned val2);
@@ -28,4 +29,5 @@ class BinaryC : public Constraint {
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "Binary"; }
+    NodeShape shape() const override { return NodeShape::Binary; }
 };

@@ -6,6 +6,10 @@
 
 class Variable;
 
+// How the network keeps a node up to date: a binary node and an illegal tuple watch labels,
+// a cardinality node (at-most, at-least) watches whole variables.
+enum class NodeShape : unsigned char { Binary, Tuple, Cardinality };
+
 // Returned by every iteration operation of a constraint node when nothing is left.
 constexpr unsigned END_MARK = 0xFFFFFFFFu;
 
@@ -60,6 +64,7 @@ class Constraint {
     virtual std::istream& read_constraint(std::istream& in) = 0;
     virtual std::ostream& write_constraint(std::ostream& out) const = 0;
     virtual const char* isA() const = 0; // display name of the kind
+    virtual NodeShape shape() const = 0;
 };
 
 std::istream& operator>>(std::istream& in, Constraint& c);

@@ -27,6 +27,7 @@ class BaseIllegalC : public Constraint {
     unsigned get_violated_labels(LabelTable VarAr, stack<unsigned>& labels) override;
     std::istream& read_constraint(std::istream& in) override;
     std::ostream& write_constraint(std::ostream& out) const override;
+    NodeShape shape() const override { return NodeShape::Tuple; }
 
   protected:
     explicit BaseIllegalC(unsigned arity);

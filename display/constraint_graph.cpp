@@ -37,11 +37,11 @@ void draw_graph(VORIX& network, const Surface& s) {
         char number[16];
         const int length = std::snprintf(number, sizeof number, "%d", static_cast<int>(i));
         draw_text(s, graph_number_position(circle, i), number, length);
-        // Every joined pair is drawn from both ends, in the same place; only a cell of exactly
-        // 1 means joined.
+        // Every joined pair is drawn from both ends, in the same place.
         const Point from{dot.x + DOT_CENTRE, dot.y + DOT_CENTRE};
-        for (unsigned j = 0; j < n; ++j) {
-            if (network.connected[i][j] != 1) continue;
+        const VariableGraph& graph = network.connections();
+        for (const unsigned* next = graph.begin(i); next != graph.end(i); ++next) {
+            const unsigned j = *next;
             const Point to{dots[j].x + DOT_CENTRE, dots[j].y + DOT_CENTRE};
             if (!s.shows(from, to)) continue;
             XSetForeground(display, s.gc, graph_colors[RED]);

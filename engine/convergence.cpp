@@ -152,7 +152,7 @@ int VORIX::ev_learn_weights() {
         // that was below the limit has room for this one more entry.
         int table_full = 0;
         for (unsigned v = e->get_first_var(); v != END_MARK; v = e->get_next_var()) {
-            con_table[v][con_count[v]++] = e;
+            attach_evolved(v, e);
             if (con_count[v] - con_base[v] >= EVOLVED_SLOTS) table_full = 1;
         }
         live.add_evolved(*e);

@@ -1,100 +1,79 @@
 #include "engine/csp_scanner.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t SHOWN = 40; // characters of a glued token kept for the message
-constexpr int END = std::char_traits<char>::eof();
 
 } // namespace
 
-bool CspScanner::skip_space() {
-    int c = buf_.sgetc();
-    while (c != END && is_space(c))
-        c = buf_.snextc();
-    return c != END;
+unsigned long CspScanner::line() const {
+    return 1 + static_cast<unsigned long>(std::count(begin_, at_, '\n'));
 }
 
 void CspScanner::skip_line() {
-    int c = buf_.sgetc();
-    while (c != END && c != '\n')
-        c = buf_.snextc();
-    if (c == '\n') buf_.sbumpc();
+    const char* newline = std::find(at_, end_, '\n');
+    at_ = newline == end_ ? end_ : newline + 1;
 }
 
-// The rest of the token, when there is one, joins the text for the message.
-CspScanner::Token CspScanner::finish(std::string& text) {
-    int c = buf_.sgetc();
-    if (c == END || is_space(c)) return Token::Number;
-    while (c != END && !is_space(c)) {
-        if (text.size() < SHOWN) text.push_back(static_cast<char>(c));
-        c = buf_.snextc();
-    }
+// A glued token is passed over whole; its first characters make the message's text.
+CspScanner::Token CspScanner::glued(const char* start) {
+    while (at_ < end_ && !is_space(*at_))
+        ++at_;
+    text_.assign(start, std::min<std::size_t>(static_cast<std::size_t>(at_ - start), SHOWN));
     return Token::Glued;
 }
 
-CspScanner::Token CspScanner::integer(Integer& value) {
-    value = Integer();
-    if (!skip_space()) return Token::End;
-    int c = buf_.sgetc();
-    text_.clear();
-    if (c == '+' || c == '-') {
+CspScanner::Token CspScanner::finish(const char* start) {
+    if (at_ == end_ || is_space(*at_)) return Token::Number;
+    return glued(start);
+}
+
+CspScanner::Token CspScanner::integer_slow(Integer& value) {
+    const char* start = at_;
+    if (*at_ == '+' || *at_ == '-') {
         // A sign belongs to a number only when a digit follows.
-        const int sign = c;
-        c = buf_.snextc();
-        if (!is_digit(c)) return Token::Word;
+        const char sign = *at_++;
+        if (at_ == end_ || !is_digit(*at_)) return Token::Word;
         value.negative = sign == '-';
-        text_.push_back(static_cast<char>(sign));
-    } else if (!is_digit(c)) {
+    } else if (!is_digit(*at_)) {
         return Token::Word;
     }
     const unsigned long long limit = ~0ull / 10;
-    for (; is_digit(c); c = buf_.snextc()) {
-        const unsigned digit = static_cast<unsigned>(c - '0');
+    for (; at_ < end_ && is_digit(*at_); ++at_) {
+        const unsigned digit = static_cast<unsigned>(*at_ - '0');
         if (value.magnitude > limit || value.magnitude * 10 > ~0ull - digit)
             value.too_large = true;
         else
             value.magnitude = value.magnitude * 10 + digit;
-        if (text_.size() < SHOWN) text_.push_back(static_cast<char>(c));
     }
-    return finish(text_);
+    return finish(start);
 }
 
 CspScanner::Token CspScanner::real() {
     if (!skip_space()) return Token::End;
-    text_.clear();
-    int c = buf_.sgetc();
-    auto take = [&] {
-        if (text_.size() < SHOWN) text_.push_back(static_cast<char>(c));
-        c = buf_.snextc();
-    };
-    if (c == '+' || c == '-') {
-        const int sign = c;
-        c = buf_.snextc();
-        if (!is_digit(c) && c != '.') return Token::Word;
-        text_.push_back(static_cast<char>(sign));
+    const char* start = at_;
+    auto digit_here = [this] { return at_ < end_ && is_digit(*at_); };
+    if (*at_ == '+' || *at_ == '-') {
+        ++at_;
+        if (at_ == end_ || !(is_digit(*at_) || *at_ == '.')) return Token::Word;
     }
     unsigned digits = 0;
-    while (is_digit(c)) {
-        take();
+    for (; digit_here(); ++at_)
         ++digits;
-    }
-    if (c == '.') {
-        take();
-        while (is_digit(c)) {
-            take();
+    if (at_ < end_ && *at_ == '.') {
+        ++at_;
+        for (; digit_here(); ++at_)
             ++digits;
-        }
     }
     if (digits == 0) return Token::Word;
-    if (c == 'e' || c == 'E') {
-        take();
-        if (c == '+' || c == '-') take();
-        if (!is_digit(c)) {
-            finish(text_);
-            return Token::Glued;
+    if (at_ < end_ && (*at_ == 'e' || *at_ == 'E')) {
+        ++at_;
+        if (at_ < end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+        if (!digit_here()) return glued(start);
+        for (; digit_here(); ++at_) {
         }
-        while (is_digit(c))
-            take();
     }
-    return finish(text_);
+    return finish(start);
 }

@@ -1,15 +1,15 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
-#include "engine/line_counter.h"
-
-// Splits a CSP file into its numbers: white-space separated, each followed by white space or
-// the end of the input. A number glued to other text ("1.0", "0x1", "12abc") is reported as
-// such, so that it can never be read as a shorter number followed by the start of something
-// else. Reads straight from the stream buffer's chunks: no locale, no formatting machinery.
+// Splits a CSP file held in memory into its numbers: white-space separated, each followed by
+// white space or the end of the input. A number glued to other text ("1.0", "0x1", "12abc") is
+// reported as such, so that it can never be read as a shorter number followed by the start of
+// something else. Works on the bytes in place: no stream, no locale, no copy per token; lines
+// are counted only when a message asks for one.
 class CspScanner {
   public:
-    explicit CspScanner(std::streambuf* source) : buf_(source) {}
+    CspScanner(const char* data, std::size_t size) : begin_(data), at_(data), end_(data + size) {}
 
     // What the next token is.
     enum class Token {
@@ -27,7 +27,25 @@ class CspScanner {
         unsigned long long magnitude = 0;
     };
 
-    Token integer(Integer& value);
+    Token integer(Integer& value) {
+        value = Integer();
+        if (!skip_space()) return Token::End;
+        // The common case, a few digits and a separator, without the general machinery.
+        const char* p = at_;
+        unsigned long long m = 0;
+        int digits = 0;
+        while (p < end_ && digits < 18 && is_digit(*p)) {
+            m = m * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+            ++digits;
+        }
+        if (digits > 0 && digits < 18 && (p == end_ || is_space(*p))) {
+            value.magnitude = m;
+            at_ = p;
+            return Token::Number;
+        }
+        return integer_slow(value);
+    }
     // A real number as the reserved numbers are written: [+-]?(digits[.digits]|.digits)
     // followed by an optional exponent.
     Token real();
@@ -37,14 +55,22 @@ class CspScanner {
     // The token just read, when it was glued (at most 40 characters).
     const std::string& text() const { return text_; }
     // 1 plus the newlines read so far.
-    unsigned long line() const { return buf_.line(); }
+    unsigned long line() const;
 
   private:
-    LineCountingBuf buf_;
+    const char* begin_; // the input
+    const char* at_;    // the next character to read
+    const char* end_;   // one past the input
     std::string text_;
 
-    static bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    static bool is_digit(int c) { return c >= '0' && c <= '9'; }
-    bool skip_space();               // false at the end of the input
-    Token finish(std::string& text); // a number was read: glued unless a separator follows
+    static bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+    bool skip_space() { // false at the end of the input
+        while (at_ < end_ && is_space(*at_))
+            ++at_;
+        return at_ < end_;
+    }
+    Token integer_slow(Integer& value);
+    Token finish(const char* start); // a number was read: glued unless a separator follows
+    Token glued(const char* start);  // the rest of a glued token, kept for the message
 };

@@ -18,12 +18,10 @@ inline unsigned amount(unsigned state, unsigned own, int weight) {
     return d > 0 ? static_cast<unsigned>(d) * static_cast<unsigned>(weight) : 0u;
 }
 
-enum class Kind { Binary, Tuple, Cardinality };
+using Kind = NodeShape;
 
 Kind kind_of(const Constraint& c) {
-    if (dynamic_cast<const BinaryC*>(&c)) return Kind::Binary;
-    if (dynamic_cast<const BaseIllegalC*>(&c)) return Kind::Tuple;
-    return Kind::Cardinality;
+    return c.shape();
 }
 
 constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tuple
@@ -89,8 +87,8 @@ template <class F> void LiveState::each_label(const Constraint& c, F&& f) const 
     switch (kind_of(c)) {
     case Kind::Binary: {
         const auto& b = static_cast<const BinaryC&>(c);
-        f(label_base_[b.var1] + b.val1, b.on1);
-        f(label_base_[b.var2] + b.val2, b.on2);
+        f(label_base_[b.var1] + b.val1, static_cast<unsigned>(b.on1));
+        f(label_base_[b.var2] + b.val2, static_cast<unsigned>(b.on2));
         return;
     }
     case Kind::Tuple: {
@@ -256,10 +254,10 @@ void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
     const unsigned change =
         on ? static_cast<unsigned>(c.weight) : 0u - static_cast<unsigned>(c.weight);
     if (v == c.var1) {
-        c.on1 = on;
+        c.on1 = static_cast<unsigned char>(on);
         add(c.var2, c.val2, change);
     } else {
-        c.on2 = on;
+        c.on2 = static_cast<unsigned char>(on);
         add(c.var1, c.val1, change);
     }
     c.state = c.on1 + c.on2;

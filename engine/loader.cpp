@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -10,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
@@ -39,6 +42,12 @@ template <class Kind, class... Args> NodePtr make_node(NodeArena& arena, Args&&.
 constexpr unsigned long long PER_ATTACHMENT = sizeof(Constraint*) + sizeof(unsigned);
 // A separate allocation's overhead.
 constexpr unsigned long long PER_ALLOCATION = 16;
+// What a variable costs besides its labels: its pointer, its place in the visit order and in
+// the cycle's free positions, its table (an allocation with a little room for evolved nodes),
+// its counts, and its entries in the live state.
+constexpr unsigned long long PER_VARIABLE = sizeof(void*) + 3 * sizeof(unsigned) + PER_ALLOCATION +
+                                            (VORIX::FIRST_EVOLVED_ROOM + 1) * sizeof(void*) +
+                                            3 * sizeof(int) + 3 * sizeof(unsigned);
 
 // Why a file was refused; the loader adds the source and the line.
 struct LoadFailure {
@@ -54,8 +63,8 @@ std::string str(unsigned long n) {
 // appears once, and that each value names a label.
 class CspReader {
   public:
-    CspReader(VORIX& net, std::istream& in)
-        : net_(net), scanner_(in.rdbuf()), memory_limit_(net.loader_memory_limit()) {}
+    CspReader(VORIX& net, const char* data, std::size_t size)
+        : net_(net), scanner_(data, size), memory_limit_(net.loader_memory_limit()) {}
 
     unsigned long line() const { return scanner_.line(); }
     void read();
@@ -67,11 +76,11 @@ class CspReader {
     unsigned long flag_bytes_ = 0;    // per-variable flags of the cardinality nodes so far
     std::vector<unsigned> vars_;      // variable numbers of the record being read
     std::vector<unsigned> vals_;      // values of the record being read
+    std::vector<int> entries_;        // per variable: the table entries of the nodes so far
     std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
     std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
     unsigned stamp_ = 0;              // the stamp of the record being checked
     std::istringstream feed_;         // hands a checked record to a node's read_constraint
-    std::vector<unsigned> row_ones_;  // per variable: how many entries of its connected row are 1
     unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
     unsigned long long memory_limit_; // refuse past this
 
@@ -119,23 +128,19 @@ class CspReader {
     void check_distinct_vars(const std::string& what);
     void check_distinct_vals(const std::string& what);
     void charge(unsigned long long bytes);
-    void mark_connected(unsigned u, unsigned w) {
-        int& flag = net_.connected[u][w];
-        if (!flag) {
-            flag = 1;
-            ++row_ones_[u];
-        }
-    }
     void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
-    void add_node(NodePtr node, unsigned arity);
+    void add_node(NodePtr node);
     void feed(Constraint& node, const std::vector<unsigned>& first,
-              const std::vector<unsigned>& second, bool interleave);
+              const std::vector<unsigned>& second);
 };
 
 void CspReader::read() {
     const unsigned n = header_number();
     if (n > VORIX::MAX_VARIABLES)
         fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
+    // What every variable costs whatever its records: its pointer, its place in the visit order,
+    // its table and its entries in the live state; charged before any of it is allocated.
+    charge(static_cast<unsigned long long>(n) * PER_VARIABLE);
     const unsigned k = header_number();
     // N x K + N reserved numbers follow; a count that does not fit 32 bits would wrap.
     if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
@@ -151,13 +156,8 @@ void CspReader::read() {
     read_variables();
     read_reserved(k);
 
-    // Allocated only now that the records have shown the problem is real.
-    charge(static_cast<unsigned long long>(n) * n * sizeof(int));
-    net_.connected = new int*[n]();
-    for (unsigned i = 0; i < n; ++i)
-        net_.connected[i] = new int[n]();
-    row_ones_.assign(n, 0);
     var_seen_.assign(n, 0);
+    entries_.assign(n, 0);
     val_seen_.assign(largest_domain_, 0);
 
     unsigned code = 0;
@@ -172,7 +172,7 @@ void CspReader::read() {
             read_illegal();
     }
 
-    net_.init_constraint_table();
+    net_.init_constraint_table(entries_.data());
     net_.violated_labels = new stack<unsigned>(2 * n);
     net_.live.build(net_);
 }
@@ -282,8 +282,8 @@ void CspReader::charge(unsigned long long bytes) {
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
     charge(sizeof(BinaryC) + 2 * PER_ATTACHMENT);
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
-    mark_connected(i, j);
-    mark_connected(j, i);
+    ++entries_[i];
+    ++entries_[j];
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
@@ -305,7 +305,7 @@ void CspReader::read_pair() {
     const char* where = "inside a 9000 record";
     const unsigned i = number<unsigned>(where), a = number<unsigned>(where);
     const unsigned j = number<unsigned>(where), b = number<unsigned>(where);
-    const std::string what = "record 9000";
+    static const std::string what = "record 9000";
     check_variable(i, what);
     check_variable(j, what);
     if (i == j) fail(what + " pairs variable " + str(i) + " with itself");
@@ -315,20 +315,15 @@ void CspReader::read_pair() {
 }
 
 // Writes the checked numbers where the node's read_constraint will find them: first
-// then second, or (interleave) as pairs first[0] second[0] first[1] second[1] ...
+// then second.
 void CspReader::feed(Constraint& node, const std::vector<unsigned>& first,
-                     const std::vector<unsigned>& second, bool interleave) {
+                     const std::vector<unsigned>& second) {
     std::string text;
     text.reserve(12 * (first.size() + second.size()));
-    if (interleave) {
-        for (std::size_t p = 0; p < first.size(); ++p)
-            text.append(str(first[p])).append(" ").append(str(second[p])).append(" ");
-    } else {
-        for (unsigned v : first)
-            text.append(str(v)).append(" ");
-        for (unsigned a : second)
-            text.append(str(a)).append(" ");
-    }
+    for (unsigned v : first)
+        text.append(str(v)).append(" ");
+    for (unsigned a : second)
+        text.append(str(a)).append(" ");
     feed_.str(text);
     feed_.clear();
     feed_ >> node;
@@ -384,7 +379,7 @@ void CspReader::read_cardinality(unsigned code) {
     NodePtr node = at_least ? make_node<AtLeastC>(net_.node_arena, net_.variables, n, m, s, t)
                             : make_node<AtMostC>(net_.node_arena, n, m, s, t);
     // An at-most node reports an undeclared variable itself and sets failbit.
-    feed(*node, vars_, vals_, false);
+    feed(*node, vars_, vals_);
     if (feed_.fail()) {
         for (unsigned v : vars_)
             check_variable(v, what);
@@ -394,7 +389,7 @@ void CspReader::read_cardinality(unsigned code) {
         check_distinct_vars(what);
         check_distinct_vals(what);
     }
-    add_node(std::move(node), m);
+    add_node(std::move(node));
 }
 
 void CspReader::read_illegal() {
@@ -418,26 +413,18 @@ void CspReader::read_illegal() {
     }
     check_distinct_vars(what);
 
-    NodePtr node = make_node<IllegalC>(net_.node_arena, k);
-    feed(*node, vars_, vals_, true);
-    if (feed_.fail()) fail(what + ": the node refused its record");
-    add_node(std::move(node), k);
+    // Checked in full above: the labels go straight into the node, as its reader would put them.
+    auto* illegal = new (net_.node_arena.allocate(sizeof(IllegalC))) IllegalC(k);
+    NodePtr node(illegal);
+    std::copy(vars_.begin(), vars_.end(), illegal->vars);
+    std::copy(vals_.begin(), vals_.end(), illegal->vals);
+    add_node(std::move(node));
 }
 
-// Marks every pair of the node's variables (each with itself too) in connected, then
-// puts the node at the front of the list. A row already full of ones is passed over, so
-// many large records over the same variables cost their size, not its square, each.
-void CspReader::add_node(NodePtr node, unsigned arity) {
-    vars_.clear();
-    for (unsigned v = node->get_first_var(); v != END_MARK && vars_.size() < arity;
-         v = node->get_next_var())
-        vars_.push_back(v);
-    const unsigned n = net_.num_variables;
-    for (unsigned u : vars_) {
-        if (row_ones_[u] == n) continue;
-        for (unsigned w : vars_)
-            mark_connected(u, w);
-    }
+// Puts the node at the front of the list; its variables are those of the record just read.
+void CspReader::add_node(NodePtr node) {
+    for (unsigned v : vars_)
+        ++entries_[v];
     net_.constraints.insert(node.release());
     ++net_.num_constraints;
 }
@@ -452,29 +439,89 @@ const char* not_readable(const char* path) {
     return "it is not a regular file";
 }
 
+// Bytes read whole into memory, left uninitialised until read into: the scanner then works on
+// them in place.
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;     // bytes read
+    std::size_t capacity = 0; // bytes allocated
+
+    // Room for at least `want` bytes in all, keeping what was read.
+    void reserve(std::size_t want) {
+        if (want <= capacity) return;
+        std::unique_ptr<char[]> bigger(new char[want]);
+        if (size) std::memcpy(bigger.get(), data.get(), size);
+        data = std::move(bigger);
+        capacity = want;
+    }
+};
+
+// Reads a regular file whole: its size is what the user chose to load, held only while the
+// problem is built. Null, or why it could not be read.
+const char* read_whole(int fd, unsigned long long size_hint, Bytes& bytes) {
+    bytes.reserve(static_cast<std::size_t>(size_hint) + 1);
+    for (;;) {
+        if (bytes.size == bytes.capacity) bytes.reserve(2 * bytes.capacity);
+        const ssize_t got = ::read(fd, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::strerror(errno);
+        if (got == 0) return nullptr;
+        bytes.size += static_cast<std::size_t>(got);
+    }
+}
+
 } // namespace
 
 int VORIX::read_file(const char* path) {
     // Only a regular file: a named pipe without a writer would block the open for ever, and
     // a directory opens but cannot be read.
     const char* why = not_readable(path);
-    std::ifstream file;
+    Bytes bytes;
     if (!why) {
-        file.open(path);
-        if (!file) why = std::strerror(errno);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        struct stat status;
+        if (fd < 0 || ::fstat(fd, &status) != 0)
+            why = std::strerror(errno);
+        else
+            why = read_whole(fd, static_cast<unsigned long long>(status.st_size), bytes);
+        if (fd >= 0) ::close(fd);
     }
     if (why) {
         load_error = std::string(path) + ": cannot open: " + why;
         std::cerr << load_error << '\n';
         return 0;
     }
-    return read_csp(file, path);
+    return read_csp_buffer(bytes.data.get(), bytes.size, path);
 }
 
 int VORIX::read_csp(std::istream& in, const char* source) {
+    // A stream is read whole first, in large pieces, up to the memory limit.
+    const unsigned long long limit = loader_memory_limit();
+    Bytes bytes;
+    std::streambuf* buf = in.rdbuf();
+    bytes.reserve(1 << 16);
+    while (buf && bytes.size <= limit) {
+        if (bytes.size == bytes.capacity) bytes.reserve(2 * bytes.capacity);
+        const std::streamsize got =
+            buf->sgetn(bytes.data.get() + bytes.size,
+                       static_cast<std::streamsize>(bytes.capacity - bytes.size));
+        if (got <= 0) break;
+        bytes.size += static_cast<std::size_t>(got);
+    }
+    if (bytes.size > limit) {
+        if (loaded) clear_csp();
+        load_error = std::string(source) + ":1: the input is larger than the memory limit (" +
+                     std::to_string(limit) + " bytes)";
+        std::cerr << load_error << '\n';
+        return 0;
+    }
+    return read_csp_buffer(bytes.data.get(), bytes.size, source);
+}
+
+int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source) {
     if (loaded) clear_csp();
     load_error.clear();
-    CspReader reader(*this, in);
+    CspReader reader(*this, data, size);
     std::string reason;
     try {
         reader.read();

@@ -1,7 +1,10 @@
 #include "engine/vorix.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
+#include "constraints/binary.h"
 #include "constraints/constraint.h"
 #include "engine/variable.h"
 
@@ -51,40 +54,74 @@ void VORIX::clear_csp() {
     delete[] con_table;
     con_table = nullptr;
 
-    if (connected)
-        for (unsigned i = 0; i < num_variables; ++i)
-            delete[] connected[i];
-    delete[] connected;
-    connected = nullptr;
+    table_room_ = {};
+    connections_.clear();
 
     num_variables = 0;
     num_constraints = 0;
     loaded = 0;
 }
 
-void VORIX::init_constraint_table() {
+void VORIX::init_constraint_table(const int* counts) {
     const unsigned n = num_variables;
     con_table = new Constraint**[n]();
     con_count = new int[n]();
     con_base = new int[n]();
     int* fill = new int[n]();
 
+    // A binary node's two variables are known without its cursor.
+    if (counts) std::copy(counts, counts + n, con_count);
     Islist_iter<Constraint> count_nodes(constraints);
-    while (Constraint* c = count_nodes())
+    while (Constraint* c = counts ? nullptr : count_nodes()) {
+        if (c->shape() == NodeShape::Binary) {
+            const auto* b = static_cast<const BinaryC*>(c);
+            ++con_count[b->var1];
+            ++con_count[b->var2];
+            continue;
+        }
         for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
             ++con_count[v];
+    }
 
-    for (unsigned i = 0; i < n; ++i)
-        con_table[i] = new Constraint*[con_count[i] + EVOLVED_SLOTS];
+    // Evolved nodes get room as they come (grow_table): a problem of many variables does not
+    // pay for EVOLVED_SLOTS entries each.
+    table_room_.assign(n, 0);
+    for (unsigned i = 0; i < n; ++i) {
+        table_room_[i] = con_count[i] + FIRST_EVOLVED_ROOM;
+        con_table[i] = new Constraint*[static_cast<std::size_t>(table_room_[i])];
+    }
 
     Islist_iter<Constraint> place_nodes(constraints);
-    while (Constraint* c = place_nodes())
+    while (Constraint* c = place_nodes()) {
+        if (c->shape() == NodeShape::Binary) {
+            const auto* b = static_cast<const BinaryC*>(c);
+            con_table[b->var1][fill[b->var1]++] = c;
+            con_table[b->var2][fill[b->var2]++] = c;
+            continue;
+        }
         for (unsigned v = c->get_first_var(); v != END_MARK; v = c->get_next_var())
             con_table[v][fill[v]++] = c;
+    }
 
     delete[] fill;
     for (unsigned i = 0; i < n; ++i)
         con_base[i] = con_count[i];
+}
+
+void VORIX::grow_table(unsigned v) {
+    const int evolved_room = table_room_[v] - con_base[v];
+    const int room =
+        std::max(con_base[v] + std::min(2 * evolved_room, EVOLVED_SLOTS), con_count[v] + 1);
+    Constraint** bigger = new Constraint*[static_cast<std::size_t>(room)];
+    std::copy(con_table[v], con_table[v] + con_count[v], bigger);
+    delete[] con_table[v];
+    con_table[v] = bigger;
+    table_room_[v] = room;
+}
+
+const VariableGraph& VORIX::connections() const {
+    if (!connections_.built() && loaded) connections_.build(*this);
+    return connections_;
 }
 
 // Weighted violation: a node in state s >= 2 counts s - 1 times its (negative) weight.

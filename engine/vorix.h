@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iosfwd>
@@ -12,6 +13,7 @@
 #include "engine/node_arena.h"
 #include "engine/rand48.h"
 #include "engine/stack.h"
+#include "engine/variable_graph.h"
 
 class Variable;
 class Constraint;
@@ -31,10 +33,9 @@ class VORIX {
     int* con_count = nullptr;          // entries in use in each variable's table
     int* con_base = nullptr;           // entries of each table that hold nodes read from the file
     Variable** variables = nullptr;    // the label-node clusters, owned
-    Constraint*** con_table = nullptr; // per variable: con_base + 10000 slots of nodes on it
+    Constraint*** con_table = nullptr; // per variable: the nodes on it; grows for evolved nodes
     Islist<Constraint> constraints;    // nodes read from the file, owned, newest first
     Islist<Constraint> evolved;        // nodes made by evolutionary learning, owned
-    int** connected = nullptr;         // n x n flags: 1 where two variables share a node
     Model model = Model::Stable;       // the learning model of the next cycle
     int weights_changed = 0;           // nodes changed or made by the last cycle's learning
     stack<unsigned>* violated_labels = nullptr; // scratch for get_violated_labels, 2 x n
@@ -59,11 +60,13 @@ class VORIX {
     LiveState live;
     NodeArena node_arena; // storage of the nodes read from the file
 
-    // Spare slots each variable's table keeps for evolved nodes.
+    // Evolved nodes a variable's table may take; its room grows as they come.
     static constexpr int EVOLVED_SLOTS = 10000;
 
     // Limits of the loader: larger problems are refused before their tables are allocated
-    static constexpr unsigned MAX_VARIABLES = 4096;                   // n x n flags stay at 64 MiB
+    static constexpr unsigned MAX_VARIABLES = 1u << 24; // the memory estimate decides below
+    // Room for evolved nodes a table starts with; it doubles up to EVOLVED_SLOTS.
+    static constexpr int FIRST_EVOLVED_ROOM = 4;
     static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28; // bytes of var_on in all
 
     VORIX();
@@ -75,8 +78,19 @@ class VORIX {
     int read_file(const char* path); // 1 loaded, 0 not (load_error says why)
     // 1 read, 0 not; the object is empty after a failure. source names the input in load_error.
     int read_csp(std::istream& in, const char* source = "input");
+    // As read_csp, from size bytes in memory (a problem compiled without a file).
+    int read_csp_buffer(const char* data, std::size_t size, const char* source = "input");
     void clear_csp();
-    void init_constraint_table();
+    // counts, when given, holds the entries of each variable's table as the loader counted them
+    // while it built the nodes, which saves a walk over every node.
+    void init_constraint_table(const int* counts = nullptr);
+    // Puts evolved node e at the end of variable v's table, making room when it is full.
+    void attach_evolved(unsigned v, Constraint* e) {
+        if (con_count[v] == table_room_[v]) grow_table(v);
+        con_table[v][con_count[v]++] = e;
+    }
+    // Which variables share a node of the file (the constraint graph); built on first use.
+    const VariableGraph& connections() const;
     unsigned long long loader_memory_limit() const; // max_memory, or its default
 
     // Convergence
@@ -101,8 +115,11 @@ class VORIX {
     int unset_show_connections();
 
   private:
+    std::vector<int> table_room_;          // slots allocated in each variable's table
+    mutable VariableGraph connections_;    // built by the first connections()
     std::vector<unsigned> free_positions_; // scratch of gen_random_node_order
     std::vector<Constraint*> learners_;    // scratch of ev_learn_weights
 
-    void report_memory_exceeded(); // the message, and learning stops for the run
+    void report_memory_exceeded();
+    void grow_table(unsigned v); // the message, and learning stops for the run
 };

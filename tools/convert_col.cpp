@@ -17,6 +17,34 @@ bool read_vertex(std::istringstream& fields, unsigned long n, unsigned long& v) 
     return v >= 1 && v <= n;
 }
 
+unsigned long long digits(unsigned long long x) {
+    unsigned long long d = 1;
+    while (x >= 10) {
+        x /= 10;
+        ++d;
+    }
+    return d;
+}
+
+// Whether the edges take fewer bytes as single forbidden pairs (records 9000, one per colour)
+// than as matrices. Edges whose two ends are from 9000 up are written as pairs either way.
+bool pairs_are_smaller(const std::set<std::pair<unsigned long, unsigned long>>& edges,
+                       unsigned colours) {
+    const unsigned long long k = colours;
+    unsigned long long colour_digits = 0; // of 0 to k - 1
+    for (unsigned long long a = 0; a < k; ++a)
+        colour_digits += digits(a);
+    unsigned long long matrix_text = 0, pair_text = 0;
+    for (const auto& e : edges) {
+        const unsigned long long ends = digits(e.first - 1) + digits(e.second - 1);
+        // "9000 i a j a\n" per colour; "i j\n" and k rows of k " 0"/" 1" and a newline.
+        const unsigned long long pairs = k * (9 + ends) + 2 * colour_digits;
+        pair_text += pairs;
+        matrix_text += e.first - 1 >= 9000 ? pairs : ends + 2 + k * (2 * k + 1);
+    }
+    return pair_text < matrix_text;
+}
+
 } // namespace
 
 bool convert_col(std::istream& in, const std::string& source, unsigned colours, ColConversion& out,
@@ -80,9 +108,19 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours, 
     std::vector<char> different(std::size_t(colours) * colours, 1);
     for (unsigned c = 0; c < colours; ++c)
         different[c * colours + c] = 0;
-    for (const auto& e : edges)
-        out.problem.matrices.push_back(CspProblem::Matrix{
-            static_cast<unsigned>(e.first - 1), static_cast<unsigned>(e.second - 1), different});
+    // The forbidden pairs of a matrix, row by row, make the same nodes in the same order as
+    // the matrix, so either form gives the same network and the same runs.
+    const bool as_pairs = pairs_are_smaller(edges, colours);
+    for (const auto& e : edges) {
+        const unsigned i = static_cast<unsigned>(e.first - 1),
+                       j = static_cast<unsigned>(e.second - 1);
+        if (!as_pairs) {
+            out.problem.matrices.push_back(CspProblem::Matrix{i, j, different});
+            continue;
+        }
+        for (unsigned c = 0; c < colours; ++c)
+            out.problem.pairs.push_back({CspLabel{i, c}, CspLabel{j, c}});
+    }
     MappedVariable vertex;
     for (unsigned c = 1; c <= colours; ++c)
         vertex.values.push_back(std::to_string(c));

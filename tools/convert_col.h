@@ -8,7 +8,9 @@
 #include "support/variable_map.h"
 
 // DIMACS graph colouring (.col) to a CSP: one variable per vertex with one value per colour,
-// and per edge a matrix that forbids both ends the same colour (zeros on the diagonal).
+// and per edge a matrix that forbids both ends the same colour (zeros on the diagonal), or,
+// when that is shorter to write, the same forbidden pairs as records 9000, in the same order
+// (the same network either way).
 // Lines: "c" comments, "p edge N M" (or "p col N M"), "e u v" with vertices from 1.
 // The map names the vertices by their numbers and the colours 1 to k.
 

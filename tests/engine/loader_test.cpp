@@ -21,7 +21,7 @@ void expect_empty(const VORIX& net) {
     EXPECT_TRUE(net.constraints.empty());
     EXPECT_TRUE(net.evolved.empty());
     EXPECT_EQ(net.variables, nullptr);
-    EXPECT_EQ(net.connected, nullptr);
+    EXPECT_EQ(net.connections().variables(), 0u);
 }
 
 // After a refusal the same object loads and runs a good problem.
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, MalformedFile,
     ::testing::Values(
         BadFile{"header_not_numbers", 1, "header"},
-        BadFile{"header_too_many_variables", 1, "at most 4096"},
+        BadFile{"header_too_many_variables", 1, "at most 16777216"},
         BadFile{"variable_record_truncated", 3, "record of variable 1"},
         BadFile{"variable_domain_size_zero", 3, "variable 1: domain size 0"},
         BadFile{"variable_domain_size_huge", 2, "domain size 70000"},
@@ -239,7 +239,7 @@ TEST(Loader, ExampleAtMostMarksAllPairsAndTheDiagonal) {
     load(net, example_csp());
     for (unsigned i = 0; i < 3; ++i)
         for (unsigned j = 0; j < 3; ++j)
-            EXPECT_EQ(net.connected[i][j], 1) << i << "," << j;
+            EXPECT_TRUE(net.connections().joined(i, j)) << i << "," << j;
 }
 
 TEST(Loader, UnopenableFileKeepsTheLoadedProblem) {

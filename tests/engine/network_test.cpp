@@ -9,6 +9,7 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "engine_test_util.h"
+#include "problems.h"
 
 namespace {
 
@@ -42,18 +43,46 @@ TEST(Network, ExampleTablesHoldTheNodesInListOrder) {
     }
     for (unsigned i = 0; i < 3; ++i)
         for (unsigned j = 0; j < 3; ++j)
-            EXPECT_EQ(net.connected[i][j], 1);
+            EXPECT_TRUE(net.connections().joined(i, j));
     EXPECT_EQ(net.violated_labels->capacity, 6u);
 }
 
 TEST(Network, BinaryOnlyProblemMarksOnlyConstrainedPairs) {
     VORIX net;
     load(net, csp({2, 2, 2}, "9000 0 1 2 0\n9999\n"));
-    EXPECT_EQ(net.connected[0][2], 1);
-    EXPECT_EQ(net.connected[2][0], 1);
-    EXPECT_EQ(net.connected[0][0], 0);
-    EXPECT_EQ(net.connected[0][1], 0);
+    EXPECT_TRUE(net.connections().joined(0, 2));
+    EXPECT_TRUE(net.connections().joined(2, 0));
+    EXPECT_FALSE(net.connections().joined(0, 0));
+    EXPECT_FALSE(net.connections().joined(0, 1));
     EXPECT_EQ(net.con_base[1], 0);
+}
+
+// Far beyond the n x n tables of old: the network's memory follows its nodes, the graph has
+// one entry per joined pair and end, and the cycles run.
+TEST(Network, HundredThousandVariablesLoadAndRun) {
+    const unsigned n = 100000, edges = 60000, colours = 3;
+    VORIX net;
+    load(net, problems::sparse_colouring(n, edges, colours, 5));
+    ASSERT_EQ(net.num_variables, n);
+    EXPECT_EQ(net.num_constraints, edges * colours);
+    std::size_t entries = 0;
+    for (unsigned v = 0; v < n; ++v)
+        entries += static_cast<std::size_t>(net.con_count[v]);
+    EXPECT_EQ(entries, 2u * edges * colours);
+    const VariableGraph& graph = net.connections();
+    std::size_t ends = 0;
+    for (unsigned v = 0; v < n; ++v)
+        ends += static_cast<std::size_t>(graph.end(v) - graph.begin(v));
+    EXPECT_EQ(ends, 2u * edges);
+
+    net.model = Model::Evolutionary;
+    net.random.seed(3);
+    net.initiate();
+    const int start = net.network_violated();
+    for (int cycle = 0; cycle < 5 && !net.iteration(); ++cycle) {
+    }
+    EXPECT_LT(net.network_violated(), start / 10);
+    EXPECT_EQ(net.memory_exceeded, 0);
 }
 
 TEST(Network, ProblemWithoutNodesHasEmptyTablesAndNoEnergy) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -84,6 +85,26 @@ std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned see
     }
     out << "9999\n";
     return out.str();
+}
+
+std::string sparse_colouring(unsigned n, unsigned edges, unsigned colours, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<unsigned> hidden(n);
+    for (unsigned& c : hidden)
+        c = rng() % colours;
+    std::set<std::pair<unsigned, unsigned>> made;
+    std::string text = header(n, colours);
+    char record[64];
+    while (made.size() < edges) {
+        unsigned i = rng() % n, j = rng() % n;
+        if (i > j) std::swap(i, j);
+        if (i == j || hidden[i] == hidden[j] || !made.insert({i, j}).second) continue;
+        for (unsigned a = 0; a < colours; ++a) {
+            std::snprintf(record, sizeof record, "9000 %u %u %u %u\n", i, a, j, a);
+            text += record;
+        }
+    }
+    return text + "9999\n";
 }
 
 std::string random_binary(unsigned n, unsigned d, double density, double tightness, unsigned seed) {

@@ -12,6 +12,10 @@ std::string queens_pairs(unsigned n);
 // A graph of n vertices with the given number of edges, drawn so that a hidden
 // colouring with `colours` colours satisfies it; one matrix section per edge.
 std::string colouring(unsigned n, unsigned edges, unsigned colours, unsigned seed);
+// A sparse graph of n vertices (any n: single forbidden pairs, records 9000, since a
+// variable from 9000 up cannot open a matrix section): `edges` distinct edges, each joining
+// two vertices of different colours of a hidden colouring with `colours` colours.
+std::string sparse_colouring(unsigned n, unsigned edges, unsigned colours, unsigned seed);
 // Random binary problem: each pair of variables is constrained with probability
 // density, and then each of its d x d pairs is forbidden with probability tightness.
 std::string random_binary(unsigned n, unsigned d, double density, double tightness, unsigned seed);

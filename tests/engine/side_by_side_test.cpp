@@ -61,7 +61,7 @@ int plain_ev_learn(VORIX& net) {
         net.evolved.insert(e);
         int table_full = 0;
         for (unsigned v = e->get_first_var(); v != END_MARK; v = e->get_next_var()) {
-            net.con_table[v][net.con_count[v]++] = e;
+            net.attach_evolved(v, e);
             if (net.con_count[v] - net.con_base[v] >= VORIX::EVOLVED_SLOTS) table_full = 1;
         }
         ++made;

@@ -102,9 +102,9 @@ const std::string MILLION_DIGITS = std::string(1000000, '9');
 INSTANTIATE_TEST_SUITE_P(
     Limits, RefusedInput,
     testing::Values(
-        Refusal{"VariablesAboveTheLimit", "4097 1\n",
-                "4097 variables; a problem may have at most 4096"},
-        Refusal{"VariablesAtTheTopOf32Bits", "4294967295 1\n", "at most 4096"},
+        Refusal{"VariablesAboveTheLimit", "16777217 1\n",
+                "16777217 variables; a problem may have at most 16777216"},
+        Refusal{"VariablesAtTheTopOf32Bits", "4294967295 1\n", "at most 16777216"},
         Refusal{"VariablesBeyond32Bits", "4294967296 1\n",
                 "in:1: a number beyond 4294967295 where the header's two unsigned numbers"},
         Refusal{"VariablesBeyond64Bits", "99999999999999999999 1\n",

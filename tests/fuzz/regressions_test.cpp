@@ -67,7 +67,7 @@ TEST_P(HostileCsp, IsReadOrRefusedCleanlyAndTheNextFileRunsAsOnAFreshNetwork) {
         EXPECT_TRUE(net.constraints.empty());
         EXPECT_TRUE(net.evolved.empty());
         EXPECT_EQ(net.variables, nullptr);
-        EXPECT_EQ(net.connected, nullptr);
+        EXPECT_EQ(net.connections().variables(), 0u);
         EXPECT_EQ(net.con_table, nullptr);
         EXPECT_EQ(net.violated_labels, nullptr);
         EXPECT_EQ(net.load_error.rfind("fuzz:", 0), 0u) << net.load_error;

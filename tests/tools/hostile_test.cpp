@@ -514,10 +514,10 @@ TEST(Cspconv, AnAllocationThatFailsIsAMessageAndStatusOne) {
 
 TEST(CspconvOutput, AFailedWriteLeavesTheOldPairAndNoTemporaryFile) {
     Scratch dir;
-    write_text(dir / "big.col", "p edge 2 1\ne 1 2\n");
+    write_text(dir / "big.col", "p edge 100 1\ne 1 2\n");
     write_text(dir / "out.csp", "old csp\n");
     write_text(dir / "out.csp.map", "old map\n");
-    // 300 colours: a 180 KB file, beyond a size limit of 100 KiB.
+    // 100 vertices of 300 colours: a 170 KB file, beyond a size limit of 100 KiB.
     const Outcome o = run(dir, {"/bin/bash", "-c",
                                 "trap '' XFSZ; ulimit -f 100; exec " + std::string(CSPCONV) +
                                     " --from col --colours 300 big.col -o out.csp"});
