@@ -174,6 +174,7 @@ int parse_options(int argc, char** argv, Options& opt) {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
                 return usage_error(
                     std::string("--max-cycles needs a number up to 4294967295, not ") + value);
+            opt.max_cycles_given = true;
         } else if (arg == "--seed") {
             if (!parse_long(value, opt.seed))
                 return usage_error(std::string("--seed needs a whole number, not ") + value);
