@@ -82,8 +82,8 @@ bool ReportFile::append(VORIX& network, const std::string& worker_file, std::str
     if (!started_ || is_cut()) return true;
     const int fd = ::open(worker_file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = "could not be read from the scratch file " + worker_file + ": " +
-              std::strerror(errno);
+        why =
+            "could not be read from the scratch file " + worker_file + ": " + std::strerror(errno);
         return false;
     }
     network.report.flush();

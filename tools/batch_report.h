@@ -43,10 +43,10 @@ class ReportFile {
     void cut_at(long long at, const std::string& line);
 
     const char* path_ = nullptr;
-    int lock_fd_ = -1;     // the lock, on the report itself
-    bool regular_ = false; // a regular file (else a device such as /dev/null)
-    bool created_ = false; // made by prepare: removed again when no run started
-    bool started_ = false; // the engine has opened it
+    int lock_fd_ = -1;      // the lock, on the report itself
+    bool regular_ = false;  // a regular file (else a device such as /dev/null)
+    bool created_ = false;  // made by prepare: removed again when no run started
+    bool started_ = false;  // the engine has opened it
     bool cut_ = false;      // cut() was called
     long long cut_at_ = -1; // where it ends then (-1: after the last complete record)
     std::string cut_why_;   // why

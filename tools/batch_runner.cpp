@@ -112,7 +112,7 @@ class WindDown {
 constexpr off_t READ_IN_WORKER_UP_TO = 256 * 1024;
 
 // Under a race, more runs than workers take turns of this length.
-constexpr std::chrono::milliseconds RACE_TURN{50};
+constexpr std::chrono::milliseconds RACE_TURN{200};
 
 // A private directory for the report records of the runs that workers make, one file per
 // run, removed with the object.
@@ -349,8 +349,8 @@ void Runner::run_here(const std::vector<Task>& tasks) {
         }
         if (!start_report()) return;
         RunOutcome o;
-        o.record = run_chain(network_, t.model, t.seeds, max_cycles(), opt_.restart,
-                             &stop_signal, &deadline_);
+        o.record = run_chain(network_, t.model, t.seeds, max_cycles(), opt_.restart, &stop_signal,
+                             &deadline_);
         o.labels = labels_text(network_);
         if (!emit(t, o, {})) return;
         progress.step();
@@ -388,8 +388,8 @@ std::string Runner::work(std::size_t index) {
                           scratch_.path() + ": " + std::strerror(errno);
     // A worker that made runs of another file reads this one itself.
     if (loaded_ != static_cast<long>(task.file) && !load(task.file)) ::_exit(6);
-    o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart,
-                         &stop_signal, &deadline_);
+    o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart, &stop_signal,
+                         &deadline_);
     if (records) {
         network_.report.flush();
         if (!network_.report && o.scratch_error.empty()) {
@@ -398,8 +398,8 @@ std::string Runner::work(std::size_t index) {
             const bool written = fd >= 0 && ::write(fd, "\n", 1) == 1;
             const std::string reason = written ? "a write failed" : std::strerror(errno);
             if (fd >= 0) ::close(fd);
-            o.scratch_error = "could not be written to the scratch directory " + scratch_.path() +
-                              ": " + reason;
+            o.scratch_error =
+                "could not be written to the scratch directory " + scratch_.path() + ": " + reason;
         }
         network_.report.close();
     }
@@ -499,8 +499,7 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
             const Task& t = tasks[next];
             // Workers made from another file read a small one themselves; for a large one,
             // new workers share the parent's network.
-            if (loaded_ != static_cast<long>(t.file) && !read_in_workers(t.file))
-                pool.retire_all();
+            if (loaded_ != static_cast<long>(t.file) && !read_in_workers(t.file)) pool.retire_all();
             if (!load(t.file)) {
                 for (; next < tasks.size() && tasks[next].file == t.file; ++next)
                     unread[next] = true;
@@ -562,8 +561,8 @@ void Runner::race(const std::vector<Task>& tasks) {
 // and the cores shared in turns (a stopped run makes the same draws later).
 bool Runner::race_file(std::size_t first, std::size_t end) {
     const unsigned cores = opt_.workers();
-    const unsigned processes = static_cast<unsigned>(std::min<std::size_t>(
-        end - first, std::max<std::size_t>(cores, opt_.models.size())));
+    const unsigned processes = static_cast<unsigned>(
+        std::min<std::size_t>(end - first, std::max<std::size_t>(cores, opt_.models.size())));
     WorkerPool pool(processes, work_function());
     if (processes > cores) pool.set_turns(cores, RACE_TURN);
     // Seed by seed, each seed's models together: with fewer workers than runs, the first runs

@@ -16,12 +16,12 @@ struct Quartiles {
 };
 
 struct RunSummary {
-    std::string file;            // the CSP file
-    Model model = Model::Stable; // the learning model
-    std::size_t runs = 0;        // runs made to their end (those counted below)
-    std::size_t solved = 0;      // runs that found a solution
-    Quartiles cycles;            // of the cycles to a solution (restarts included)
-    Quartiles seconds;           // of the seconds to a solution
+    std::string file;             // the CSP file
+    Model model = Model::Stable;  // the learning model
+    std::size_t runs = 0;         // runs made to their end (those counted below)
+    std::size_t solved = 0;       // runs that found a solution
+    Quartiles cycles;             // of the cycles to a solution (restarts included)
+    Quartiles seconds;            // of the seconds to a solution
     std::size_t time_limited = 0; // runs cut by the time limit: counted apart
     std::size_t crashed = 0;      // runs lost with their worker: counted apart
 };

@@ -188,9 +188,9 @@ void WorkerPool::take_turns() {
 std::vector<WorkerPool::Finished> WorkerPool::wait(int timeout_ms) {
     take_turns();
     if (running_) {
-        const auto slice_left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    slice_end_ - Clock::now())
-                                    .count();
+        const auto slice_left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(slice_end_ - Clock::now())
+                .count();
         timeout_ms = static_cast<int>(std::max<long long>(
             1, std::min<long long>(timeout_ms, static_cast<long long>(slice_left))));
     }

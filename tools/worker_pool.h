@@ -76,11 +76,11 @@ class WorkerPool {
         int tasks = -1;   // write end of the runs' pipe; -1 once retired
         int results = -1; // read end of the results' pipe
         bool busy = false;
-        bool stopped = false;    // stopped by the turns
-        bool killed = false;     // killed by kill_busy
-        unsigned long turn = 0;  // smaller: its turn comes sooner
-        std::size_t task = 0;    // the run under way when busy
-        std::string bytes;       // result bytes not yet whole
+        bool stopped = false;   // stopped by the turns
+        bool killed = false;    // killed by kill_busy
+        unsigned long turn = 0; // smaller: its turn comes sooner
+        std::size_t task = 0;   // the run under way when busy
+        std::string bytes;      // result bytes not yet whole
     };
     bool fork_worker();
     void end(Worker& w, std::vector<Finished>* report);
