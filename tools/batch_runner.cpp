@@ -111,8 +111,9 @@ class WindDown {
 // than by a worker forked anew: reading it costs less than forking and ending a process.
 constexpr off_t READ_IN_WORKER_UP_TO = 256 * 1024;
 
-// Under a race, more runs than workers take turns of this length.
-constexpr std::chrono::milliseconds RACE_TURN{200};
+// Under a race, more runs than workers take turns of RACE_TURN; the runs beyond the workers
+// start only after RACE_FIRST_TURN, so a race won by then costs no fork or turn more.
+constexpr std::chrono::milliseconds RACE_FIRST_TURN{1000}, RACE_TURN{200};
 
 // A private directory for the report records of the runs that workers make, one file per
 // run, removed with the object.
@@ -565,6 +566,7 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
         std::min<std::size_t>(end - first, std::max<std::size_t>(cores, opt_.models.size())));
     WorkerPool pool(processes, work_function());
     if (processes > cores) pool.set_turns(cores, RACE_TURN);
+    const auto first_turn_end = std::chrono::steady_clock::now() + RACE_FIRST_TURN;
     // Seed by seed, each seed's models together: with fewer workers than runs, the first runs
     // to start are one of every model rather than several seeds of the first model.
     std::vector<std::size_t> order;
@@ -584,7 +586,9 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
             stopping = true;
         }
         const bool time_up = time_over();
-        while (!stopping && !time_up && pool.has_room() && next < order.size()) {
+        const bool first_turn = std::chrono::steady_clock::now() < first_turn_end;
+        while (!stopping && !time_up && pool.has_room() && next < order.size() &&
+               (!first_turn || pool.busy() < cores)) {
             if (!give(pool, order[next])) {
                 out_.status = 2;
                 stopping = true;

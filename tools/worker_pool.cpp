@@ -61,6 +61,13 @@ bool WorkerPool::idle() const {
     return true;
 }
 
+unsigned WorkerPool::busy() const {
+    unsigned n = 0;
+    for (const Worker& w : alive_)
+        n += w.busy ? 1 : 0;
+    return n;
+}
+
 bool WorkerPool::has_room() const {
     if (alive_.size() < workers_) return true;
     for (const Worker& w : alive_)

@@ -37,7 +37,8 @@ class WorkerPool {
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    bool idle() const; // no run under way
+    bool idle() const;     // no run under way
+    unsigned busy() const; // runs under way
     // A worker could take a run now: one is free, or fewer than `workers` are alive.
     bool has_room() const;
     // Hands the run to a free worker, or forks one; false (errno set) when none could be made.

@@ -254,10 +254,11 @@ TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
 
 TEST(BatchRace, ThreeModelsOnTwoWorkersAllRunAndTimeMeansNoCycleLimit) {
     // Without a solution each run goes until the time limit (no cycle limit was given), and
-    // the third model gets its turns on the two workers: three runs were made.
+    // after the first second the third model takes turns on the two workers: three runs.
     const Outcome o =
-        batch("--race --jobs 2 --model all --max-seconds 0.3 " + sample("example.csp"));
-    EXPECT_EQ(o.status, 0) << o.err;
+        batch("--race --jobs 2 --model all --max-seconds 1.6 " + sample("example.csp"));
+    // 1: the evolutionary run may meet its evolved-node limit before the time limit
+    EXPECT_TRUE(o.status == 0 || o.status == 1) << o.err;
     EXPECT_EQ(o.out, "file=" + sample("example.csp") + " stopped=time-limit solved=0 runs=3\n");
 }
 
