@@ -165,8 +165,8 @@ void WorkerPool::set_turns(unsigned running, Clock::duration slice) {
     slice_end_ = Clock::now() + slice;
 }
 
-void WorkerPool::take_turns() {
-    if (!running_) return;
+bool WorkerPool::take_turns() {
+    if (!running_) return false;
     const Clock::time_point now = Clock::now();
     std::vector<Worker*> busy;
     for (Worker& w : alive_)
@@ -176,8 +176,7 @@ void WorkerPool::take_turns() {
     if (busy.size() <= running_) {
         for (Worker* w : busy)
             if (w->stopped && ::kill(w->pid, SIGCONT) == 0) w->stopped = false;
-        slice_end_ = now + slice_; // a full turn once more runs than cores wait again
-        return;
+        return false;
     }
     if (now >= slice_end_) { // those that ran give way, in their order
         for (Worker* w : busy)
@@ -190,11 +189,11 @@ void WorkerPool::take_turns() {
         if (!busy[i]->stopped && ::kill(busy[i]->pid, SIGSTOP) == 0) busy[i]->stopped = true;
     for (std::size_t i = 0; i < running_; ++i)
         if (busy[i]->stopped && ::kill(busy[i]->pid, SIGCONT) == 0) busy[i]->stopped = false;
+    return true;
 }
 
 std::vector<WorkerPool::Finished> WorkerPool::wait(int timeout_ms) {
-    take_turns();
-    if (running_) {
+    if (take_turns()) { // back when the turn ends
         const auto slice_left =
             std::chrono::duration_cast<std::chrono::milliseconds>(slice_end_ - Clock::now())
                 .count();

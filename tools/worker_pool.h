@@ -50,8 +50,9 @@ class WorkerPool {
     // At most `running` busy workers run at once, each for `slice` before it gives way to
     // one that waits; 0 (the default): all run.
     void set_turns(unsigned running, Clock::duration slice);
-    // Stops and continues workers as their turns ask (cheap when nothing changes).
-    void take_turns();
+    // Stops and continues workers as their turns ask (cheap when nothing changes); true
+    // while some wait for their turn.
+    bool take_turns();
 
     // Waits at most timeout_ms for results, collecting those that arrived and the runs of
     // workers that died; returns early when a signal arrives. Turns are taken first.
