@@ -10,6 +10,7 @@ struct Options {
     // The classic single run
     std::vector<Model> models{Model::Stable}; // models to run, in this order
     unsigned long max_cycles = 100000;
+    bool max_cycles_given = false; // else a race given --max-seconds has no cycle limit
     long seed = 1;
     const char* report = nullptr;
     std::uint64_t max_memory = 0; // 0: the network's default

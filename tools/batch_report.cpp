@@ -73,18 +73,48 @@ bool ReportFile::start(VORIX& network) {
 }
 
 void ReportFile::note(VORIX& network, const std::string& line) {
-    if (!started_) return;
+    if (!started_ || is_cut()) return;
     network.report << line << '\n';
     network.report.flush();
 }
 
-bool ReportFile::append(VORIX& network, const std::string& worker_file) {
-    if (!started_) return true;
-    std::ifstream records(worker_file, std::ios::binary);
-    if (!records) return false;
-    if (records.peek() != std::ifstream::traits_type::eof()) network.report << records.rdbuf();
+bool ReportFile::append(VORIX& network, const std::string& worker_file, std::string& why) {
+    if (!started_ || is_cut()) return true;
+    const int fd = ::open(worker_file.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why =
+            "could not be read from the scratch file " + worker_file + ": " + std::strerror(errno);
+        return false;
+    }
     network.report.flush();
-    return static_cast<bool>(network.report);
+    const long long before = static_cast<long long>(network.report.tellp());
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = "could not be read from the scratch file " + worker_file + ": " +
+                  std::strerror(errno);
+            break;
+        }
+        if (n == 0) break;
+        network.report.write(chunk.data(), n);
+    }
+    ::close(fd);
+    network.report.flush();
+    if (why.empty()) return true;
+    // Part of the run's records may be in: the report ends before them.
+    cut(network, why);
+    cut_at_ = before;
+    return false;
+}
+
+void ReportFile::cut(VORIX& network, const std::string& why) {
+    if (!started_ || is_cut()) return;
+    network.report.flush();
+    cut_ = true;
+    cut_at_ = static_cast<long long>(network.report.tellp());
+    cut_why_ = why;
 }
 
 bool ReportFile::worker_copy(VORIX& network, const std::string& worker_file) {
@@ -100,6 +130,16 @@ int ReportFile::close(VORIX& network, int status) {
         network.report.flush();
         lost = !network.report;
         network.close_report_file();
+        if (is_cut()) {
+            const std::string line =
+                "Report cut after the last complete record: the next run's records " + cut_why_;
+            if (cut_at_ < 0)
+                cut_after_last_record();
+            else
+                cut_at(cut_at_, line);
+            release();
+            return 2; // the reason was given when the records were lost
+        }
         if (lost && regular_) cut_after_last_record();
     }
     release();
@@ -145,12 +185,18 @@ void ReportFile::cut_after_last_record() {
                   ? static_cast<off_t>(newline + 1)
                   : 0;
     }
-    if (::ftruncate(lock_fd_, cut) != 0) return;
-    const std::string line = "Report cut after the last complete record: the next could not be "
-                             "written\n";
-    if (::pwrite(lock_fd_, line.data(), line.size(), cut) != static_cast<ssize_t>(line.size())) {
+    cut_at(cut, "Report cut after the last complete record: the next could not be written");
+}
+
+// Ends the report at `at` with a line, when there is room for it.
+void ReportFile::cut_at(long long at, const std::string& line) {
+    if (!regular_ || at < 0) return;
+    if (::ftruncate(lock_fd_, static_cast<off_t>(at)) != 0) return;
+    const std::string text = line + "\n";
+    if (::pwrite(lock_fd_, text.data(), text.size(), static_cast<off_t>(at)) !=
+        static_cast<ssize_t>(text.size())) {
         // A second failure leaves the report as it is: nothing more can be done.
-        [[maybe_unused]] const int cut_again = ::ftruncate(lock_fd_, cut);
+        [[maybe_unused]] const int cut_again = ::ftruncate(lock_fd_, static_cast<off_t>(at));
     }
 }
 

@@ -23,8 +23,14 @@ class ReportFile {
     // The last line of an interrupted report.
     void note(VORIX& network, const std::string& line);
     // Runs made by worker processes record into files of their own (see worker_copy); their
-    // records join the report in the order of the runs. False when one could not be read.
-    bool append(VORIX& network, const std::string& worker_file);
+    // records join the report in the order of the runs. False, with why set, when the file
+    // could not be read; a report that could not be written shows at close.
+    bool append(VORIX& network, const std::string& worker_file, std::string& why);
+    // A run's records are lost (its scratch file could not be written or read): nothing more
+    // joins the report, which ends after the records before them with a line saying why,
+    // and close gives the status 2.
+    void cut(VORIX& network, const std::string& why);
+    bool is_cut() const { return cut_; }
     // In a worker process: the engine's records go to worker_file instead of the report.
     static bool worker_copy(VORIX& network, const std::string& worker_file);
     bool on() const { return path_ != nullptr; }
@@ -34,10 +40,14 @@ class ReportFile {
   private:
     void release();
     void cut_after_last_record();
+    void cut_at(long long at, const std::string& line);
 
     const char* path_ = nullptr;
-    int lock_fd_ = -1;     // the lock, on the report itself
-    bool regular_ = false; // a regular file (else a device such as /dev/null)
-    bool created_ = false; // made by prepare: removed again when no run started
-    bool started_ = false; // the engine has opened it
+    int lock_fd_ = -1;      // the lock, on the report itself
+    bool regular_ = false;  // a regular file (else a device such as /dev/null)
+    bool created_ = false;  // made by prepare: removed again when no run started
+    bool started_ = false;  // the engine has opened it
+    bool cut_ = false;      // cut() was called
+    long long cut_at_ = -1; // where it ends then (-1: after the last complete record)
+    std::string cut_why_;   // why
 };

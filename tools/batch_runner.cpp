@@ -1,9 +1,12 @@
 #include "tools/batch_runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +83,38 @@ const char* signal_label(int signal) {
     }
 }
 
+// Runs asked to end (a stop signal, the time limit) end within a cycle. A worker that does
+// not (stopped by someone, stuck) is continued at once and killed after a grace period, so
+// the command keeps its deadline and its signals whatever a worker does.
+class WindDown {
+  public:
+    static constexpr std::chrono::seconds GRACE{2};
+    // Called on every turn of the waiting loop once the runs were asked to end.
+    void step(WorkerPool& pool) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started_) {
+            started_ = true;
+            until_ = now + GRACE;
+            pool.continue_all();
+        } else if (!killed_ && now >= until_) {
+            pool.kill_busy();
+            killed_ = true;
+        }
+    }
+
+  private:
+    bool started_ = false, killed_ = false;
+    std::chrono::steady_clock::time_point until_{};
+};
+
+// A file up to this size is read again by a worker that made runs of another file, rather
+// than by a worker forked anew: reading it costs less than forking and ending a process.
+constexpr off_t READ_IN_WORKER_UP_TO = 256 * 1024;
+
+// Under a race, more runs than workers take turns of RACE_TURN; the runs beyond the workers
+// start only after RACE_FIRST_TURN, so a race won by then costs no fork or turn more.
+constexpr std::chrono::milliseconds RACE_FIRST_TURN{1000}, RACE_TURN{200};
+
 // A private directory for the report records of the runs that workers make, one file per
 // run, removed with the object.
 class ScratchDir {
@@ -101,6 +136,7 @@ class ScratchDir {
     }
     // The file of a run (made by its worker).
     std::string of(std::size_t task) const { return path_ + "/run-" + std::to_string(task); }
+    const std::string& path() const { return path_; }
     void will_make(std::size_t task) { made_.push_back(task); }
     void forget(std::size_t task) { std::remove(of(task).c_str()); }
 
@@ -124,6 +160,12 @@ class Runner {
     void race(const std::vector<Task>& tasks);
     bool race_file(std::size_t first, std::size_t end);
     bool may_start(const Task& t);
+    bool read_in_workers(std::size_t file) const;
+    // The cycle limit of a run: a race given time and no --max-cycles has none.
+    unsigned long max_cycles() const {
+        return opt_.race && opt_.max_seconds > 0 && !opt_.max_cycles_given ? 0xFFFFFFFFul
+                                                                           : opt_.max_cycles;
+    }
 
     bool load(std::size_t file);
     bool start_report();
@@ -133,6 +175,8 @@ class Runner {
         return [this](std::size_t index) { return work(index); };
     }
     bool finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& outcome);
+    std::string keep_records(const std::string& scratch_file);
+    void lost_records(const Task& task, const std::string& why);
     // A run's line, report records and record; false when the command must end here.
     bool emit(const Task& task, const RunOutcome& outcome, const std::string& records);
     bool print_line(const Task& task, const RunRecord& r, const std::string& labels);
@@ -258,10 +302,12 @@ void Runner::lost_output() {
 
 bool Runner::emit(const Task& task, const RunOutcome& o, const std::string& records) {
     if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
-    if (!records.empty() && !report_.append(network_, records)) {
-        std::fprintf(stderr, "vorix-batch: could not read the report records of the run of %s\n",
-                     run_name(task, o.record.seed).c_str());
-        out_.status = 2;
+    if (report_.on() && !report_.is_cut()) {
+        std::string why;
+        if (!o.scratch_error.empty())
+            lost_records(task, o.scratch_error);
+        else if (!records.empty() && !report_.append(network_, records, why))
+            lost_records(task, why);
     }
     RunRecord r = o.record;
     r.file = path(task);
@@ -304,8 +350,8 @@ void Runner::run_here(const std::vector<Task>& tasks) {
         }
         if (!start_report()) return;
         RunOutcome o;
-        o.record = run_chain(network_, t.model, t.seeds, opt_.max_cycles, opt_.restart,
-                             &stop_signal, &deadline_);
+        o.record = run_chain(network_, t.model, t.seeds, max_cycles(), opt_.restart, &stop_signal,
+                             &deadline_);
         o.labels = labels_text(network_);
         if (!emit(t, o, {})) return;
         progress.step();
@@ -315,24 +361,75 @@ void Runner::run_here(const std::vector<Task>& tasks) {
 // The run a worker makes, and what it sends back. Called in the worker process.
 std::string Runner::work(std::size_t index) {
     const Task& task = tasks_[index];
+    std::string scratch_file = scratch_.of(index);
 #ifdef VORIX_BATCH_CRASH_HOOK
-    // Test builds only: the run of this seed crashes, as a fault in the engine would.
-    if (const char* crash = std::getenv("VORIX_BATCH_CRASH_SEED"))
-        if (std::atol(crash) == task.seeds.first) std::raise(SIGSEGV);
+    // Test builds only: the run of this seed crashes, as a fault in the engine would; or
+    // hangs, deaf to every signal but SIGKILL; or keeps its records on a full disk.
+    auto seed_named = [&task](const char* variable) {
+        const char* seed = std::getenv(variable);
+        return seed && std::atol(seed) == task.seeds.first;
+    };
+    if (seed_named("VORIX_BATCH_CRASH_SEED")) std::raise(SIGSEGV);
+    if (seed_named("VORIX_BATCH_HANG_SEED")) {
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        for (;;)
+            ::pause();
+    }
+    if (seed_named("VORIX_BATCH_FULL_SCRATCH_SEED")) scratch_file = "/dev/full";
 #endif
     std::ostringstream messages;
     std::streambuf* const cerr = std::cerr.rdbuf(messages.rdbuf());
-    const bool records = report_.on();
-    if (records && !ReportFile::worker_copy(network_, scratch_.of(index)))
-        messages << "vorix-batch: cannot write the scratch file " << scratch_.of(index) << '\n';
     RunOutcome o;
-    o.record = run_chain(network_, task.model, task.seeds, opt_.max_cycles, opt_.restart,
-                         &stop_signal, &deadline_);
-    if (records) network_.report.close();
+    const bool records = report_.on();
+    // The report stream inherited from the parent is closed before anything is written.
+    if (records && !ReportFile::worker_copy(network_, scratch_file))
+        o.scratch_error = std::string("could not be written to the scratch directory ") +
+                          scratch_.path() + ": " + std::strerror(errno);
+    // A worker that made runs of another file reads this one itself.
+    if (loaded_ != static_cast<long>(task.file) && !load(task.file)) ::_exit(6);
+    o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart, &stop_signal,
+                         &deadline_);
+    if (records) {
+        network_.report.flush();
+        if (!network_.report && o.scratch_error.empty()) {
+            // The stream forgot why its write failed: one more byte tells.
+            const int fd = ::open(scratch_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, "\n", 1) == 1;
+            const std::string reason = written ? "a write failed" : std::strerror(errno);
+            if (fd >= 0) ::close(fd);
+            o.scratch_error =
+                "could not be written to the scratch directory " + scratch_.path() + ": " + reason;
+        }
+        network_.report.close();
+    }
     o.labels = labels_text(network_);
     o.messages = messages.str();
     std::cerr.rdbuf(cerr);
     return encode_outcome(o);
+}
+
+// The records of a run that a worker made, to join the report (the worker's file, when the
+// report is on).
+std::string Runner::keep_records(const std::string& scratch_file) {
+    return report_.on() ? scratch_file : std::string();
+}
+
+// A run's report records are lost: the command fails, and the report ends before them.
+void Runner::lost_records(const Task& task, const std::string& why) {
+    std::fprintf(stderr,
+                 "vorix-batch: the report records of the run of %s %s; the report ends before "
+                 "them\n",
+                 run_name(task, task.seeds.first).c_str(), why.c_str());
+    report_.cut(network_, why);
+    out_.status = 2;
+}
+
+bool Runner::read_in_workers(std::size_t file) const {
+    struct stat status;
+    return ::stat(opt_.files[file], &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size <= READ_IN_WORKER_UP_TO;
 }
 
 bool Runner::give(WorkerPool& pool, std::size_t index) {
@@ -344,22 +441,42 @@ bool Runner::give(WorkerPool& pool, std::size_t index) {
     return false;
 }
 
-// Decodes a worker's result; a worker that died is reported here, and false returned.
+// Decodes a worker's result; a worker that died is reported here, and false returned. In an
+// experiment its run keeps a row (crashed), so that no run vanishes from CSV and summary.
 bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcome& o) {
     if (f.complete && decode_outcome(f.bytes, o)) return true;
     const char* label = signal_label(f.signal);
-    const std::string how =
-        label      ? label
-        : f.signal ? "signal " + std::to_string(f.signal)
-                   : "exit status " + std::to_string(f.exit_status) + " before its result";
-    std::fprintf(stderr, "vorix-batch: the run of %s ended with %s%s; the other runs go on\n",
-                 run_name(task, task.seeds.first).c_str(), how.c_str(),
-                 f.signal ? (std::string(" (") + strsignal(f.signal) + ")").c_str() : "");
+    const std::string name = run_name(task, task.seeds.first);
+    if (f.killed) {
+        std::fprintf(stderr,
+                     "vorix-batch: the run of %s did not end within %lld s of %s (its worker "
+                     "was stopped or stuck); it was killed\n",
+                     name.c_str(), static_cast<long long>(WindDown::GRACE.count()),
+                     stop_signal ? stop_signal_name() : "the time limit");
+        if (stop_signal) return false; // the stop is said where the work ended
+    } else {
+        const std::string how =
+            label      ? label
+            : f.signal ? "signal " + std::to_string(f.signal)
+                       : "exit status " + std::to_string(f.exit_status) + " before its result";
+        std::fprintf(stderr, "vorix-batch: the run of %s ended with %s%s; the other runs go on\n",
+                     name.c_str(), how.c_str(),
+                     f.signal ? (std::string(" (") + strsignal(f.signal) + ")").c_str() : "");
+    }
     if (!opt_.quiet) {
         if (opt_.experiment)
             std::printf("file=%s model=%s seed=%ld ", path(task), model_name(task.model),
                         task.seeds.first);
-        std::printf("crashed=%s\n", label ? label : "yes");
+        std::printf("crashed=%s\n", f.killed ? "killed" : label ? label : "yes");
+    }
+    if (opt_.experiment && !opt_.race) {
+        RunRecord r;
+        r.file = path(task);
+        r.model = task.model;
+        r.seed = task.seeds.first;
+        r.index = task.index;
+        r.crashed = 1;
+        out_.runs.push_back(r);
     }
     if (out_.status == 0) out_.status = 1;
     return false;
@@ -372,6 +489,7 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
     std::vector<bool> unread(tasks.size(), false);
     std::size_t next = 0, emitted = 0;
     bool stopping = false;
+    WindDown wind_down;
     while (!ended_) {
         if (stop_signal && !stopping) {
             pool.signal_all(stop_signal);
@@ -380,7 +498,9 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
         const bool time_up = time_over();
         while (!stopping && !time_up && pool.has_room() && next < tasks.size()) {
             const Task& t = tasks[next];
-            if (loaded_ != static_cast<long>(t.file)) pool.retire_all(); // made from the old file
+            // Workers made from another file read a small one themselves; for a large one,
+            // new workers share the parent's network.
+            if (loaded_ != static_cast<long>(t.file) && !read_in_workers(t.file)) pool.retire_all();
             if (!load(t.file)) {
                 for (; next < tasks.size() && tasks[next].file == t.file; ++next)
                     unread[next] = true;
@@ -400,9 +520,14 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
             if (it == done.end()) break;
             RunOutcome o;
             const Task& t = tasks[emitted];
-            const std::string records = report_.on() ? scratch_.of(emitted) : std::string();
             if (!it->second.complete) scratch_.forget(emitted);
-            if (finished(it->second, t, o) && !emit(t, o, records)) ended_ = true;
+            if (finished(it->second, t, o)) {
+                if (!emit(t, o, keep_records(scratch_.of(emitted)))) ended_ = true;
+            } else if (it->second.killed && stop_signal) {
+                stop_at("in the run of " + run_name(t, t.seeds.first) + ", which was killed",
+                        std::string("Interrupted by ") + stop_signal_name());
+                ended_ = true;
+            }
             scratch_.forget(emitted);
             done.erase(it);
             progress.step();
@@ -414,6 +539,7 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
             if (next < tasks.size() && stopping && stop_signal) stop_before(tasks[next]);
             break;
         }
+        if (stopping || time_up) wind_down.step(pool);
         for (WorkerPool::Finished& f : pool.wait(20))
             done[f.task] = std::move(f);
     }
@@ -431,9 +557,16 @@ void Runner::race(const std::vector<Task>& tasks) {
     }
 }
 
-// The runs first to end (of one file) race; false when the command ends here.
+// The runs first to end (of one file) race; false when the command ends here. Every model
+// gets its turn: with fewer workers than models, a process per model of the seed under way
+// and the cores shared in turns (a stopped run makes the same draws later).
 bool Runner::race_file(std::size_t first, std::size_t end) {
-    WorkerPool pool(opt_.workers(), work_function());
+    const unsigned cores = opt_.workers();
+    const unsigned processes = static_cast<unsigned>(
+        std::min<std::size_t>(end - first, std::max<std::size_t>(cores, opt_.models.size())));
+    WorkerPool pool(processes, work_function());
+    if (processes > cores) pool.set_turns(cores, RACE_TURN);
+    const auto first_turn_end = std::chrono::steady_clock::now() + RACE_FIRST_TURN;
     // Seed by seed, each seed's models together: with fewer workers than runs, the first runs
     // to start are one of every model rather than several seeds of the first model.
     std::vector<std::size_t> order;
@@ -446,13 +579,16 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
     unsigned long made = 0;
     bool stopping = false, time_limited = false;
     RunOutcome won;
+    WindDown wind_down;
     while (winner == end) {
         if (stop_signal && !stopping) {
             pool.signal_all(stop_signal);
             stopping = true;
         }
         const bool time_up = time_over();
-        while (!stopping && !time_up && pool.has_room() && next < order.size()) {
+        const bool first_turn = std::chrono::steady_clock::now() < first_turn_end;
+        while (!stopping && !time_up && pool.has_room() && next < order.size() &&
+               (!first_turn || pool.busy() < cores)) {
             if (!give(pool, order[next])) {
                 out_.status = 2;
                 stopping = true;
@@ -464,9 +600,13 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
             time_limited = time_limited || (time_up && next < order.size());
             break;
         }
+        if (stopping || time_up) wind_down.step(pool);
         for (const WorkerPool::Finished& f : pool.wait(20)) {
             RunOutcome o;
-            if (!finished(f, tasks_[f.task], o)) continue;
+            if (!finished(f, tasks_[f.task], o)) {
+                time_limited = time_limited || (f.killed && time_up);
+                continue;
+            }
             if (!o.messages.empty()) std::fputs(o.messages.c_str(), stderr);
             if (o.record.interrupted) continue;
             ++made;
@@ -487,8 +627,7 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
     }
     if (winner != end) {
         won.messages.clear(); // written when the run ended
-        if (!emit(tasks_[winner], won, report_.on() ? scratch_.of(winner) : std::string()))
-            return false;
+        if (!emit(tasks_[winner], won, keep_records(scratch_.of(winner)))) return false;
     } else if (!opt_.quiet) {
         std::printf("file=%s %ssolved=0 runs=%lu\n", file,
                     time_limited ? "stopped=time-limit " : "", made);

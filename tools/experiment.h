@@ -29,6 +29,8 @@ struct RunRecord {
     int limit_hit = 0;         // 1 when the evolved-node limits stopped the run
     int interrupted = 0;       // 1 when a stop request ended the run before its end
     int time_limited = 0;      // 1 when the wall-time limit ended the run before its end
+    int crashed = 0;           // 1 when the run's worker died (or was killed) before its end:
+                               // nothing but file, model and seed is known of it
     unsigned cycles = 0;       // cycles run
     unsigned flips = 0;        // label changes
     unsigned local_minima = 0; // local minima met (a run of them counts once)
@@ -40,6 +42,12 @@ struct RunRecord {
     unsigned long restarts = 0;     // attempts abandoned before the last one
     unsigned long total_cycles = 0; // cycles of all attempts; 0 when the run had no restarts
 };
+
+// A run cut short by the time limit or lost with its worker: it says nothing of how long the
+// run would have taken, so the statistics count it apart.
+inline bool cut_short(const RunRecord& r) {
+    return r.time_limited || r.crashed;
+}
 
 // The cycles a run took in all, its restarts included.
 inline unsigned long cycles_in_all(const RunRecord& r) {

@@ -64,10 +64,21 @@ std::string csv_header(CsvColumns columns) {
                          "evolved_limit";
     if (columns.restarts) header += ",restarts,total_cycles";
     if (columns.run) header += ",run";
+    if (columns.stopped) header += ",stopped";
     return header;
 }
 
-void write_csv(std::ostream& out, const std::vector<RunRecord>& runs, CsvColumns columns) {
+namespace {
+const char PARTIAL_MARK[] = "# partial: ";
+const char* stopped_text(const RunRecord& r) {
+    return r.crashed ? "crashed" : r.time_limited ? "time-limit" : "";
+}
+} // namespace
+
+void write_csv(std::ostream& out, const std::vector<RunRecord>& runs, CsvColumns columns,
+               const std::string& partial) {
+    for (const RunRecord& r : runs)
+        columns.stopped = columns.stopped || cut_short(r);
     out << csv_header(columns) << '\n';
     for (const RunRecord& r : runs) {
         char seconds[32];
@@ -77,8 +88,10 @@ void write_csv(std::ostream& out, const std::vector<RunRecord>& runs, CsvColumns
             << r.violated << ',' << seconds << ',' << r.limit_hit;
         if (columns.restarts) out << ',' << r.restarts << ',' << r.total_cycles;
         if (columns.run) out << ',' << r.index;
+        if (columns.stopped) out << ',' << stopped_text(r);
         out << '\n';
     }
+    if (!partial.empty()) out << PARTIAL_MARK << partial << '\n';
 }
 
 bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
@@ -101,15 +114,22 @@ bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
             bool known = false;
             for (bool restarts : {false, true})
                 for (bool run : {false, true})
-                    if (row == csv_header({restarts, run})) {
-                        table.columns = {restarts, run};
-                        known = true;
-                    }
+                    for (bool stopped : {false, true})
+                        if (row == csv_header({restarts, run, stopped})) {
+                            table.columns = {restarts, run, stopped};
+                            known = true;
+                        }
             if (!known) return fail("not the header of a CSV file of vorix-batch");
             continue;
         }
-        const std::size_t wanted =
-            11 + (table.columns.restarts ? 2 : 0) + (table.columns.run ? 1 : 0);
+        if (!table.partial.empty()) return fail("a row after the line that marks the CSV partial");
+        if (row.compare(0, sizeof PARTIAL_MARK - 1, PARTIAL_MARK) == 0) {
+            table.partial = row.substr(sizeof PARTIAL_MARK - 1);
+            if (table.partial.empty()) table.partial = "(no reason given)";
+            continue;
+        }
+        const std::size_t wanted = 11 + (table.columns.restarts ? 2 : 0) +
+                                   (table.columns.run ? 1 : 0) + (table.columns.stopped ? 1 : 0);
         if (!split_row(row, fields)) return fail("a quoted field is not closed");
         if (fields.size() != wanted)
             return fail(std::to_string(fields.size()) + " fields where the header has " +
@@ -153,6 +173,15 @@ bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
             if (!whole(fields[next], false, index))
                 return fail("the run is not a whole number: \"" + fields[next] + "\"");
             r.index = static_cast<unsigned long>(index);
+            ++next;
+        }
+        if (table.columns.stopped) {
+            const std::string& stopped = fields[next];
+            r.time_limited = stopped == "time-limit";
+            r.crashed = stopped == "crashed";
+            if (!stopped.empty() && !r.time_limited && !r.crashed)
+                return fail("the stopped column holds \"" + stopped +
+                            "\", not time-limit, crashed or nothing");
         }
         table.runs.push_back(r);
         table.lines.push_back(line);

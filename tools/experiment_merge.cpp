@@ -4,7 +4,31 @@
 #include <map>
 #include <tuple>
 
-bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, std::string& error) {
+namespace {
+
+// "runs 3, 7 and 9 of 0 to 12 are missing" for run numbers with gaps, else empty.
+std::string gaps_of(const std::vector<unsigned long>& sorted_numbers) {
+    std::vector<unsigned long> missing;
+    unsigned long count = 0, expected = 0;
+    for (unsigned long n : sorted_numbers) {
+        for (; expected < n; ++expected, ++count)
+            if (missing.size() < 5) missing.push_back(expected);
+        expected = n + 1;
+    }
+    if (!count) return "";
+    std::string list;
+    for (std::size_t i = 0; i < missing.size(); ++i)
+        list += (i ? ", " : "") + std::to_string(missing[i]);
+    if (count > missing.size()) list += ", ...";
+    return std::to_string(count) + " of the runs numbered 0 to " +
+           std::to_string(sorted_numbers.back()) + " are missing (" + list +
+           "): a slice not given?";
+}
+
+} // namespace
+
+bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, std::string& error,
+                     std::vector<std::string>* warnings) {
     struct Row {
         RunRecord run;
         std::size_t source; // index into paths
@@ -21,6 +45,10 @@ bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, st
             error = paths[p] + ":1: the columns differ from those of " + paths[0];
             return false;
         }
+        merged.columns.stopped = merged.columns.stopped || table.columns.stopped;
+        if (!table.partial.empty() && warnings)
+            warnings->push_back(paths[p] + " is partial (" + table.partial +
+                                "): runs after its last row are missing");
         for (std::size_t i = 0; i < table.runs.size(); ++i) {
             file_rank.emplace(table.runs[i].file, file_rank.size());
             rows.push_back(Row{table.runs[i], p, table.lines[i]});
@@ -46,6 +74,13 @@ bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, st
                 (numbered ? "numbered " + std::to_string(later.run.index) + " " : "") + "in " +
                 paths[earlier.source] + ":" + std::to_string(earlier.line);
         return false;
+    }
+    if (numbered && warnings && !rows.empty()) {
+        std::vector<unsigned long> numbers;
+        for (const Row& r : rows)
+            numbers.push_back(r.run.index);
+        const std::string gaps = gaps_of(numbers);
+        if (!gaps.empty()) warnings->push_back(gaps);
     }
     merged.columns.run = false;
     for (const Row& r : rows) {

@@ -22,8 +22,9 @@ const char* const FILE_DASHES[4] = {"", "8 4", "2 3", "10 3 2 3"};
 struct Curve {
     std::string file;
     Model model = Model::Stable;
-    std::size_t runs = 0;
+    std::size_t runs = 0;                // runs made to their end
     std::vector<unsigned> solved_cycles; // sorted
+    std::size_t cut_short = 0;           // runs cut by the time limit or lost: not drawn
 };
 
 std::vector<Curve> curves_of(const std::vector<RunRecord>& runs) {
@@ -32,7 +33,11 @@ std::vector<Curve> curves_of(const std::vector<RunRecord>& runs) {
         std::size_t k = 0;
         while (k < curves.size() && !(curves[k].file == r.file && curves[k].model == r.model))
             ++k;
-        if (k == curves.size()) curves.push_back(Curve{r.file, r.model, 0, {}});
+        if (k == curves.size()) curves.push_back(Curve{r.file, r.model, 0, {}, 0});
+        if (cut_short(r)) {
+            ++curves[k].cut_short;
+            continue;
+        }
         ++curves[k].runs;
         if (r.solved) curves[k].solved_cycles.push_back(static_cast<unsigned>(cycles_in_all(r)));
     }
@@ -131,7 +136,15 @@ void draw_legend(std::ostringstream& svg, const std::vector<Curve>& curves,
             << "</text>\n";
         svg << "<text x='" << x + 38 << "' y='" << fmt(y + 20) << "' font-size='12'>"
             << c.solved_cycles.size() << '/' << c.runs << " solved, median "
-            << (std::isinf(median) ? std::string("inf") : fmt(median)) << "</text>\n";
+            << (std::isinf(median)   ? std::string("inf")
+                : std::isnan(median) ? std::string("-")
+                                     : fmt(median))
+            << "</text>\n";
+        if (c.cut_short) {
+            svg << "<text x='" << x + 38 << "' y='" << fmt(y + 35) << "' font-size='12'>"
+                << "(" << c.cut_short << " more cut short, not counted)</text>\n";
+            y += 15;
+        }
         for (const Curve& earlier : curves) {
             if (&earlier == &c) break;
             if (earlier.file == c.file && earlier.runs == c.runs &&
@@ -179,7 +192,7 @@ std::string plot_svg(const std::vector<RunRecord>& runs) {
     std::vector<std::string> files;
     unsigned longest = 1, limit = 0; // longest solved run, longest unsolved run
     for (const RunRecord& r : runs)
-        if (!r.solved) limit = std::max(limit, r.cycles);
+        if (!r.solved && !cut_short(r)) limit = std::max(limit, r.cycles);
     std::size_t most_runs = 0;
     for (const Curve& c : curves) {
         if (std::find(files.begin(), files.end(), c.file) == files.end()) files.push_back(c.file);

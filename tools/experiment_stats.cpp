@@ -19,6 +19,7 @@ Quartiles quartiles(std::vector<double> values) {
 
 std::string number(double v, const char* format) {
     if (std::isinf(v)) return "inf";
+    if (std::isnan(v)) return "-";
     char text[64];
     std::snprintf(text, sizeof text, format, v);
     return text;
@@ -46,9 +47,13 @@ std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs) {
         while (k < out.size() && !(out[k].file == r.file && out[k].model == r.model))
             ++k;
         if (k == out.size()) {
-            out.push_back(RunSummary{r.file, r.model, 0, 0, {}, {}});
+            out.push_back(RunSummary{r.file, r.model, 0, 0, {}, {}, 0, 0});
             cycles.emplace_back();
             seconds.emplace_back();
+        }
+        if (cut_short(r)) {
+            ++(r.crashed ? out[k].crashed : out[k].time_limited);
+            continue;
         }
         ++out[k].runs;
         out[k].solved += r.solved ? 1 : 0;
@@ -63,7 +68,11 @@ std::vector<RunSummary> summarise(const std::vector<RunRecord>& runs) {
 }
 
 std::string summary_line(const RunSummary& s) {
-    const double share = s.runs ? static_cast<double>(s.solved) / static_cast<double>(s.runs) : 0;
+    const double share = s.runs ? static_cast<double>(s.solved) / static_cast<double>(s.runs)
+                                : std::numeric_limits<double>::quiet_NaN();
+    std::string apart;
+    if (s.time_limited) apart += " time_limited=" + std::to_string(s.time_limited);
+    if (s.crashed) apart += " crashed=" + std::to_string(s.crashed);
     return "summary file=" + s.file + " model=" + model_name(s.model) +
            " runs=" + std::to_string(s.runs) + " solved=" + number(share, "%.2f") +
            " cycles_q1=" + number(s.cycles.q1, "%.1f") +
@@ -71,5 +80,5 @@ std::string summary_line(const RunSummary& s) {
            " cycles_q3=" + number(s.cycles.q3, "%.1f") +
            " seconds_q1=" + number(s.seconds.q1, "%.4f") +
            " seconds_median=" + number(s.seconds.median, "%.4f") +
-           " seconds_q3=" + number(s.seconds.q3, "%.4f");
+           " seconds_q3=" + number(s.seconds.q3, "%.4f") + apart;
 }

@@ -62,7 +62,8 @@ const char* const USAGE =
     "an attempt after N cycles (or N times 1,1,2,1,1,2,4,...) for the next seed of its run:\n"
     "run k of R (or race worker k of R) uses the seeds S+k, S+k+R, S+k+2R, ... and the\n"
     "cycle limit counts all attempts. --max-seconds T stops the whole command after T\n"
-    "seconds (a decimal); a run cut short says stopped=time-limit.\n"
+    "seconds (a decimal); a run cut short says stopped=time-limit. A race given\n"
+    "--max-seconds and no --max-cycles has no cycle limit.\n"
     "Many machines: --shard K/M makes only the K-th of M slices of the runs (run i when\n"
     "i mod M = K-1); --merge reads their CSV files and gives the summary, plot and CSV of\n"
     "the whole experiment.\n"
@@ -174,6 +175,7 @@ int parse_options(int argc, char** argv, Options& opt) {
             if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
                 return usage_error(
                     std::string("--max-cycles needs a number up to 4294967295, not ") + value);
+            opt.max_cycles_given = true;
         } else if (arg == "--seed") {
             if (!parse_long(value, opt.seed))
                 return usage_error(std::string("--seed needs a whole number, not ") + value);
@@ -360,11 +362,14 @@ int merge(const Options& opt) {
     if (!open_output(opt.csv, csv) || !open_output(opt.plot, plot)) return 2;
     CsvTable merged;
     std::string error;
+    std::vector<std::string> warnings;
     if (!merge_csv_files(std::vector<std::string>(opt.files.begin(), opt.files.end()), merged,
-                         error)) {
+                         error, &warnings)) {
         std::fprintf(stderr, "vorix-batch: %s\n", error.c_str());
         return 2;
     }
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "vorix-batch: warning: %s\n", warning.c_str());
     return finish_experiment(opt, merged.runs, csv, plot, merged.columns, 0);
 }
 
@@ -380,10 +385,29 @@ int run(const Options& opt) {
 
     const BatchOutcome done = run_batch(opt, report, deadline);
     if (done.finish_now) return done.status;
+    CsvColumns columns;
+    columns.restarts = opt.restart.on();
+    columns.run = opt.shards > 0;
     if (!done.stopped.empty()) {
-        std::fprintf(stderr, "vorix-batch: interrupted by %s %s%s\n", stop_signal_name(),
-                     done.stopped.c_str(),
-                     opt.csv || opt.plot ? "; the CSV and plot files were not written" : "");
+        // The runs made so far are kept: a CSV marked partial, complete or not at all.
+        std::string kept;
+        if (opt.csv && !done.runs.empty()) {
+            const std::string why = std::string("interrupted by ") + stop_signal_name() +
+                                    " after " + std::to_string(done.runs.size()) + " of " +
+                                    std::to_string(done.planned) + " runs";
+            write_csv(csv.stream(), done.runs, columns, why);
+            kept = commit_output(opt.csv, csv)
+                       ? "; the CSV file keeps the " + std::to_string(done.runs.size()) +
+                             " runs made, marked partial"
+                       : "";
+        }
+        const bool csv_lost = opt.csv && kept.empty();
+        const char* lost = csv_lost && opt.plot ? "; the CSV and plot files were not written"
+                           : csv_lost           ? "; the CSV file was not written"
+                           : opt.plot           ? "; the plot file was not written"
+                                                : "";
+        std::fprintf(stderr, "vorix-batch: interrupted by %s %s%s%s\n", stop_signal_name(),
+                     done.stopped.c_str(), kept.c_str(), lost);
         return stop_status();
     }
     if (done.time_up)
@@ -391,9 +415,6 @@ int run(const Options& opt) {
                      "vorix-batch: the time limit of %g seconds stopped the work after %lu of %lu "
                      "runs\n",
                      opt.max_seconds, done.made, done.planned);
-    CsvColumns columns;
-    columns.restarts = opt.restart.on();
-    columns.run = opt.shards > 0;
     return finish_experiment(opt, done.runs, csv, plot, columns, done.status);
 }
 } // namespace

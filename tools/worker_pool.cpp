@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <algorithm>
 
 // Both pipes carry frames: a 64-bit length, then that many bytes (a run's number is a frame
 // of 8 bytes).
@@ -58,6 +59,13 @@ bool WorkerPool::idle() const {
     for (const Worker& w : alive_)
         if (w.busy) return false;
     return true;
+}
+
+unsigned WorkerPool::busy() const {
+    unsigned n = 0;
+    for (const Worker& w : alive_)
+        n += w.busy ? 1 : 0;
+    return n;
 }
 
 bool WorkerPool::has_room() const {
@@ -135,6 +143,7 @@ bool WorkerPool::give(std::size_t task) {
     frame.append(reinterpret_cast<const char*>(&number), sizeof number);
     free->busy = true;
     free->task = task;
+    free->turn = ++turns_given_; // a new run waits behind those that waited already
     // A worker that died meanwhile shows at the next wait, with this run as its run.
     const sighandler_t old = std::signal(SIGPIPE, SIG_IGN);
     (void)write_all(free->tasks, frame.data(), frame.size());
@@ -150,7 +159,47 @@ void WorkerPool::retire_all() {
         }
 }
 
+void WorkerPool::set_turns(unsigned running, Clock::duration slice) {
+    running_ = running;
+    slice_ = slice;
+    slice_end_ = Clock::now() + slice;
+}
+
+bool WorkerPool::take_turns() {
+    if (!running_) return false;
+    const Clock::time_point now = Clock::now();
+    std::vector<Worker*> busy;
+    for (Worker& w : alive_)
+        if (w.busy && !w.killed) busy.push_back(&w);
+    auto by_turn = [](const Worker* a, const Worker* b) { return a->turn < b->turn; };
+    std::sort(busy.begin(), busy.end(), by_turn);
+    if (busy.size() <= running_) {
+        for (Worker* w : busy)
+            if (w->stopped && ::kill(w->pid, SIGCONT) == 0) w->stopped = false;
+        return false;
+    }
+    if (now >= slice_end_) { // those that ran give way, in their order
+        for (Worker* w : busy)
+            if (!w->stopped) w->turn = ++turns_given_;
+        std::sort(busy.begin(), busy.end(), by_turn);
+        slice_end_ = now + slice_;
+    }
+    // Stopped first, then continued: never more running at once than asked.
+    for (std::size_t i = running_; i < busy.size(); ++i)
+        if (!busy[i]->stopped && ::kill(busy[i]->pid, SIGSTOP) == 0) busy[i]->stopped = true;
+    for (std::size_t i = 0; i < running_; ++i)
+        if (busy[i]->stopped && ::kill(busy[i]->pid, SIGCONT) == 0) busy[i]->stopped = false;
+    return true;
+}
+
 std::vector<WorkerPool::Finished> WorkerPool::wait(int timeout_ms) {
+    if (take_turns()) { // back when the turn ends
+        const auto slice_left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(slice_end_ - Clock::now())
+                .count();
+        timeout_ms = static_cast<int>(std::max<long long>(
+            1, std::min<long long>(timeout_ms, static_cast<long long>(slice_left))));
+    }
     std::vector<Finished> done;
     std::vector<pollfd> fds;
     for (const Worker& w : alive_)
@@ -178,6 +227,7 @@ std::vector<WorkerPool::Finished> WorkerPool::wait(int timeout_ms) {
         f.bytes = w.bytes.substr(sizeof size, static_cast<std::size_t>(size));
         w.bytes.erase(0, sizeof size + static_cast<std::size_t>(size));
         w.busy = false;
+        if (w.stopped && ::kill(w.pid, SIGCONT) == 0) w.stopped = false; // idle: it waits anyway
         done.push_back(std::move(f));
     }
     for (std::size_t i = alive_.size(); i-- > 0;)
@@ -198,6 +248,7 @@ void WorkerPool::end(Worker& w, std::vector<Finished>* report) {
     if (!w.busy || !report) return;
     Finished f;
     f.task = w.task;
+    f.killed = w.killed;
     f.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     f.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
     report->push_back(std::move(f));
@@ -206,6 +257,23 @@ void WorkerPool::end(Worker& w, std::vector<Finished>* report) {
 void WorkerPool::signal_all(int signal) {
     for (const Worker& w : alive_)
         ::kill(w.pid, signal);
+    continue_all();
+}
+
+void WorkerPool::continue_all() {
+    running_ = 0;
+    for (Worker& w : alive_) {
+        ::kill(w.pid, SIGCONT);
+        w.stopped = false;
+    }
+}
+
+void WorkerPool::kill_busy() {
+    for (Worker& w : alive_)
+        if (w.busy && !w.killed) {
+            ::kill(w.pid, SIGKILL);
+            w.killed = true;
+        }
 }
 
 void WorkerPool::kill_all() {

@@ -275,7 +275,7 @@ TEST(BatchReport, TwoWritersNeverMeetAndAStopEndsTheReportAtARecord) {
     EXPECT_EQ(o.out, "") << "no line for a run that did not end";
 }
 
-TEST(BatchReport, ATerminatedExperimentKeepsTheOldCsvAndLeavesNoTemporaryFile) {
+TEST(BatchReport, ATerminatedExperimentKeepsItsRunsInAPartialCsvAndLeavesNoTemporaryFile) {
     Scratch dir;
     copy_samples(dir);
     const std::string csv = "file,model,seed,solved\nold\n";
@@ -288,8 +288,14 @@ TEST(BatchReport, ATerminatedExperimentKeepsTheOldCsvAndLeavesNoTemporaryFile) {
     const Outcome o = finish(s, 10);
     EXPECT_EQ(o.status, 143);
     EXPECT_NE(o.err.find("interrupted by SIGTERM at cycle "), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("; the CSV and plot files were not written"), std::string::npos);
-    EXPECT_EQ(read_whole(dir / "runs.csv"), csv);
+    EXPECT_NE(o.err.find("; the CSV file keeps the 3 runs made, marked partial; the plot file "
+                         "was not written"),
+              std::string::npos)
+        << o.err;
+    const std::vector<std::string> rows = lines_of(read_whole(dir / "runs.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3].rfind("queens8.csp,stable,3,1,", 0), 0u) << rows[3];
+    EXPECT_EQ(rows[4], "# partial: interrupted by SIGTERM after 3 of 6 runs");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"australia.csp", "example.csp", "queens8.csp",
                                                      "r.txt", "runs.csv"}));
     EXPECT_EQ(lines_of(o.out).size(), 3u) << "the runs of queens8.csp ended";

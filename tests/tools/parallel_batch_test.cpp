@@ -129,9 +129,10 @@ TEST(BatchJobs, AStopSignalEndsEveryWorkerAndKeepsTheRunsBeforeIt) {
     Scratch dir;
     // example.csp has no solution: its runs go on until they are stopped.
     const std::string command = std::string(VORIX_BATCH) + " --jobs 2 --runs 2 --max-cycles " +
-                                "4000000000 --report " + (dir / "r") + " " + sample("queens8.csp") +
-                                " " + sample("example.csp") + " >" + (dir / "out") + " 2>" +
-                                (dir / "err") + " & echo $! >" + (dir / "pid") + "; wait";
+                                "4000000000 --report " + (dir / "r") + " --csv " + (dir / "c") +
+                                " " + sample("queens8.csp") + " " + sample("example.csp") + " >" +
+                                (dir / "out") + " 2>" + (dir / "err") + " & echo $! >" +
+                                (dir / "pid") + "; wait";
     const std::string pid = "$(cat " + (dir / "pid") + ")";
     const Outcome o = run_command("{ (" + command + ") & sleep 0.5; W=$(pgrep -P " + pid +
                                   "); echo $W | wc -w; kill -INT " + pid +
@@ -143,11 +144,90 @@ TEST(BatchJobs, AStopSignalEndsEveryWorkerAndKeepsTheRunsBeforeIt) {
     EXPECT_EQ(field(lines[1], "seed"), "2");
     const std::string err = read_whole(dir / "err");
     EXPECT_EQ(err.rfind("vorix-batch: interrupted by SIGINT at cycle ", 0), 0u) << err;
-    EXPECT_NE(err.find(" of " + sample("example.csp") + " (model stable, seed 1)\n"),
+    EXPECT_NE(err.find(" of " + sample("example.csp") +
+                       " (model stable, seed 1); the CSV file keeps the 2 runs made, marked "
+                       "partial\n"),
               std::string::npos)
         << err;
     const std::string report = read_whole(dir / "r");
     EXPECT_NE(report.find("Run interrupted at cycle "), std::string::npos);
+    // The finished runs' rows are kept, in a CSV that says it is partial.
+    const std::vector<std::string> rows = lines_of(read_whole(dir / "c"));
+    ASSERT_EQ(rows.size(), 4u) << read_whole(dir / "c");
+    EXPECT_EQ(rows[2].rfind(sample("queens8.csp") + ",stable,2,1,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3], "# partial: interrupted by SIGINT after 2 of 4 runs");
+    const Outcome merged = batch("--merge --summary " + (dir / "c"));
+    EXPECT_EQ(merged.status, 0) << merged.err;
+    EXPECT_NE(merged.err.find("warning: " + (dir / "c") + " is partial (interrupted by SIGINT"),
+              std::string::npos)
+        << merged.err;
+}
+
+// A worker stopped by someone (SIGSTOP) or deaf to every signal cannot hold the command past
+// its time limit or its stop signal: it is continued, and killed after a grace period. Every
+// command runs under `timeout`, so a failure ends in seconds too.
+TEST(BatchJobs, AStoppedOrStuckWorkerCannotHoldTheCommand) {
+    const std::string endless = " --jobs 2 --runs 2 --max-cycles 4000000000 " +
+                                sample("example.csp") + " & P=$!; sleep 0.5; ";
+    const std::string stop_a_worker = "kill -STOP $(pgrep -P $P | head -1); ";
+    const std::string hook = std::string("VORIX_BATCH_HANG_SEED=2 ") + VORIX_BATCH_HOOKED;
+    const struct {
+        const char* name;
+        std::string script; // ends with the status of vorix-batch
+        int status;
+        std::string line2; // the start of the second run's line
+    } cases[] = {
+        {"a stopped worker and the time limit",
+         VORIX_BATCH + std::string(" --max-seconds 1") + endless + stop_a_worker + "wait $P", 0,
+         "file=" + sample("example.csp") + " model=stable seed=2 stopped=time-limit "},
+        {"a stopped worker and SIGTERM",
+         VORIX_BATCH + endless + stop_a_worker + "kill -TERM $P; wait $P", 143, ""},
+        {"a stuck worker and the time limit", hook + " --max-seconds 1" + endless + "wait $P", 1,
+         "file=" + sample("example.csp") + " model=stable seed=2 crashed=killed"},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome o = run_command("timeout -s KILL 60 sh -c '" + c.script + "'");
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(took, 30.0) << c.name;
+        EXPECT_EQ(o.status, c.status) << c.name << o.err;
+        const std::vector<std::string> lines = lines_of(o.out);
+        if (c.line2.empty()) continue;
+        ASSERT_EQ(lines.size(), 2u) << c.name << o.out;
+        EXPECT_EQ(lines[1].rfind(c.line2, 0), 0u) << c.name << lines[1];
+    }
+}
+
+// The records of runs made by workers wait in a scratch directory; a write there that fails
+// (the disk is full) fails the command and cuts the report after the runs before.
+TEST(BatchJobs, AFullScratchDirectoryFailsTheCommandAndCutsTheReport) {
+    Scratch dir;
+    const std::string q8 = sample("queens8.csp");
+    const Outcome full =
+        run_command("VORIX_BATCH_FULL_SCRATCH_SEED=3 " + std::string(VORIX_BATCH_HOOKED) +
+                    " --jobs 2 --runs 5 " + "--report " + (dir / "r") + " " + q8);
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(lines_of(full.out).size(), 5u) << "the runs themselves go on";
+    EXPECT_NE(full.err.find("vorix-batch: the report records of the run of " + q8 +
+                            " (model stable, seed 3) could not be written to the scratch "
+                            "directory "),
+              std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find(": No space left on device; the report ends before them\n"),
+              std::string::npos)
+        << full.err;
+    ASSERT_EQ(batch("--runs 2 --report " + (dir / "two") + " " + q8).status, 0);
+    const std::string cut = read_whole(dir / "r"), two = read_whole(dir / "two");
+    const std::string body = two.substr(two.find('\n'));
+    ASSERT_EQ(cut.find(body), cut.find('\n')) << "the records of seeds 1 and 2, whole";
+    EXPECT_EQ(
+        cut.substr(cut.find('\n') + body.size())
+            .rfind("Report cut after the last complete record: the next run's records could not "
+                   "be written to the scratch directory ",
+                   0),
+        0u)
+        << cut;
 }
 
 TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
@@ -170,6 +250,16 @@ TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
     const Outcome none = batch("--race --jobs 2 --runs 3 --max-cycles 50 " + sample("example.csp"));
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "file=" + sample("example.csp") + " solved=0 runs=3\n");
+}
+
+TEST(BatchRace, ThreeModelsOnTwoWorkersAllRunAndTimeMeansNoCycleLimit) {
+    // Without a solution each run goes until the time limit (no cycle limit was given), and
+    // after the first second the third model takes turns on the two workers: three runs.
+    const Outcome o =
+        batch("--race --jobs 2 --model all --max-seconds 1.6 " + sample("example.csp"));
+    // 1: the evolutionary run may meet its evolved-node limit before the time limit
+    EXPECT_TRUE(o.status == 0 || o.status == 1) << o.err;
+    EXPECT_EQ(o.out, "file=" + sample("example.csp") + " stopped=time-limit solved=0 runs=3\n");
 }
 
 TEST(BatchRestarts, SameCommandSameOutputAndTheDocumentedSeeds) {

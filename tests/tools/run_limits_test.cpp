@@ -6,6 +6,9 @@
 
 #include "tools/deadline.h"
 #include "tools/experiment_csv.h"
+#include "tools/experiment_merge.h"
+#include "tools/experiment_plot.h"
+#include "tools/experiment_stats.h"
 #include "tools/restart_plan.h"
 #include "tools/run_outcome.h"
 #include "tools_test_util.h"
@@ -133,6 +136,87 @@ TEST(ExperimentCsv, RowsReadBackAsWritten) {
         EXPECT_EQ(error.rfind(path + c.error, 0), 0u) << error;
     }
     std::remove(path.c_str());
+}
+
+// Runs cut by the time limit or lost with their worker are marked in the CSV and kept out
+// of the statistics, counted apart, alike in the summary, the plot and after a merge; a
+// CSV written before the stopped column existed still merges.
+TEST(ExperimentCsv, RunsCutShortAreMarkedAndCountedApartEverywhere) {
+    RunRecord solved, unsolved, timed, crashed;
+    for (RunRecord* r : {&solved, &unsolved, &timed, &crashed})
+        r->file = "p.csp";
+    solved.solved = 1;
+    solved.cycles = 10;
+    solved.seed = 1;
+    unsolved.cycles = 100;
+    unsolved.seed = 2;
+    timed.time_limited = 1;
+    timed.cycles = 7;
+    timed.seed = 3;
+    crashed.crashed = 1;
+    crashed.seed = 4;
+    const std::vector<RunRecord> runs = {solved, unsolved, timed, crashed};
+
+    const std::string fresh = scratch("fresh.csv"), old = scratch("old.csv");
+    {
+        std::ofstream out(fresh);
+        write_csv(out, runs);
+        std::ofstream before(old); // an older vorix-batch: no stopped column
+        before << csv_header({}) << "\nq.csp,stable,1,1,5,0,0,0,0,0.1,0\n";
+    }
+    const std::vector<std::string> rows = lines_of(read_whole(fresh));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], csv_header({}) + ",stopped");
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 2), "0,") << "a run to its end: empty";
+    EXPECT_EQ(rows[3].substr(rows[3].size() - 11), ",time-limit");
+    EXPECT_EQ(rows[4].substr(rows[4].size() - 8), ",crashed");
+
+    CsvTable merged;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(merge_csv_files({old, fresh}, merged, error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(merged.columns.stopped);
+    ASSERT_EQ(merged.runs.size(), 5u);
+    const std::vector<RunSummary> merged_summary = summarise(merged.runs);
+    const std::vector<RunSummary> summary = summarise(runs);
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary_line(merged_summary[1]), summary_line(summary[0]));
+    EXPECT_EQ(summary_line(summary[0]),
+              "summary file=p.csp model=stable runs=2 solved=0.50 cycles_q1=inf "
+              "cycles_median=inf cycles_q3=inf seconds_q1=inf seconds_median=inf "
+              "seconds_q3=inf time_limited=1 crashed=1");
+    const std::string svg = plot_svg(runs);
+    EXPECT_NE(svg.find("1/2 solved"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("(2 more cut short, not counted)"), std::string::npos);
+    EXPECT_NE(svg.find("at 100 cycles"), std::string::npos) << "the limit line: runs to their end";
+    std::remove(fresh.c_str());
+    std::remove(old.c_str());
+}
+
+TEST(ExperimentMerge, WarnsOfMissingSlicesAndPartialFiles) {
+    std::vector<RunRecord> first(2), third(2);
+    for (std::size_t k = 0; k < 2; ++k) {
+        first[k].file = third[k].file = "p.csp";
+        first[k].seed = first[k].index = 3 * k;
+        third[k].seed = third[k].index = 3 * k + 2;
+    }
+    const std::string a = scratch("1.csv"), c = scratch("3.csv");
+    {
+        std::ofstream out_a(a), out_c(c);
+        write_csv(out_a, first, CsvColumns{false, true});
+        write_csv(out_c, third, CsvColumns{false, true}, "interrupted by SIGINT after 2 of 9 runs");
+    }
+    CsvTable merged;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(merge_csv_files({c, a}, merged, error, &warnings)) << error;
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], c + " is partial (interrupted by SIGINT after 2 of 9 runs): runs after "
+                               "its last row are missing");
+    EXPECT_EQ(warnings[1], "2 of the runs numbered 0 to 5 are missing (1, 4): a slice not given?");
+    std::remove(a.c_str());
+    std::remove(c.c_str());
 }
 
 } // namespace
