@@ -10,6 +10,7 @@
 #include "engine/live_state.h"
 #include "engine/model.h"
 #include "engine/node_arena.h"
+#include "engine/solver_limits.h"
 #include "engine/rand48.h"
 #include "engine/stack.h"
 
@@ -69,7 +70,7 @@ class VORIX {
     static constexpr int EVOLVED_SLOTS = 10000;
 
     // Limits of the loader: larger problems are refused before their tables are allocated
-    static constexpr unsigned MAX_VARIABLES = 4096;                   // n x n flags stay at 64 MiB
+    static constexpr unsigned MAX_VARIABLES = solver_limits::MAX_VARIABLES;
     static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28; // bytes of var_on in all
 
     VORIX();

@@ -435,7 +435,7 @@ TEST(Batch, AFileLargerThanTheLimitIsRefusedWithItsEstimate) {
     EXPECT_TRUE(std::regex_search(
         refused.err, std::regex("^mkprob-batch: the file would be about [0-9]\\.[0-9] KB "
                                 "\\([0-9]+ bytes\\), more than the limit of "
-                                "--max-bytes \\(1\\.0 KB\\); nothing written")))
+                                "--max-bytes 1K \\(1024 bytes\\); nothing written")))
         << refused.err;
     EXPECT_EQ(read_file(dir / "keep.csp"), "old\n");
     EXPECT_EQ(left_behind(dir), std::vector<std::string>{"keep.csp"});
