@@ -4,7 +4,7 @@
 #include "windows/dialog_bitmaps/about_icon.h"
 #include "windows/dialog_bitmaps/about_image.h"
 #include "windows/dialog_bitmaps/exit_button.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl_Button.H>
 

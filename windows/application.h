@@ -6,7 +6,7 @@
 //
 // The methods are defined beside the window they serve: startup.cpp (building and releasing),
 // mainwin.cpp and main_canvas.cpp, file.cpp, xychart.cpp, help windows (explain.cpp, index.cpp,
-// manual.cpp, about.cpp), engine/controlbar.cpp and display/graph_window.cpp.
+// manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -94,7 +94,7 @@ class VorixApp {
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
 
     // Zoom and scroll of the network view and the constraint graph (view_menu.cpp,
-    // canvas_zoom.cpp, display/graph_window.cpp). Each canvas lies in a holder with scroll
+    // canvas_zoom.cpp, graph_window.cpp). Each canvas lies in a holder with scroll
     // bars; its viewport says which part of the virtual canvas it shows.
     tk::MenuButton* view = nullptr;              // the View menu
     tk::ScrolledCanvas* canvas_holder = nullptr; // holds `canvas` and its scroll bars
@@ -157,7 +157,7 @@ class VorixApp {
     void reset_chart_scale();
     void append_energy(int energy);
 
-    // Constraint graph window "VORIX:Constraint Graph" (display/graph_window.cpp)
+    // Constraint graph window "VORIX:Constraint Graph" (graph_window.cpp)
     tk::Frame* graphframe = nullptr;
     tk::Canvas* graphcanvas = nullptr;
     tk::ColorMap* graphcms = nullptr;
@@ -167,7 +167,7 @@ class VorixApp {
     void graph_repaint_proc(Display* display, Window xwin);
     void repaint_graphcanvas();
 
-    // Control bar "VORIX:Control Bar" (engine/controlbar.cpp); its frame is also the client
+    // Control bar "VORIX:Control Bar" (control_bar.cpp); its frame is also the client
     // of the interval timer.
     tk::Frame* controlbarframe = nullptr;
     tk::Panel* controlbarpanel = nullptr;

@@ -1,7 +1,7 @@
 #include "windows/canvas_zoom.h"
 
-#include "windows/toolkit/canvas.h"
-#include "windows/toolkit/scrolled_canvas.h"
+#include "toolkit/canvas.h"
+#include "toolkit/scrolled_canvas.h"
 
 namespace {
 const int wheel_step = 40; // pixels scrolled per notch: one label pitch

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

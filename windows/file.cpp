@@ -22,7 +22,7 @@
 #include "windows/bitmaps/iconfile.h"
 #include "windows/bitmaps/updirbm.h"
 #include "support/file_paths.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

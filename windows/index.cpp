@@ -7,7 +7,7 @@
 
 #include "windows/dialog_bitmaps/exit_button.h"
 #include "windows/dialog_bitmaps/index_icon.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl_Button.H>
 

@@ -8,7 +8,7 @@
 #include <FL/Fl_Button.H>
 
 #include "engine/vorix.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 void VorixApp::install_keys() {
     for (tk::Frame* window : {frame, controlbarframe})

@@ -2,8 +2,8 @@
 // which ends when Quit is answered "Yes".
 #include "vorix_version.h"
 #include "windows/application.h"
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/main_loop.h"
+#include "toolkit/frame.h"
+#include "toolkit/main_loop.h"
 
 #include <FL/Fl_Window.H>
 

@@ -12,9 +12,9 @@
 #include "display/picking.h"
 #include "display/view_layout.h"
 #include "engine/vorix.h"
-#include "windows/toolkit/canvas.h"
+#include "toolkit/canvas.h"
 #include "windows/canvas_zoom.h"
-#include "windows/toolkit/frame.h"
+#include "toolkit/frame.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
-#include "windows/toolkit/scrolled_canvas.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/scrolled_canvas.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

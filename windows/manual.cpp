@@ -6,7 +6,7 @@
 #include "windows/dialog_bitmaps/manual_icon.h"
 #include "windows/dialog_bitmaps/page_down_button.h"
 #include "windows/dialog_bitmaps/page_up_button.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl_Button.H>
 

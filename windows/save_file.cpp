@@ -9,7 +9,7 @@
 
 #include "support/output_file.h"
 #include "windows/application.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 const char* const picture_chooser_title = "VORIX:Save Picture File";
 const char* const solution_chooser_title = "VORIX:Save Solution File";

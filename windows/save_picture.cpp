@@ -17,7 +17,7 @@
 #include "windows/application.h"
 #include "windows/bitmaps/iconfile.h"
 #include "windows/save_file.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

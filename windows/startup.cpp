@@ -9,7 +9,7 @@
 
 #include "display/canvas_hooks.h"
 #include "engine/vorix.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "windows/canvas_zoom.h"
-#include "windows/toolkit/toolkit.h"
-#include "windows/toolkit/scrolled_canvas.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/scrolled_canvas.h"
 
 static_assert(tk::ScrolledCanvas::bar_size == 16, "the viewports are made for 16-pixel bars");
 

@@ -11,7 +11,7 @@
 #include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconchart.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

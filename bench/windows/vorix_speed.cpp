@@ -18,7 +18,7 @@
 #include "display/viewport.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

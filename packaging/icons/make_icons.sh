@@ -48,4 +48,4 @@ icon() {
 }
 
 icon vorix "$top/windows/bitmaps/iconmain.h" iconmain_bits
-icon mkprob "$top/generator/mkprob_icon.h" mkprob_icon_bits
+icon mkprob "$top/mkprob/mkprob_icon.h" mkprob_icon_bits

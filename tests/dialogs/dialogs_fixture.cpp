@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "windows/application.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 VorixApp* dialog_app() {
     if (!tk::display_available()) return nullptr;

@@ -7,7 +7,7 @@
 #include "tests/dialogs/dialogs_fixture.h"
 #include "tests/toolkit/support/gui_testing.h"
 #include "windows/application.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -6,7 +6,7 @@
 #include "tests/toolkit/support/gui_testing.h"
 #include "windows/application.h"
 #include "windows/help_windows.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_Hold_Browser.H>

@@ -17,7 +17,7 @@ if [ $# -gt 0 ]; then pictures=("$@"); else pictures=(vorix zoom mkprob); fi
 for picture in "${pictures[@]}"; do
   case "$picture" in
     vorix | zoom) program=windows/vorix ;;
-    mkprob) program=generator/mkprob ;;
+    mkprob) program=mkprob/mkprob ;;
     *) echo "make_screenshots: no picture \"$picture\" (vorix, zoom, mkprob)" >&2; exit 2 ;;
   esac
   if [ ! -x "$build/$program" ]; then
@@ -156,7 +156,7 @@ make_zoom_picture() {
 
 # --- mkprob -----------------------------------------------------------------------------
 make_mkprob_picture() {
-  (cd "$work" && exec "$build/generator/mkprob") &
+  (cd "$work" && exec "$build/mkprob/mkprob") &
   pids+=($!)
   generator=$(window "Random CSP Generator")
   xdotool windowmove "$generator" 0 0

@@ -2,7 +2,7 @@
 // nothing at all without the variable.
 #include <gtest/gtest.h>
 
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <cstdio>
 #include <cstdlib>

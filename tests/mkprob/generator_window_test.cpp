@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/vorix.h"
-#include "generator/generator.h"
-#include "generator/progress_strip.h"
+#include "mkprob/generator.h"
+#include "mkprob/progress_strip.h"
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/canvas.h"
-#include "windows/toolkit/color_map.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/frame.h"
+#include "toolkit/canvas.h"
+#include "toolkit/color_map.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
 
 #include <FL/x.H>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/fonts.h"
+#include "toolkit/display.h"
+#include "toolkit/fonts.h"
 
 namespace {
 

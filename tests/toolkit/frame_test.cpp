@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/button.h"
-#include "windows/toolkit/canvas.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/help.h"
-#include "windows/toolkit/message.h"
-#include "windows/toolkit/panel.h"
+#include "toolkit/button.h"
+#include "toolkit/canvas.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/help.h"
+#include "toolkit/message.h"
+#include "toolkit/panel.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

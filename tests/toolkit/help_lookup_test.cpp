@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "windows/toolkit/help.h"
+#include "toolkit/help.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/fonts.h"
-#include "windows/toolkit/notice.h"
+#include "toolkit/display.h"
+#include "toolkit/fonts.h"
+#include "toolkit/notice.h"
 
 #include <FL/Fl.H>
 

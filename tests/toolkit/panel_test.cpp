@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/button.h"
-#include "windows/toolkit/check_boxes.h"
-#include "windows/toolkit/choice.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/menu_button.h"
-#include "windows/toolkit/message.h"
-#include "windows/toolkit/panel.h"
-#include "windows/toolkit/slider.h"
+#include "toolkit/button.h"
+#include "toolkit/check_boxes.h"
+#include "toolkit/choice.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/menu_button.h"
+#include "toolkit/message.h"
+#include "toolkit/panel.h"
+#include "toolkit/slider.h"
 
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/panel.h"
-#include "windows/toolkit/text_field.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/panel.h"
+#include "toolkit/text_field.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>

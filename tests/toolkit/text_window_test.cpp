@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/frame.h"
-#include "windows/toolkit/text_window.h"
+#include "toolkit/display.h"
+#include "toolkit/frame.h"
+#include "toolkit/text_window.h"
 
 #include <FL/Fl_Text_Buffer.H>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/support/gui_testing.h"
-#include "windows/toolkit/timer.h"
+#include "toolkit/timer.h"
 
 namespace {
 

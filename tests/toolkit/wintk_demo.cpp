@@ -1,6 +1,6 @@
 // Shows every kind of panel item and a canvas that a timer animates. Run it by hand to try the
 // toolkit; `--quit-after SECONDS` ends it by itself (the smoke test does that under Xvfb).
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/Fl.H>
 

@@ -4,8 +4,8 @@
 
 #include "display/png_file.h"
 #include "windows/save_picture.h"
-#include "windows/toolkit/canvas.h"
-#include "windows/toolkit/help.h"
+#include "toolkit/canvas.h"
+#include "toolkit/help.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "engine/vorix.h"
 #include "windows/application.h"
 #include "support/file_paths.h"
-#include "windows/toolkit/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <FL/x.H>
 

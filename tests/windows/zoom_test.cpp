@@ -13,7 +13,7 @@
 #include "display/graph_layout.h"
 #include "display/layout.h"
 #include "engine/variable.h"
-#include "windows/toolkit/scrolled_canvas.h"
+#include "toolkit/scrolled_canvas.h"
 
 namespace {
 

@@ -81,7 +81,7 @@ draw graph_icon 64 64 "$B/graph_icon.h" -strokewidth 1 \
     -stroke none -font Helvetica-Bold -pointsize 9 -draw "text 3,52 'Constraint'" \
     -draw "text 12,62 'Graph'"
 
-draw mkprob_icon 64 64 "$root/generator/mkprob_icon.h" -strokewidth 2 \
+draw mkprob_icon 64 64 "$root/mkprob/mkprob_icon.h" -strokewidth 2 \
     -draw "roundrectangle 4,4 30,30 4,4" -draw "roundrectangle 34,4 60,30 4,4" \
     -stroke none -fill black \
     -draw "circle 11,11 13,11" -draw "circle 17,17 19,17" -draw "circle 23,23 25,23" \

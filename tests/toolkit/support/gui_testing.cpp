@@ -3,8 +3,8 @@
 #include "tests/toolkit/support/gui_testing.h"
 #include "tests/toolkit/support/x_events.h"
 
-#include "windows/toolkit/display.h"
-#include "windows/toolkit/scroll_list.h"
+#include "toolkit/display.h"
+#include "toolkit/scroll_list.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>

@@ -4,7 +4,7 @@
 // Include <gtest/gtest.h> before any toolkit header: Xlib defines None and Bool as macros.
 #pragma once
 
-#include "windows/toolkit/display.h"
+#include "toolkit/display.h"
 
 #include <FL/Fl_Window.H>
 

@@ -1,0 +1,98 @@
+#include "toolkit/panel.h"
+
+#include "toolkit/frame.h"
+#include "toolkit/help.h"
+#include "toolkit/item.h"
+#include "toolkit/text_field.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+
+#include <algorithm>
+#include <vector>
+
+namespace tk {
+
+Panel::Panel(Frame& frame)
+    : Fl_Group(0, 0, frame.w(), 2 * panel_margin), frame_(frame), next_x_(panel_margin),
+      row_y_(panel_margin) {
+    end();
+    resizable(nullptr);
+    frame.add_part(this, false);
+}
+
+void Panel::new_row() {
+    row_break_ = true;
+}
+
+void Panel::place(Item* item) {
+    add(item);
+    bool too_wide = next_x_ + item->w() + panel_margin > w() && next_x_ > panel_margin;
+    if ((row_break_ || too_wide) && row_height_ > 0) {
+        row_y_ += row_height_ + panel_row_spacing;
+        next_x_ = panel_margin;
+        row_height_ = 0;
+    }
+    row_break_ = false;
+    item->move_to(next_x_, row_y_);
+    next_x_ += item->w() + panel_spacing;
+    row_height_ = std::max(row_height_, item->h());
+}
+
+int Panel::content_width() const {
+    int right = 0;
+    for (int i = 0; i < children(); i++)
+        right = std::max(right, child(i)->x() + child(i)->w());
+    return std::max(right - x() + panel_margin, 2 * panel_margin);
+}
+
+int Panel::content_height() const {
+    int bottom = 0;
+    for (int i = 0; i < children(); i++)
+        bottom = std::max(bottom, child(i)->y() + child(i)->h());
+    return std::max(bottom - y() + panel_margin, 2 * panel_margin);
+}
+
+void Panel::fit_height() {
+    size(w(), content_height());
+    frame_.layout();
+}
+
+void Panel::fit() {
+    size(content_width(), content_height());
+    frame_.layout();
+}
+
+void Panel::next_field(Fl_Widget* from) {
+    std::vector<Fl_Widget*> fields;
+    for (int i = 0; i < children(); i++)
+        if (TextField* field = dynamic_cast<TextField*>(child(i)))
+            if (field->is_active() && !field->read_only()) fields.push_back(field->input());
+    auto at = std::find(fields.begin(), fields.end(), from);
+    if (at == fields.end()) return;
+    ++at;
+    Fl_Widget* next = at == fields.end() ? fields.front() : *at;
+    Fl::focus(next);
+    next->redraw();
+    from->redraw();
+}
+
+Item* Panel::item_under_mouse() const {
+    for (int i = children() - 1; i >= 0; i--)
+        if (Fl::event_inside(child(i))) return dynamic_cast<Item*>(child(i));
+    return nullptr;
+}
+
+int Panel::handle(int event) {
+    bool help_key = Fl::event_key() == FL_F + 1 || Fl::event_key() == FL_Help;
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && help_key) {
+        Item* item = item_under_mouse();
+        if (item && !item->help_key().empty()) {
+            help_show(item->help_key());
+            return 1;
+        }
+    }
+    return Fl_Group::handle(event);
+}
+
+} // namespace tk
