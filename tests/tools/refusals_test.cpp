@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/solver_limits.h"
+#include "tools/experiment_plot.h"
 #include "tools_test_util.h"
 
 namespace {
@@ -189,5 +190,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, CspconvStopped, testing::Values(SIGINT, SIGTER
                                     : info.param == SIGTERM ? std::string("SIGTERM")
                                                             : std::string("SIGHUP");
                          });
+
+// Our own plots begin as the --plot guard expects; a legend of many curves stays inside the
+// picture, the curves past those that fit counted in one line.
+TEST(Plot, ALongLegendIsSummarisedInsideThePicture) {
+    std::vector<RunRecord> runs;
+    for (int f = 0; f < 40; ++f) {
+        RunRecord r;
+        r.file = "p" + std::to_string(f) + ".csp";
+        r.solved = 1;
+        r.cycles = 10 + f;
+        runs.push_back(r);
+    }
+    const std::string svg = plot_svg(runs);
+    EXPECT_EQ(svg.rfind(plot_svg_beginning(), 0), 0u);
+    EXPECT_NE(svg.find(">and 32 more curves (--summary lists them all)<"), std::string::npos);
+    EXPECT_EQ(svg.find("p8.csp: stable"), std::string::npos);
+    for (std::size_t at = svg.find(" y='"); at != std::string::npos; at = svg.find(" y='", at + 1))
+        EXPECT_LE(std::stod(svg.substr(at + 4)), 480.0) << svg.substr(at, 40);
+    runs.resize(3);
+    EXPECT_EQ(plot_svg(runs).find("more curves"), std::string::npos);
+}
 
 } // namespace
