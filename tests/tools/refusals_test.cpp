@@ -150,7 +150,7 @@ TEST_P(CspconvStopped, LeavesNoTemporaryFile) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
-        std::freopen("/dev/null", "w", stderr);
+        if (!std::freopen("/dev/null", "w", stderr)) ::_exit(126);
         ::execl(CSPCONV, CSPCONV, "--from", "col", "--colours", "130", "g.col", "-o", "g.csp",
                 static_cast<char*>(nullptr));
         ::_exit(127);

@@ -43,7 +43,10 @@ class Scratch {
         char name[] = "/tmp/vorix-tools-XXXXXX";
         if (::mkdtemp(name)) path_ = name;
     }
-    ~Scratch() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~Scratch() {
+        if (std::system(("rm -rf '" + path_ + "'").c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << path_;
+    }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 

@@ -36,7 +36,8 @@ class Chooser : public vorix_app::VorixTest {
         tk::testing::raise(app->fileframe);
     }
     void TearDown() override {
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        if (!dir.empty() && std::system(("rm -rf " + dir).c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << dir;
         VorixTest::TearDown();
     }
     void write(const std::string& name, const std::string& text) const {

@@ -29,7 +29,8 @@ class SaveTest : public VorixTest {
             app->pictureframe->hide();
             app->fileframe->hide();
         }
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        if (!dir.empty() && std::system(("rm -rf " + dir).c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << dir;
         VorixTest::TearDown();
     }
 
