@@ -2,6 +2,7 @@
 #include <iosfwd>
 
 #include "engine/rand48.h"
+#include "engine/solver_limits.h"
 
 // The cluster of label nodes of one CSP variable: one label per value, exactly one on.
 // Constraint nodes add (negative) input to the labels; `activate` switches on the label
@@ -9,7 +10,7 @@
 class Variable {
   public:
     // Largest domain size a variable record may give; larger records are refused unread.
-    static constexpr unsigned MAX_DOMAIN_SIZE = 65536;
+    static constexpr unsigned MAX_DOMAIN_SIZE = solver_limits::MAX_DOMAIN_SIZE;
 
     // Labels
     unsigned domain_size = 0;    // number of values (labels); at least 1

@@ -11,6 +11,7 @@
 #include "engine/live_state.h"
 #include "engine/model.h"
 #include "engine/node_arena.h"
+#include "engine/solver_limits.h"
 #include "engine/rand48.h"
 #include "engine/stack.h"
 #include "engine/variable_graph.h"
@@ -64,7 +65,7 @@ class VORIX {
     static constexpr int EVOLVED_SLOTS = 10000;
 
     // Limits of the loader: larger problems are refused before their tables are allocated
-    static constexpr unsigned MAX_VARIABLES = 1u << 24; // the memory estimate decides below
+    static constexpr unsigned MAX_VARIABLES = solver_limits::MAX_VARIABLES;
     // Room for evolved nodes a table starts with; it doubles up to EVOLVED_SLOTS.
     static constexpr int FIRST_EVOLVED_ROOM = 4;
     static constexpr unsigned long MAX_CARDINALITY_FLAGS = 1ul << 28; // bytes of var_on in all

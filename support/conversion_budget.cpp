@@ -18,6 +18,11 @@ std::string memory_text(double bytes) {
 }
 
 std::string ConversionBudget::refusal() const {
-    return "the conversion would need at least " + memory_text(used_) +
-           " of memory, more than the limit of " + memory_text(limit_);
+    std::string need = memory_text(used_), limit = memory_text(limit_);
+    if (need == limit) { // rounded alike: the bytes tell them apart
+        need += " (" + std::to_string(static_cast<unsigned long long>(used_)) + " bytes)";
+        limit += " (" + std::to_string(static_cast<unsigned long long>(limit_)) + " bytes)";
+    }
+    return "the conversion would need at least " + need + " of memory, more than the limit of " +
+           limit;
 }

@@ -81,7 +81,8 @@ bool convert_col(std::istream& in, const std::string& source, unsigned colours, 
         } else if (kind == "e") {
             if (!have_header) return fail(number, "an edge before the \"p edge N M\" line");
             unsigned long u, v;
-            if (!read_vertex(fields, n, u) || !read_vertex(fields, n, v))
+            std::string extra;
+            if (!read_vertex(fields, n, u) || !read_vertex(fields, n, v) || fields >> extra)
                 return fail(number,
                             "expected \"e u v\" with vertices from 1 to " + std::to_string(n));
             if (u == v)

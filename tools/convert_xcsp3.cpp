@@ -544,6 +544,8 @@ bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conve
     try {
         const pugi::xml_node instance = doc.child("instance");
         if (!instance) throw Xcsp3Refusal("no <instance> element; is this XCSP3?");
+        if (instance.next_sibling("instance"))
+            throw Xcsp3Refusal("a second <instance> element; a file holds one problem");
         const std::string type = instance.attribute("type").value();
         if (type != "CSP")
             throw Xcsp3Refusal("instances of type \"" + type + "\" are not supported (CSP is)");

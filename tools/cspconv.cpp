@@ -1,5 +1,8 @@
 // cspconv: converts problems between the CSP files of vorix and the formats people exchange
 // (DIMACS graph colouring, XCSP3, MiniZinc), and reads solutions back in original names.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "support/csp_problem.h"
 #include "tools/tool_support.h"
 #include "support/variable_map.h"
+#include "engine/solver_limits.h"
 #include "vorix_version.h"
 
 namespace {
@@ -130,6 +134,7 @@ bool is_not_input(const Options& opt, const std::string& output) {
 }
 
 bool open_output(const std::string& path, OutputFile& out) {
+    catch_stop_signals();
     if (out.open(path)) return true;
     std::fprintf(stderr, "cspconv: cannot write %s: %s\n", path.c_str(), out.error_text().c_str());
     return false;
@@ -141,19 +146,61 @@ bool finish_output(const std::string& path, OutputFile& out) {
     return false;
 }
 
+// The largest domain of a problem.
+unsigned long long largest_domain(const CspProblem& p) {
+    unsigned long long largest = 0;
+    for (const auto size : p.domains)
+        largest = std::max<unsigned long long>(largest, size);
+    return largest;
+}
+
+// A path that names a regular file or nothing yet: an output with a map beside it.
+bool is_regular_or_new(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode);
+}
+
+// Once outputs are open, SIGINT, SIGTERM and SIGHUP are caught so that their temporary files
+// go with them (the OutputFiles abandon them); before that a signal simply ends the program,
+// as nothing is written yet. True, after saying so, when one came.
+bool stopped(const std::string& output) {
+    if (!stop_signal) return false;
+    std::fprintf(stderr, "cspconv: interrupted by %s; %s was left as it was\n", stop_signal_name(),
+                 output.c_str());
+    return true;
+}
+
 // The CSP file and its map, each through a temporary file; both are renamed into place only
 // when both are complete, so a failure leaves the old pair (or nothing) as it was.
 int write_conversion(const Options& opt, const CspProblem& p, const VariableMap& map,
                      const std::vector<std::string>& notes) {
     for (const std::string& note : notes)
         std::fprintf(stderr, "cspconv: %s: %s\n", opt.input.c_str(), note.c_str());
+    const std::string too_large = solver_limits::refusal(p.domains.size(), largest_domain(p));
+    if (!too_large.empty())
+        return refuse(opt.input + ": the problem has " + too_large + "; nothing written");
+    if (!is_not_input(opt, opt.output)) return 2;
+    if (!is_regular_or_new(opt.output)) {
+        // /dev/null, /dev/stdout, a pipe: the problem goes there, a map beside it has no place
+        OutputFile csp;
+        if (!open_output(opt.output, csp)) return 2;
+        write_csp(csp.stream(), p);
+        if (stopped(opt.output)) return stop_status();
+        if (!finish_output(opt.output, csp) || !csp.install()) return 2;
+        std::fprintf(stderr,
+                     "cspconv: wrote %s (%zu variables); no map, as it is no regular file\n",
+                     opt.output.c_str(), p.domains.size());
+        return 0;
+    }
     const std::string map_path = opt.output + ".map";
-    if (!is_not_input(opt, opt.output) || !is_not_input(opt, map_path)) return 2;
+    if (!is_not_input(opt, map_path)) return 2;
     OutputFile csp, mapping;
     if (!open_output(opt.output, csp) || !open_output(map_path, mapping)) return 2;
     write_csp(csp.stream(), p);
     write_map(mapping.stream(), map);
+    if (stopped(opt.output)) return stop_status();
     if (!finish_output(opt.output, csp) || !finish_output(map_path, mapping)) return 2;
+    if (stopped(opt.output)) return stop_status();
     if (!install_together(csp, mapping)) {
         std::fprintf(stderr, "cspconv: cannot put %s and %s in place: %s\n", opt.output.c_str(),
                      map_path.c_str(),
@@ -208,10 +255,28 @@ int to_minizinc(const Options& opt) {
     OutputFile model;
     if (!open_output(opt.output, model)) return 2;
     write_minizinc(model.stream(), p, opt.input, opt.has_solution ? &solution : nullptr);
+    if (stopped(opt.output)) return stop_status();
     if (model.commit()) return 0;
     std::fprintf(stderr, "cspconv: cannot write %s: %s\n", opt.output.c_str(),
                  model.error_text().c_str());
     return 2;
+}
+
+// Names and values as they may be shown: a control character in a map (an escape sequence,
+// a NUL) is written as \xHH, so that it cannot act on the terminal; line breaks stay.
+std::string shown_on_terminal(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n') || byte == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 int map_back_labels(const Options& opt) {
@@ -221,11 +286,13 @@ int map_back_labels(const Options& opt) {
     std::string error, text;
     if (!read_map(in, opt.map_back, map, error) || !map_back(map, opt.labels, text, error))
         return refuse(error);
-    std::cout << text;
+    std::cout << shown_on_terminal(text);
     return written_to_stdout();
 }
 
 int convert(const Options& opt) {
+    std::string why;
+    if (!regular_input(opt.map_back.empty() ? opt.input : opt.map_back, why)) return refuse(why);
     if (!opt.map_back.empty()) return map_back_labels(opt);
     if (!opt.to.empty()) return to_minizinc(opt);
     return opt.from == "col" ? from_col(opt) : from_xcsp3(opt);

@@ -109,6 +109,7 @@ bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
     std::vector<std::string> fields;
     while (std::getline(in, row)) {
         ++line;
+        const unsigned long first_line = line;
         if (row.size() > MAX_ROW) return fail("the row is too long");
         if (line == 1) {
             bool known = false;
@@ -130,7 +131,16 @@ bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
         }
         const std::size_t wanted = 11 + (table.columns.restarts ? 2 : 0) +
                                    (table.columns.run ? 1 : 0) + (table.columns.stopped ? 1 : 0);
-        if (!split_row(row, fields)) return fail("a quoted field is not closed");
+        // A quoted field may hold line breaks (a file name can): its row goes on.
+        bool closed = split_row(row, fields);
+        for (std::string more; !closed && row.size() <= MAX_ROW && std::getline(in, more);) {
+            ++line;
+            row += '\n' + more;
+            closed = split_row(row, fields);
+        }
+        if (row.size() > MAX_ROW) return fail("the row is too long");
+        if (!closed) return fail("a quoted field is not closed");
+        if (row.find('\0') != std::string::npos) return fail("a NUL byte in the row");
         if (fields.size() != wanted)
             return fail(std::to_string(fields.size()) + " fields where the header has " +
                         std::to_string(wanted));
@@ -184,7 +194,7 @@ bool read_csv(const std::string& path, CsvTable& table, std::string& error) {
                             "\", not time-limit, crashed or nothing");
         }
         table.runs.push_back(r);
-        table.lines.push_back(line);
+        table.lines.push_back(first_line);
     }
     if (line == 0) return fail("empty, not a CSV file of vorix-batch");
     return true;

@@ -65,7 +65,9 @@ bool merge_csv_files(const std::vector<std::string>& paths, CsvTable& merged, st
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const Row &a = rows[i - 1], &b = rows[i];
         const bool same = numbered ? a.run.index == b.run.index : key(a) == key(b);
-        if (!same) continue;
+        // A file given twice to one command was run twice, and its CSV holds both; the
+        // same runs from two CSV files are one experiment read twice.
+        if (!same || (!numbered && a.source == b.source)) continue;
         const Row& later = std::tie(a.source, a.line) < std::tie(b.source, b.line) ? b : a;
         const Row& earlier = &later == &a ? b : a;
         error = paths[later.source] + ":" + std::to_string(later.line) + ": the run of " +

@@ -12,6 +12,7 @@ namespace {
 // Page geometry in SVG units: the plot area, with room for the tick labels and the legend.
 constexpr double WIDTH = 860, HEIGHT = 480;
 constexpr double LEFT = 70, TOP = 50, PLOT_W = 500, PLOT_H = 360;
+constexpr double LEGEND_ENTRY = 44; // height of a legend entry
 
 const char* const MODEL_COLOURS[3] = {"#1f77b4", "#d62728", "#2ca02c"};
 // With one file the models differ in dash too, so that a curve drawn over an identical one
@@ -120,6 +121,13 @@ void draw_legend(std::ostringstream& svg, const std::vector<Curve>& curves,
     const double x = LEFT + PLOT_W + 20;
     double y = TOP + 10;
     for (const Curve& c : curves) {
+        // Entries stop at the foot of the picture; the rest are counted in one line.
+        const std::size_t left = curves.size() - static_cast<std::size_t>(&c - curves.data());
+        if (left > 1 && y + 2 * LEGEND_ENTRY > HEIGHT) {
+            svg << "<text x='" << x << "' y='" << fmt(y + 4) << "' font-size='12'>and " << left
+                << " more curves (--summary lists them all)</text>\n";
+            break;
+        }
         const std::size_t file_no =
             static_cast<std::size_t>(std::find(files.begin(), files.end(), c.file) - files.begin());
         svg << "<line x1='" << x << "' y1='" << fmt(y) << "' x2='" << x + 30 << "' y2='" << fmt(y)
@@ -155,7 +163,7 @@ void draw_legend(std::ostringstream& svg, const std::vector<Curve>& curves,
                 break;
             }
         }
-        y += 44;
+        y += LEGEND_ENTRY;
     }
 }
 
@@ -187,6 +195,21 @@ std::string xml_escape(const std::string& text) {
     return out;
 }
 
+const std::string& plot_svg_beginning() {
+    static const std::string beginning = [] {
+        std::ostringstream svg;
+        svg << "<?xml version='1.0' encoding='UTF-8'?>\n"
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='" << WIDTH << "' height='" << HEIGHT
+            << "' viewBox='0 0 " << WIDTH << ' ' << HEIGHT
+            << "' font-family='sans-serif' font-size='14'>\n"
+            << "<rect width='100%' height='100%' fill='white'/>\n"
+            << "<text x='" << LEFT + PLOT_W / 2 << "' y='" << TOP - 18
+            << "' text-anchor='middle' font-size='16'>Run-time distribution";
+        return svg.str();
+    }();
+    return beginning;
+}
+
 std::string plot_svg(const std::vector<RunRecord>& runs) {
     const std::vector<Curve> curves = curves_of(runs);
     std::vector<std::string> files;
@@ -205,16 +228,10 @@ std::string plot_svg(const std::vector<RunRecord>& runs) {
         std::max(1, static_cast<int>(std::ceil(std::log10(static_cast<double>(longest)) - 1e-9)));
 
     std::ostringstream svg;
-    svg << "<?xml version='1.0' encoding='UTF-8'?>\n"
-        << "<svg xmlns='http://www.w3.org/2000/svg' width='" << WIDTH << "' height='" << HEIGHT
-        << "' viewBox='0 0 " << WIDTH << ' ' << HEIGHT
-        << "' font-family='sans-serif' font-size='14'>\n"
-        << "<rect width='100%' height='100%' fill='white'/>\n";
-    std::string title = "Run-time distribution";
+    std::string title;
     if (files.size() == 1) title += ": " + base_name(files[0]);
     title += " (" + std::to_string(most_runs) + " runs per curve)";
-    svg << "<text x='" << LEFT + PLOT_W / 2 << "' y='" << TOP - 18
-        << "' text-anchor='middle' font-size='16'>" << xml_escape(title) << "</text>\n";
+    svg << plot_svg_beginning() << xml_escape(title) << "</text>\n";
     draw_axes(svg, axis);
     for (const Curve& c : curves) {
         const std::size_t file_no =

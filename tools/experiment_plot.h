@@ -10,5 +10,9 @@
 // solved count and median.
 std::string plot_svg(const std::vector<RunRecord>& runs);
 
+// How every plot_svg picture begins, up to its title: an existing file that begins otherwise
+// is not replaced by --plot.
+const std::string& plot_svg_beginning();
+
 // Text with &, <, > and quotes replaced by XML entities.
 std::string xml_escape(const std::string& text);

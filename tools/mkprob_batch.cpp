@@ -21,6 +21,7 @@
 #include "vorix_version.h"
 #include "generator/work_estimate.h"
 #include "tools/tool_support.h"
+#include "engine/solver_limits.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ class Arguments {
 
     bool more() const { return next_ < argc_; }
     std::string option() { return argv_[next_++]; }
+    const char* last() const { return argv_[next_ - 1]; } // the word read last
 
     // A whole number from 0 to `limit`; a percentage may end in '%'.
     long long number(const std::string& option, const char* what, long long limit,
@@ -111,6 +113,7 @@ struct Command {
     bool help = false;
     bool max_bytes_given = false; // --max-bytes, else the free space is the limit
     std::uint64_t max_bytes = 0;
+    std::string max_bytes_text; // --max-bytes as given, for the messages
 };
 
 Command parse(int argc, char** argv) {
@@ -153,6 +156,7 @@ Command parse(int argc, char** argv) {
         } else if (option == "--max-bytes") {
             command.max_bytes = args.bytes(option);
             command.max_bytes_given = true;
+            command.max_bytes_text = args.last();
         } else if (option == "-o") {
             p.filename = args.word(option, "file name");
             named = true;
@@ -161,6 +165,14 @@ Command parse(int argc, char** argv) {
         }
     }
     if (!named) p.filename = default_output_name();
+    // Sizes the checks of the generator window never meet (its fields start at 1), and
+    // problems the solver would refuse to read.
+    if (p.variables == 0) throw UsageError{"--vars: the number of variables must be at least 1"};
+    if (p.values == 0) throw UsageError{"--values: the number of values must be at least 1"};
+    const std::string too_large =
+        solver_limits::refusal(static_cast<unsigned>(p.variables), static_cast<unsigned>(p.values));
+    if (!too_large.empty())
+        throw UsageError{"the problem would have " + too_large + ", so it could not be solved"};
     return command;
 }
 
@@ -228,21 +240,22 @@ class ProgressLine {
 bool fits_the_limit(const Command& command) {
     const GeneratorParameters& p = command.parameters;
     std::uint64_t limit = command.max_bytes;
-    std::string what = "the limit of --max-bytes";
+    std::string what = "the limit of --max-bytes " + command.max_bytes_text + " (" +
+                       std::to_string(command.max_bytes) + " bytes)";
     if (!command.max_bytes_given) {
         if (!free_space_for(p.filename, limit))
             return true; // a device or pipe, or no file system to ask
-        what = "the free space on the file system of " + p.filename;
+        what = "the free space on the file system of " + p.filename + " (" +
+               size_text(static_cast<double>(limit)) + ")";
     }
     const double estimate = estimate_work(p).bytes;
     if (estimate <= static_cast<double>(limit)) return true;
     char exact[48] = "";
     if (estimate < 1e21) std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
     std::fprintf(stderr,
-                 "mkprob-batch: the file would be about %s%s, more than %s (%s); "
+                 "mkprob-batch: the file would be about %s%s, more than %s; "
                  "nothing written (--max-bytes sets the limit)\n",
-                 size_text(estimate).c_str(), exact, what.c_str(),
-                 size_text(static_cast<double>(limit)).c_str());
+                 size_text(estimate).c_str(), exact, what.c_str());
     return false;
 }
 

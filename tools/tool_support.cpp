@@ -110,3 +110,11 @@ FileIdentity identify(int fd) {
     }
     return id;
 }
+
+bool regular_input(const std::string& path, std::string& why) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return true;
+    why = path + (S_ISDIR(status.st_mode) ? ": a directory, not a file"
+                                          : ": not a regular file (a pipe, a device or a socket)");
+    return false;
+}

@@ -52,3 +52,8 @@ FileIdentity identify(const std::string& path);
 
 // The file on an open descriptor (not exists when it is closed).
 FileIdentity identify(int fd);
+
+// Inputs that are read whole: a directory, a pipe or a device is no such input (a pipe may
+// never end, /dev/zero never does). False with the reason when `path` names one; true for a
+// regular file and for a path that names nothing (opening it says why).
+bool regular_input(const std::string& path, std::string& why);

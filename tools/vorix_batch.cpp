@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/output_file.h"
+#include "tools/batch_option_table.h"
 #include "tools/batch_options.h"
 #include "tools/batch_report.h"
 #include "tools/batch_runner.h"
@@ -35,12 +36,8 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: vorix-batch [--model stable|sideways|evolutionary|all] [--max-cycles N] [--seed S]\n"
-    "                   [--report FILE] [--runs R] [--csv FILE] [--summary] [--plot FILE.svg]\n"
-    "                   [--quiet] [--max-memory SIZE] [--jobs J] [--race]\n"
-    "                   [--restart-cycles N | --restart luby:N] [--max-seconds T]\n"
-    "                   [--shard K/M] CSPFILE...\n"
+// The usage message: the synopsis made from the option table, then what the options do.
+const char* const USAGE_REST =
     "       vorix-batch --merge A.csv B.csv... [--summary] [--plot FILE.svg] [--csv FILE]\n"
     "       vorix-batch --help | --version\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
@@ -74,59 +71,13 @@ const char* const USAGE =
     "(standard output included) that could not be written; 130, 143 or 129 when SIGINT,\n"
     "SIGTERM or SIGHUP stopped it.\n";
 
+std::string usage() {
+    return batch_synopsis() + USAGE_REST;
+}
+
 int usage_error(const std::string& what) {
-    std::fprintf(stderr, "vorix-batch: %s\n%s", what.c_str(), USAGE);
+    std::fprintf(stderr, "vorix-batch: %s\n%s", what.c_str(), usage().c_str());
     return 2;
-}
-
-bool parse_unsigned(const char* text, unsigned long limit, unsigned long& out) {
-    char* end = nullptr;
-    errno = 0;
-    if (*text < '0' || *text > '9') return false;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (errno || *end || v > limit) return false;
-    out = static_cast<unsigned long>(v);
-    return true;
-}
-
-bool parse_long(const char* text, long& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno || end == text || *end) return false;
-    out = v;
-    return true;
-}
-
-// Seconds as a decimal number above 0, up to a year.
-bool parse_seconds(const char* text, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    if (!((*text >= '0' && *text <= '9') || *text == '.')) return false;
-    const double v = std::strtod(text, &end);
-    if (errno || *end || !(v > 0) || v > 366.0 * 24 * 3600) return false;
-    out = v;
-    return true;
-}
-
-// "K/M": slice K of M.
-bool parse_shard(const char* text, unsigned long& shard, unsigned long& shards) {
-    const char* slash = std::strchr(text, '/');
-    if (!slash) return false;
-    const std::string k(text, slash);
-    return parse_unsigned(k.c_str(), 1000000ul, shard) &&
-           parse_unsigned(slash + 1, 1000000ul, shards) && shard >= 1 && shard <= shards;
-}
-
-bool parse_model(const char* value, std::vector<Model>& models) {
-    if (!std::strcmp(value, "all")) {
-        models.assign(std::begin(ALL_MODELS), std::end(ALL_MODELS));
-        return true;
-    }
-    Model m;
-    if (!model_named(value, m)) return false;
-    models = {m};
-    return true;
 }
 
 // Returns -1 when the options are good, else the exit status.
@@ -135,7 +86,7 @@ int parse_options(int argc, char** argv, Options& opt) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
-            std::fputs(USAGE, stdout);
+            std::fputs(usage().c_str(), stdout);
             return flushed(stdout) ? 0 : 2;
         }
         if (arg == "--version") return print_version("vorix-batch");
@@ -148,80 +99,20 @@ int parse_options(int argc, char** argv, Options& opt) {
                 opt.files.push_back(argv[i]);
             break;
         }
-        if (arg == "--summary" || arg == "--quiet") {
-            (arg == "--summary" ? opt.summary : opt.quiet) = true;
-            opt.experiment = true;
+        if (arg == "--merge") {
+            opt.merge = true;
             continue;
         }
-        if (arg == "--race" || arg == "--merge") {
-            (arg == "--race" ? opt.race : opt.merge) = true;
-            if (opt.race) opt.experiment = true;
-            if (opt.race) run_option = arg;
-            continue;
+        const BatchOption* option = find_batch_option(arg);
+        if (!option) return usage_error("unknown option " + arg);
+        if (option->runs_only) run_option = arg;
+        const char* value = nullptr;
+        if (option->argument) {
+            if (i + 1 >= argc) return usage_error(arg + " needs a value");
+            value = argv[++i];
         }
-        if (i + 1 >= argc) return usage_error(arg + " needs a value");
-        const char* value = argv[++i];
-        if (arg != "--csv" && arg != "--plot") run_option = arg;
-        if (arg == "--model") {
-            if (!parse_model(value, opt.models))
-                return usage_error(std::string("unknown model ") + value);
-            if (opt.models.size() > 1) opt.experiment = true;
-        } else if (arg == "--max-memory") {
-            if (!parse_byte_size(value, opt.max_memory) || opt.max_memory == 0)
-                return usage_error(std::string("--max-memory needs a number of bytes (with K, M, G "
-                                               "or T), not ") +
-                                   value);
-        } else if (arg == "--max-cycles") {
-            if (!parse_unsigned(value, 0xFFFFFFFFul, opt.max_cycles))
-                return usage_error(
-                    std::string("--max-cycles needs a number up to 4294967295, not ") + value);
-            opt.max_cycles_given = true;
-        } else if (arg == "--seed") {
-            if (!parse_long(value, opt.seed))
-                return usage_error(std::string("--seed needs a whole number, not ") + value);
-        } else if (arg == "--report") {
-            opt.report = value;
-        } else if (arg == "--runs") {
-            if (!parse_unsigned(value, 1000000ul, opt.runs) || opt.runs == 0)
-                return usage_error(std::string("--runs needs a number from 1 to 1000000, not ") +
-                                   value);
-            opt.experiment = true;
-            opt.runs_given = true;
-        } else if (arg == "--jobs") {
-            unsigned long jobs = 0;
-            if (!parse_unsigned(value, 1024ul, jobs))
-                return usage_error(std::string("--jobs needs a number from 0 to 1024, not ") +
-                                   value);
-            opt.jobs = static_cast<long>(jobs);
-        } else if (arg == "--restart-cycles" || arg == "--restart") {
-            if (!parse_restart(value, arg == "--restart", opt.restart))
-                return usage_error(arg +
-                                   (arg == "--restart" ? " needs luby:N with N from 1 to "
-                                                         "4294967295, not "
-                                                       : " needs a number from 1 to 4294967295, "
-                                                         "not ") +
-                                   value);
-            opt.experiment = true;
-        } else if (arg == "--max-seconds") {
-            if (!parse_seconds(value, opt.max_seconds))
-                return usage_error(std::string("--max-seconds needs a number of seconds above 0 "
-                                               "(such as 2.5), not ") +
-                                   value);
-        } else if (arg == "--shard") {
-            if (!parse_shard(value, opt.shard, opt.shards))
-                return usage_error(std::string("--shard needs K/M with 1 <= K <= M <= 1000000, "
-                                               "not ") +
-                                   value);
-            opt.experiment = true;
-        } else if (arg == "--csv") {
-            opt.csv = value;
-            opt.experiment = true;
-        } else if (arg == "--plot") {
-            opt.plot = value;
-            opt.experiment = true;
-        } else {
-            return usage_error("unknown option " + arg);
-        }
+        if (!option->set(opt, value))
+            return usage_error(arg + " needs " + option->help + ", not " + value);
     }
     if (opt.merge) {
         if (!run_option.empty()) return usage_error("--merge takes no " + run_option);
@@ -232,6 +123,14 @@ int parse_options(int argc, char** argv, Options& opt) {
         return usage_error("--race prints each file's winner only: it takes no --csv, --plot, "
                            "--summary or --shard");
     if (opt.files.empty()) return usage_error("no CSP file given");
+    // Seeds S to S+R-1 must all be seeds the generator tells apart.
+    const unsigned long long last_seed =
+        static_cast<unsigned long long>(opt.seed) + opt.chains() - 1;
+    if (last_seed > 0xFFFFFFFFull)
+        return usage_error("--seed " + std::to_string(opt.seed) + " with " +
+                           std::to_string(opt.chains()) +
+                           " runs would go past seed 4294967295, the last one the generator "
+                           "tells apart");
     return -1;
 }
 
@@ -244,19 +143,18 @@ int lost_output() {
 // An existing regular file that an output would replace must hold what that output writes
 // (or nothing): "vorix-batch --report *.csp" names a problem file as the report, and that
 // file is not replaced.
-bool holds_output(const char* path, const std::vector<const char*>& beginnings) {
+bool holds_output(const char* path, const std::vector<std::string>& beginnings) {
     struct stat status;
     if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
-    char head[64] = {};
+    char head[512] = {};
     const int fd = ::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return true; // opening it for writing will say why
     const ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    for (const char* beginning : beginnings) {
-        const std::size_t length = std::strlen(beginning);
-        if (n >= static_cast<ssize_t>(length) && std::memcmp(head, beginning, length) == 0)
+    for (const std::string& beginning : beginnings)
+        if (n >= static_cast<ssize_t>(beginning.size()) &&
+            std::memcmp(head, beginning.data(), beginning.size()) == 0)
             return true;
-    }
     return false;
 }
 
@@ -313,10 +211,10 @@ bool outputs_are_safe(const Options& opt) {
         const char* path;
         const char* option;
         const char* kind;
-        std::vector<const char*> beginnings;
+        std::vector<std::string> beginnings;
     } kinds[] = {{opt.report, "--report", "a report file", {"VORIX v1.0 Report File: "}},
                  {opt.csv, "--csv", "a CSV file of vorix-batch", {"file,model,seed,"}},
-                 {opt.plot, "--plot", "an SVG picture", {"<?xml", "<svg"}}};
+                 {opt.plot, "--plot", "a plot of vorix-batch", {plot_svg_beginning()}}};
     for (const auto& kind : kinds)
         if (kind.path && !holds_output(kind.path, kind.beginnings)) {
             std::fprintf(stderr,
@@ -358,6 +256,13 @@ int finish_experiment(const Options& opt, const std::vector<RunRecord>& runs, Ou
 // --merge: the CSV files of many commands as the experiment of one.
 int merge(const Options& opt) {
     if (!outputs_are_safe(opt)) return 2;
+    for (const char* path : opt.files) {
+        std::string why;
+        if (!regular_input(path, why)) {
+            std::fprintf(stderr, "vorix-batch: %s; --merge reads CSV files\n", why.c_str());
+            return 2;
+        }
+    }
     OutputFile csv, plot;
     if (!open_output(opt.csv, csv) || !open_output(opt.plot, plot)) return 2;
     CsvTable merged;

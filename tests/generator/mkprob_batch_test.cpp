@@ -346,8 +346,9 @@ TEST(Batch, ProgressOnATerminalThenCtrlC) {
 }
 
 // A stop signal is answered at once even in the middle of one huge piece of the
-// file: a header of 199 x 2^31 numbers, a matrix of 46341 x 46341 entries, 2^31 records of
-// one combination. The temporary file goes, an old target stays.
+// file: a matrix of 46341 x 46341 entries, 2^31 records of one combination. (A header too
+// large for that has more values than the solver takes, and is refused.) The temporary file goes,
+// an old target stays.
 struct HugePiece {
     const char* name;
     std::vector<std::string> args;
@@ -393,12 +394,6 @@ TEST_P(StopInside, AHugePieceWithinHalfASecond) {
 }
 
 const HugePiece huge_pieces[] = {
-    {"Header",
-     {"--vars", "199", "--values", "2147483647", "--atmost", "1", "1", "1", "--max-bytes", "100T",
-      "-o", "keep.csp"},
-     SIGTERM,
-     143,
-     300},
     {"Matrix",
      {"--vars", "199", "--values", "46341", "--binary", "100", "50", "-o", "/dev/null"},
      SIGINT,
@@ -435,7 +430,7 @@ TEST(Batch, AFileLargerThanTheLimitIsRefusedWithItsEstimate) {
     EXPECT_TRUE(std::regex_search(
         refused.err, std::regex("^mkprob-batch: the file would be about [0-9]\\.[0-9] KB "
                                 "\\([0-9]+ bytes\\), more than the limit of "
-                                "--max-bytes \\(1\\.0 KB\\); nothing written")))
+                                "--max-bytes 1K \\(1024 bytes\\); nothing written")))
         << refused.err;
     EXPECT_EQ(read_file(dir / "keep.csp"), "old\n");
     EXPECT_EQ(left_behind(dir), std::vector<std::string>{"keep.csp"});
@@ -448,11 +443,11 @@ TEST(Batch, AFileLargerThanTheLimitIsRefusedWithItsEstimate) {
 TEST(Batch, ByDefaultTheLimitIsTheFreeSpace) {
     ScratchDir dir;
     write_file(dir / "keep.csp", "old\n");
-    // A header of 199 x 2^31 numbers: about 5.3 TB.
-    Outcome outcome = run(dir, {"--vars", "199", "--values", "2147483647", "--atmost", "1", "1",
-                                "1", "-o", "keep.csp"});
+    // 19,701 matrices of 65536 x 65536 entries: about 169 TB.
+    Outcome outcome =
+        run(dir, {"--vars", "199", "--values", "65536", "--binary", "100", "1", "-o", "keep.csp"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find("mkprob-batch: the file would be about 5.3 TB (5334429086938 "
+    EXPECT_NE(outcome.err.find("mkprob-batch: the file would be about 169.2 TB (169231694781987 "
                                "bytes), more than the free space on the file system of "
                                "keep.csp"),
               std::string::npos)
@@ -467,8 +462,8 @@ TEST(Batch, AnAstronomicalEstimateIsWrittenAsAPowerOfTen) {
                                 "1000T", "-o", "x.csp"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, "mkprob-batch: the file would be about 9.5e+69 bytes, more than the "
-                           "limit of --max-bytes (1.1 PB); nothing written (--max-bytes sets the "
-                           "limit)\n");
+                           "limit of --max-bytes 1000T (1099511627776000 bytes); nothing written "
+                           "(--max-bytes sets the limit)\n");
 }
 
 TEST(Batch, MaxBytesTakesANumberWithAnOptionalUnit) {

@@ -356,13 +356,6 @@ TEST(MkprobLifecycle, DestroyingAnApplicationStopsItsGeneration) {
 
 namespace {
 
-// Types a key (its X keysym is the data) into the notice on top once it is up.
-void key_on_modal(void* data) {
-    Fl_Window* top = Fl::modal();
-    if (!top) return Fl::repeat_timeout(0.05, key_on_modal, data);
-    tk::testing::xtest_key(top, 10, 10, *static_cast<unsigned long*>(data));
-}
-
 // A field emptied and typed into as a person does, through XTest over the field.
 void type_over(tk::TextField* field, const std::string& digits) {
     field->set_value("");
@@ -418,7 +411,7 @@ TEST_F(GeneratorWindow, TheLongRunQuestionDefaultsToCancel) {
     include()->set_value(1, true);
     tk::set_notice_responder({}); // the real notice window, answered by a key
     for (unsigned long keysym : {XK_Return, XK_Escape}) {
-        Fl::add_timeout(0.1, key_on_modal, &keysym);
+        tk::testing::KeyForModal key(keysym, "Cancel");
         ASSERT_TRUE(tk::testing::press_button(app->panel, "Generate Random CSP"));
         EXPECT_FALSE(app->generation_running());
         EXPECT_EQ(tk::last_notice_lines().front(), "This generation is large.");

@@ -115,12 +115,6 @@ struct KeyAnswer {
     int answer;
 };
 
-void key_on_modal(void* data) {
-    Fl_Window* top = Fl::modal();
-    if (!top) return Fl::repeat_timeout(0.02, key_on_modal, data);
-    tk::testing::xtest_key(top, 5, 5, static_cast<KeyAnswer*>(data)->keysym);
-}
-
 TEST(Notice, ReturnPressesTheDefaultAndEscapeCancels) {
     TK_SKIP_WITHOUT_DISPLAY();
     KeyAnswer cases[] = {
@@ -133,7 +127,7 @@ TEST(Notice, ReturnPressesTheDefaultAndEscapeCancels) {
         notice.first_button = c.buttons == 2 ? "Replace" : "OK";
         if (c.buttons == 2) notice.second_button = "Cancel";
         notice.default_button = c.default_button;
-        Fl::add_timeout(0.05, key_on_modal, &c);
+        tk::testing::KeyForModal key(c.keysym, c.buttons == 2 ? "Cancel" : "OK");
         EXPECT_EQ(tk::notice_prompt(notice), c.answer)
             << c.buttons << " buttons, default " << c.default_button << ", key " << c.keysym;
         EXPECT_EQ(Fl::modal(), nullptr);

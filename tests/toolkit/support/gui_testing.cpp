@@ -1,5 +1,7 @@
 // Fl_X (the state behind wait_for_expose) is only declared for FLTK's internals.
 #define FL_INTERNALS
+#include <gtest/gtest.h>
+
 #include "tests/toolkit/support/gui_testing.h"
 #include "tests/toolkit/support/x_events.h"
 
@@ -15,6 +17,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace tk::testing {
 
@@ -40,6 +44,12 @@ void pump(double seconds) {
         Fl::wait(left);
 }
 
+namespace {
+std::string name_of(Fl_Window* window) {
+    return window->label() ? std::string("\"") + window->label() + "\"" : "without a title";
+}
+} // namespace
+
 bool wait_for_expose(Fl_Window* window, double timeout) {
     bool exposed = pump_until(
         [window] {
@@ -50,7 +60,37 @@ bool wait_for_expose(Fl_Window* window, double timeout) {
     Fl::flush();
     XSync(fl_display, False);
     Fl::wait(0.0);
+    if (!exposed)
+        ADD_FAILURE() << "the window " << name_of(window) << " was not shown and exposed within "
+                      << timeout << " s";
     return exposed;
+}
+
+bool ready_for_keys(Fl_Window* window) {
+    Fl_X* x = Fl_X::i(window);
+    if (!window->shown() || !x || x->wait_for_expose) return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(fl_display, fl_xid(window), &attributes) ||
+        attributes.map_state != IsViewable)
+        return false;
+    // Without a window manager the keyboard follows the pointer; the focus is set outright
+    // so that a key never lands on the root or on a window not yet mapped.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(fl_display, &focus, &revert);
+    if (focus != fl_xid(window)) {
+        XSetInputFocus(fl_display, fl_xid(window), RevertToPointerRoot, CurrentTime);
+        XSync(fl_display, False);
+        XGetInputFocus(fl_display, &focus, &revert);
+    }
+    return focus == fl_xid(window);
+}
+
+bool wait_ready_for_keys(Fl_Window* window, double timeout) {
+    if (pump_until([window] { return ready_for_keys(window); }, timeout)) return true;
+    ADD_FAILURE() << "the window " << name_of(window) << " was not mapped and focused within "
+                  << timeout << " s, so no key was sent to it";
+    return false;
 }
 
 bool show_and_wait(Fl_Window* window, double timeout) {
@@ -170,6 +210,7 @@ void xtest_button(Fl_Window* window, int button, int x, int y, bool down) {
 }
 
 void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
+    if (!wait_ready_for_keys(window)) return;
     move_pointer(window, x, y);
     KeyCode code = XKeysymToKeycode(fl_display, keysym);
     XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
@@ -179,6 +220,7 @@ void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym) {
 }
 
 void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym) {
+    if (!wait_ready_for_keys(window)) return;
     move_pointer(window, x, y);
     press_chord(fl_display, modifier, keysym);
     pump(0.05);
@@ -187,6 +229,45 @@ void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsign
 void close_through_window_manager(Fl_Window* window) {
     send_window_manager_close(fl_display, fl_xid(window));
     pump(0.05);
+}
+
+KeyForModal::KeyForModal(unsigned long keysym, std::string fallback, double timeout)
+    : keysym_(keysym), fallback_(std::move(fallback)),
+      deadline_(std::chrono::steady_clock::now() +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(timeout))) {
+    Fl::add_timeout(0.02, tick, this);
+}
+
+KeyForModal::~KeyForModal() {
+    Fl::remove_timeout(tick, this);
+}
+
+void KeyForModal::tick(void* data) {
+    auto* self = static_cast<KeyForModal*>(data);
+    Fl_Window* top = Fl::modal();
+    const auto now = std::chrono::steady_clock::now();
+    if (self->sent_to_ && top != self->sent_to_) return; // answered: the window went
+    if (now > self->deadline_) {
+        const bool ready = top && ready_for_keys(top);
+        ADD_FAILURE() << "no answer to the key " << XKeysymToString(self->keysym_) << " within "
+                      << "the time limit: "
+                      << (!top     ? "no modal window came"
+                          : !ready ? "the modal window was never mapped and focused"
+                                   : "the key did not reach the modal window");
+        if (top) press_button(top, self->fallback_);
+        return;
+    }
+    if (top && ready_for_keys(top) &&
+        (!self->sent_to_ || now - self->sent_at_ > std::chrono::seconds(5))) {
+        self->sent_to_ = top;
+        self->sent_at_ = now;
+        KeyCode code = XKeysymToKeycode(fl_display, self->keysym_);
+        XTestFakeKeyEvent(fl_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(fl_display, code, False, CurrentTime);
+        XSync(fl_display, False);
+    }
+    Fl::repeat_timeout(0.02, tick, data);
 }
 
 void xtest_click(Fl_Window* window, int button, int x, int y) {

@@ -8,6 +8,7 @@
 
 #include <FL/Fl_Window.H>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -24,9 +25,13 @@ class ScrollList;
 namespace tk::testing {
 
 // Waiting:
+// The waits that fail a test say what they waited for (a GoogleTest failure) and return false.
 bool wait_for_expose(Fl_Window* window, double timeout = 5.0); // false on timeout
 bool show_and_wait(Fl_Window* window, double timeout = 5.0);   // show(), then wait_for_expose
-void pump(double seconds);                                     // handles events that long
+// Mapped, exposed and holding the keyboard focus (set here when the rest holds); no wait.
+bool ready_for_keys(Fl_Window* window);
+bool wait_ready_for_keys(Fl_Window* window, double timeout = 10.0);
+void pump(double seconds); // handles events that long
 bool pump_until(const std::function<bool()>& done, double timeout = 5.0);
 
 // Windows:
@@ -46,7 +51,8 @@ void dispatch_key(Fl_Window* window, int keysym, const std::string& text = "");
 // Runs the callback of the first button below `group` with that label; false if none.
 bool press_button(Fl_Group* group, const std::string& label);
 
-// Real input through XTest (the pointer moves there first):
+// Real input through XTest (the pointer moves there first; keys wait until the window is
+// ready for them, and are not sent, with a failure, when it never is):
 void xtest_button(Fl_Window* window, int button, int x, int y, bool down);
 void xtest_click(Fl_Window* window, int button, int x, int y);
 void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym); // X keysym, e.g. XK_F1
@@ -54,5 +60,25 @@ void xtest_key(Fl_Window* window, int x, int y, unsigned long keysym); // X keys
 void xtest_chord(Fl_Window* window, int x, int y, unsigned long modifier, unsigned long keysym);
 // What a window manager sends when its close button is pressed: WM_DELETE_WINDOW.
 void close_through_window_manager(Fl_Window* window);
+
+// A key for the modal window (a notice) that a blocking call is about to show: typed through
+// XTest once the window is mapped and focused, typed again should the window still be up
+// a few seconds later (a key lost under load), and, should it still be up after `timeout`
+// seconds, the window's button `fallback` is pressed so that the blocking call returns and
+// the test fails naming the key it waited to see answered. Make one per modal window.
+class KeyForModal {
+  public:
+    KeyForModal(unsigned long keysym, std::string fallback, double timeout = 30);
+    ~KeyForModal();
+    KeyForModal(const KeyForModal&) = delete;
+    KeyForModal& operator=(const KeyForModal&) = delete;
+
+  private:
+    static void tick(void* data);
+    unsigned long keysym_;
+    std::string fallback_;
+    std::chrono::steady_clock::time_point deadline_, sent_at_;
+    Fl_Window* sent_to_ = nullptr;
+};
 
 } // namespace tk::testing
