@@ -587,8 +587,12 @@ void Compiler::bind() {
 void Compiler::run() {
     plan_universes();
     const auto& cs = model_.constraints();
-    for (std::size_t ci = 0; ci < cs.size(); ++ci)
-        if (!presolve_.done(ci)) compile(ci);
+    for (std::size_t ci = 0; ci < cs.size(); ++ci) {
+        if (presolve_.done(ci)) continue;
+        b_.compiling(cs[ci].origin);
+        compile(ci);
+    }
+    b_.compiling("");
     // The objective stays a variable of the problem, so that its bound can be tightened.
     if (model_.goal() != FdModel::Goal::Satisfy && model_.objective() >= 0 &&
         !b_.fixed(slot(model_.objective())))

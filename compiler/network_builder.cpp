@@ -78,8 +78,9 @@ unsigned NetworkBuilder::csp(int slot) {
                              figure_text(static_cast<double>(numbers.size())) +
                              " values, more than the limit of " +
                              std::to_string(limits_.max_domain)};
-    reserve("variable " + names_[std::size_t(slot)], 0,
-            VALUE_BYTES * static_cast<double>(numbers.size()) + RECORD_BYTES);
+    const std::string origin =
+        compiling_.empty() ? "variable " + names_[std::size_t(slot)] : compiling_;
+    reserve(origin, 0, VALUE_BYTES * static_cast<double>(numbers.size()) + RECORD_BYTES);
     at = static_cast<long long>(out_.problem.domains.size());
     out_.problem.domains.push_back(static_cast<unsigned>(numbers.size()));
     MappedVariable mv{names_[std::size_t(slot)], {}};
@@ -93,8 +94,7 @@ unsigned NetworkBuilder::csp(int slot) {
         for (std::size_t i = 0; i < numbers.size(); ++i)
             if (!std::binary_search(own.begin(), own.end(), numbers[i]))
                 holes.push_back(static_cast<unsigned>(i));
-        at_most("variable " + names_[std::size_t(slot)], {static_cast<unsigned>(at)},
-                std::move(holes), 0);
+        at_most(origin, {static_cast<unsigned>(at)}, std::move(holes), 0);
     }
     return static_cast<unsigned>(at);
 }

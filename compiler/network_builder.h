@@ -41,6 +41,8 @@ class NetworkBuilder {
     }
     const std::vector<FdValue>& numbering(int slot) const { return *numbering_[std::size_t(slot)]; }
     bool in_problem(int slot) const { return csp_of_[std::size_t(slot)] >= 0; }
+    // The constraint being compiled: a refusal while its variables are made names it.
+    void compiling(const std::string& origin) { compiling_ = origin; }
     unsigned csp(int slot);                  // the problem's variable, made on first use
     unsigned label(int slot, FdValue value); // its value number; `value` is one of its values
 
@@ -92,6 +94,7 @@ class NetworkBuilder {
     std::vector<std::string> names_;
     std::vector<long long> csp_of_;
     std::deque<std::vector<FdValue>> aux_values_;
+    std::string compiling_;
     double nodes_ = 0;
     double bytes_ = 0;
 };
