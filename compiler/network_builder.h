@@ -45,6 +45,12 @@ class NetworkBuilder {
     void compiling(const std::string& origin) { compiling_ = origin; }
     unsigned csp(int slot);                  // the problem's variable, made on first use
     unsigned label(int slot, FdValue value); // its value number; `value` is one of its values
+    // The value number of the slot's value at `position` of values().
+    unsigned label_at(int slot, std::size_t position) {
+        if (numbering_[std::size_t(slot)] == values_[std::size_t(slot)])
+            return static_cast<unsigned>(position);
+        return label(slot, values(slot)[position]);
+    }
 
     // Limits, checked before anything is built.
     void check_tuples(const std::string& origin, double tuples) const;
