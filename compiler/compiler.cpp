@@ -126,6 +126,7 @@ class Compiler {
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
     void table(std::size_t ci);
+    void table_support(std::size_t ci);
     void clause(std::size_t ci);
     void bind();
 
@@ -498,6 +499,11 @@ void Compiler::all_different(const FdConstraint& c) {
         b_.forbid_values(c.origin, s, std::move(gone));
     }
     std::sort(holders.begin(), holders.end());
+    double records = 0; // one per value that two or more variables can take
+    for (std::size_t i = 0; i + 1 < holders.size(); ++i)
+        records += holders[i].first == holders[i + 1].first &&
+                   (i == 0 || holders[i - 1].first != holders[i].first);
+    b_.check_room(c.origin, records);
     for (std::size_t i = 0; i < holders.size();) {
         std::size_t j = i;
         while (j < holders.size() && holders[j].first == holders[i].first)
@@ -573,9 +579,73 @@ void Compiler::element_var(std::size_t ci) {
     }
 }
 
+// Allowed tuples: their complement within the domains as illegal records, or, when that is
+// larger, an auxiliary variable that names the tuple taken, tied to each variable by pairs.
+void Compiler::table_support(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    const std::vector<int> r = roles(c);
+    std::vector<int> open; // distinct slots not fixed
+    std::vector<std::size_t> open_of(r.size());
+    marks_.clear(b_.slot_count());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (b_.fixed(r[i])) continue;
+        if (!marks_.has(r[i])) {
+            marks_.put(r[i], open.size());
+            open.push_back(r[i]);
+        }
+        open_of[i] = marks_.at(r[i]);
+    }
+    if (open.size() < 3) return by_meaning(ci);
+    // The tuples that the domains allow, over the open slots.
+    std::vector<std::vector<FdValue>> valid;
+    for (const std::vector<FdValue>& t : c.tuples) {
+        if (t.size() != r.size())
+            throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
+                                 " values over " + std::to_string(r.size()) + " variables"};
+        std::vector<FdValue> u(open.size());
+        std::vector<char> set(open.size(), 0);
+        bool fits = true;
+        for (std::size_t i = 0; i < r.size() && fits; ++i) {
+            const std::vector<FdValue>& d = b_.values(r[i]);
+            fits = std::binary_search(d.begin(), d.end(), t[i]);
+            if (!fits || b_.fixed(r[i])) continue;
+            const std::size_t k = open_of[i];
+            fits = !set[k] || u[k] == t[i];
+            u[k] = t[i];
+            set[k] = 1;
+        }
+        if (fits) valid.push_back(std::move(u));
+    }
+    std::sort(valid.begin(), valid.end());
+    valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
+    if (valid.empty()) throw CompileInfeasible{c.origin + " allows no tuple within the domains"};
+    const double product = scope_product(c);
+    double through_index = 0;
+    for (int s : open)
+        through_index +=
+            static_cast<double>(valid.size()) * static_cast<double>(b_.values(s).size() - 1);
+    if (product <= limits_.max_tuples &&
+        product - static_cast<double>(valid.size()) <= through_index)
+        return by_meaning(ci);
+    b_.check_tuples(c.origin, through_index);
+    b_.check_room(c.origin, through_index);
+    std::vector<FdValue> numbers(valid.size());
+    std::iota(numbers.begin(), numbers.end(), 0);
+    const int which = b_.add_aux(std::move(numbers), c.origin);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        const std::vector<FdValue>& d = b_.values(open[k]);
+        std::vector<std::pair<unsigned, unsigned>> pairs;
+        for (std::size_t t = 0; t < valid.size(); ++t)
+            for (std::size_t j = 0; j < d.size(); ++j)
+                if (d[j] != valid[t][k])
+                    pairs.push_back({static_cast<unsigned>(t), b_.label_at(open[k], j)});
+        b_.forbid_pairs(c.origin, which, open[k], pairs);
+    }
+}
+
 void Compiler::table(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
-    if (c.support) return by_meaning(ci);
+    if (c.support) return table_support(ci);
     // Each forbidden tuple, over the variables that are not fixed, is one node.
     NetworkBuilder::Violations all;
     bool first = true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
+#include "compiler/fd_eval.h"
 #include "support/csp_problem.h"
 
 namespace {
@@ -336,14 +337,28 @@ std::vector<Case> cases() {
     const auto in_tuples = [tuples](const Values& x) {
         return std::find(tuples.begin(), tuples.end(), Values{x[0], x[1], x[2]}) != tuples.end();
     };
+    // Dense (the complement is small) and sparse (a variable names the tuple taken).
+    std::vector<std::vector<FdValue>> dense;
+    for (FdValue a = 0; a < 3; ++a)
+        for (FdValue b = 0; b < 3; ++b)
+            for (FdValue c = 0; c < 3; ++c)
+                if ((a + b + c) % 4 != 0) dense.push_back({a, b, c});
+    out.push_back({"TableSupportDense",
+                   [dense](FdModel& m) {
+                       for (int i = 0; i < 3; ++i)
+                           m.add_var("x" + std::to_string(i), range(0, 2));
+                       m.table({0, 1, 2}, dense, true, "table");
+                   },
+                   [](const Values& x) { return (x[0] + x[1] + x[2]) % 4 != 0; }});
     for (bool support : {true, false}) {
-        out.push_back({support ? "TableSupport" : "TableConflicts",
+        out.push_back({support ? "TableSupportSparse" : "TableConflicts",
                        [support, tuples](FdModel& m) {
                            for (int i = 0; i < 3; ++i)
                                m.add_var("x" + std::to_string(i), range(0, 2));
                            m.table({0, 1, 2}, tuples, support, "table");
                        },
-                       [support, in_tuples](const Values& x) { return in_tuples(x) == support; }});
+                       [support, in_tuples](const Values& x) { return in_tuples(x) == support; },
+                       20});
         out.push_back({support ? "TableBinarySupport" : "TableBinaryConflicts",
                        [support](FdModel& m) {
                            m.add_var("x", range(0, 2));
@@ -430,6 +445,9 @@ TEST_P(CompilerTable, SolutionsAreTheModels) {
     expect_well_formed(compiled.problem);
     EXPECT_EQ(compiled.map.size(), compiled.problem.domains.size());
     EXPECT_EQ(compiled_solutions(m, compiled), expected);
+    // The library's own check of a solution agrees with the meaning written here.
+    for (const Values& x : model_solutions(m, [](const Values&) { return true; }))
+        EXPECT_EQ(first_broken(m, x) < 0, c.meaning(x));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable, testing::ValuesIn(cases()),
@@ -473,7 +491,7 @@ TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
              m.all_different({0, 1, 2, 3, 4}, "all_different_int (m.fzn:2)");
          },
          [](CompileLimits& l) { l.max_nodes = 3; },
-         "all_different_int (m.fzn:2): would bring the problem to 4 constraint nodes, more than "
+         "all_different_int (m.fzn:2): would bring the problem to 5 constraint nodes, more than "
          "the limit of 3"},
         {"Memory",
          [](FdModel& m) {
