@@ -762,10 +762,47 @@ void Compiler::run() {
                              " variables are in no constraint and take any value of their domain");
 }
 
+// A front end's slip (a variable the model does not have, fields of different lengths) is
+// refused by the constraint's origin rather than read out of bounds.
+bool well_formed(const FdModel& model, std::string& error) {
+    const auto nvars = static_cast<FdVar>(model.vars().size());
+    using Kind = FdConstraint::Kind;
+    for (const FdConstraint& c : model.constraints()) {
+        std::string what;
+        const bool needs_target = c.kind == Kind::LinearReif || c.kind == Kind::CountVar ||
+                                  c.kind == Kind::Element || c.kind == Kind::ElementVar;
+        const bool needs_index = c.kind == Kind::Element || c.kind == Kind::ElementVar;
+        for (FdVar v : involved_vars(c))
+            if (v < 0 || v >= nvars)
+                what =
+                    "refers to variable " + std::to_string(v) + ", which the model does not have";
+        if ((c.kind == Kind::Linear || c.kind == Kind::LinearReif) &&
+            c.coefs.size() != c.vars.size())
+            what = "has " + std::to_string(c.coefs.size()) + " coefficients for " +
+                   std::to_string(c.vars.size()) + " variables";
+        if (needs_target != (c.target >= 0) || needs_index != (c.index >= 0))
+            what = "lacks its result or index variable, or has one it does not use";
+        if (c.kind == Kind::Clause && c.npos > c.vars.size())
+            what = "has more positive literals than literals";
+        if (c.kind == Kind::Relation && !c.holds) what = "has no predicate";
+        if (!what.empty()) {
+            error = c.origin + ": " + what;
+            return false;
+        }
+    }
+    if (model.goal() != FdModel::Goal::Satisfy &&
+        (model.objective() < 0 || model.objective() >= nvars)) {
+        error = "the objective is not a variable of the model";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, std::string& error) {
     out = Compiled();
+    if (!well_formed(model, error)) return false;
     const ConstraintMeaning meaning(model);
     Presolve presolve(model, meaning);
     std::string reason;

@@ -502,6 +502,13 @@ TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
          [](CompileLimits& l) { l.memory_bytes = 5000; },
          "int_lin_le (m.fzn:4): the compiled problem would need at least 6.0 KB of memory, more "
          "than the limit of 5.0 KB"},
+        {"AVariableTheModelDoesNotHave",
+         [](FdModel& m) {
+             m.add_var("x", range(0, 3));
+             m.linear({1, 1}, {0, 5}, FdRel::Le, 2, "int_lin_le (m.fzn:9)");
+         },
+         [](CompileLimits&) {},
+         "int_lin_le (m.fzn:9): refers to variable 5, which the model does not have"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
