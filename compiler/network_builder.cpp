@@ -74,7 +74,8 @@ unsigned NetworkBuilder::csp(int slot) {
     const std::vector<FdValue>& numbers = numbering(slot);
     const std::vector<FdValue>& own = values(slot);
     if (static_cast<double>(numbers.size()) > limits_.max_domain)
-        throw CompileRefusal{"variable " + names_[std::size_t(slot)] + " would need " +
+        throw CompileRefusal{(compiling_.empty() ? "" : compiling_ + ": ") + "variable " +
+                             names_[std::size_t(slot)] + " would need " +
                              figure_text(static_cast<double>(numbers.size())) +
                              " values, more than the limit of " +
                              std::to_string(limits_.max_domain)};

@@ -502,6 +502,14 @@ TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
          [](CompileLimits& l) { l.memory_bytes = 5000; },
          "int_lin_le (m.fzn:4): the compiled problem would need at least 6.0 KB of memory, more "
          "than the limit of 5.0 KB"},
+        {"DomainOfAVariable",
+         [](FdModel& m) {
+             m.add_var("x", range(0, 99));
+             m.add_var("y", range(0, 99));
+             m.linear({1, -1}, {0, 1}, FdRel::Ne, 0, "int_ne (m.fzn:5)");
+         },
+         [](CompileLimits& l) { l.max_domain = 64; },
+         "int_ne (m.fzn:5): variable x would need 100 values, more than the limit of 64"},
         {"AVariableTheModelDoesNotHave",
          [](FdModel& m) {
              m.add_var("x", range(0, 3));
