@@ -818,7 +818,7 @@ bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, s
                 out.bindings[v].fixed = model.vars()[v].domain.front();
         return true;
     };
-    if (!presolve.run(reason, out.notes)) return unsatisfiable(reason);
+    if (!presolve.run(reason, out.notes, limits.presolve)) return unsatisfiable(reason);
     try {
         Compiler compiler(model, meaning, presolve, limits, out);
         compiler.run();

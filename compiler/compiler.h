@@ -20,6 +20,7 @@ struct CompileLimits {
     double max_tuples = 1e6;     // tuples enumerated for one constraint (or one piece of it)
     double max_nodes = 5e7;      // constraint nodes of the whole problem
     unsigned max_domain = 65536; // values of one variable of the problem
+    bool presolve = true;        // off: only empty domains are looked for (to compare, debug)
 };
 
 // How a model variable is read from a solution of the problem.

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compiler/compiler.h"
@@ -424,14 +425,16 @@ std::vector<Case> cases() {
     return out;
 }
 
-class CompilerTable : public testing::TestWithParam<Case> {};
+class CompilerTable : public testing::TestWithParam<std::tuple<Case, bool>> {};
 
+// With presolve and without: the second compiles every constraint as it was written.
 TEST_P(CompilerTable, SolutionsAreTheModels) {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
     FdModel m;
     c.build(m);
     CompileLimits limits;
     limits.max_tuples = c.max_tuples;
+    limits.presolve = std::get<1>(GetParam());
     Compiled compiled;
     std::string error;
     ASSERT_TRUE(compile(m, limits, compiled, error)) << error;
@@ -450,8 +453,12 @@ TEST_P(CompilerTable, SolutionsAreTheModels) {
         EXPECT_EQ(first_broken(m, x) < 0, c.meaning(x));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable,
+                         testing::Combine(testing::ValuesIn(cases()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) ? "" : "NoPresolve");
+                         });
 
 // Beyond the limits, a constraint is refused by its origin with the figure.
 struct Refusal {
