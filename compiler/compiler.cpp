@@ -650,7 +650,10 @@ void Compiler::table(std::size_t ci) {
     NetworkBuilder::Violations all;
     bool first = true;
     const std::vector<int> r = roles(c);
-    for (const std::vector<FdValue>& t : c.tuples) {
+    std::vector<std::vector<FdValue>> tuples = c.tuples; // each once
+    std::sort(tuples.begin(), tuples.end());
+    tuples.erase(std::unique(tuples.begin(), tuples.end()), tuples.end());
+    for (const std::vector<FdValue>& t : tuples) {
         if (t.size() != r.size())
             throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
                                  " values over " + std::to_string(r.size()) + " variables"};
@@ -724,6 +727,13 @@ void Compiler::compile(std::size_t ci) {
 void Compiler::bind() {
     const std::size_t n = model_.vars().size();
     out_.bindings.assign(n, FdBinding());
+    // Variables unified into one that no constraint is left on still take one value
+    // together: they keep a variable of the problem.
+    std::vector<int> members(n, 0);
+    for (std::size_t v = 0; v < n; ++v)
+        ++members[std::size_t(slot(FdVar(v)))];
+    for (std::size_t r = 0; r < n; ++r)
+        if (members[r] > 1 && !b_.fixed(int(r))) b_.csp(int(r));
     for (std::size_t v = 0; v < n; ++v) {
         FdBinding& bd = out_.bindings[v];
         const int s = slot(FdVar(v));

@@ -166,6 +166,8 @@ void NetworkBuilder::forbid_pairs(const std::string& origin, int a, int b,
 void NetworkBuilder::forbid_values(const std::string& origin, int slot,
                                    std::vector<unsigned> labels) {
     if (labels.empty()) return;
+    std::sort(labels.begin(), labels.end());
+    labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
     at_most(origin, {csp(slot)}, std::move(labels), 0);
 }
 
