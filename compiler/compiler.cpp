@@ -10,6 +10,7 @@
 #include "compiler/network_builder.h"
 #include "compiler/partial_sums.h"
 #include "compiler/presolve.h"
+#include "support/conversion_budget.h"
 
 namespace {
 
@@ -813,6 +814,15 @@ bool well_formed(const FdModel& model, std::string& error) {
 bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, std::string& error) {
     out = Compiled();
     if (!well_formed(model, error)) return false;
+    // Presolve works on its own copy of the domains.
+    double copy = 0;
+    for (const FdVariable& v : model.vars())
+        copy += 48 + 8.0 * static_cast<double>(v.domain.size());
+    if (copy > limits.memory_bytes) {
+        error = "the model's domains alone would need " + memory_text(copy) +
+                " of memory to compile, more than the limit of " + memory_text(limits.memory_bytes);
+        return false;
+    }
     const ConstraintMeaning meaning(model);
     Presolve presolve(model, meaning);
     std::string reason;
