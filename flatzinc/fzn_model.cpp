@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "flatzinc/fzn_model.h"
 
+#include "flatzinc/fzn_bounds.h"
+
 #include <algorithm>
 #include <climits>
 #include <fstream>
@@ -72,6 +74,7 @@ class Builder {
     Builder(const std::string& source, FlatZincModel& out) : source_(source), out_(out) {}
 
     void build(const FznFile& file) {
+        implied_ = implied_bounds(file);
         for (const FznDecl& d : file.decls)
             note_output_elements(d);
         for (const FznDecl& d : file.decls)
@@ -161,10 +164,16 @@ class Builder {
 
     std::vector<FdValue> domain_of(const FznDecl& d) {
         if (d.type.base == FznType::Base::Bool) return {0, 1};
-        if (!d.type.has_domain)
-            throw BuildError(d.line, "variable '" + d.name +
-                                         "' is a var int without bounds, which is not supported");
-        std::vector<FdValue> values = expand(d.type.domain.set, d.line);
+        Ranges ranges = d.type.domain.set;
+        if (!d.type.has_domain) {
+            auto it = implied_.find(d.name);
+            if (it == implied_.end())
+                throw BuildError(d.line,
+                                 "variable '" + d.name +
+                                     "' is a var int without bounds, which is not supported");
+            ranges = {it->second};
+        }
+        std::vector<FdValue> values = expand(ranges, d.line);
         total_values_ += static_cast<long long>(values.size());
         if (total_values_ > FZN_MAX_TOTAL_VALUES)
             throw BuildError(d.line, "the domains together have more than " +
@@ -669,6 +678,7 @@ class Builder {
     const std::string& source_;
     FlatZincModel& out_;
     std::unordered_map<std::string, Symbol> symbols_;
+    std::map<std::string, std::pair<long long, long long>> implied_; // bounds of var int
     std::set<std::string> printed_; // names of variables printed through an output array
     std::set<FdVar> decided_;       // output variables already in out_.decisions
     long long total_values_ = 0;
