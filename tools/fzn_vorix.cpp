@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -241,12 +243,44 @@ void finish(const char* status, bool stats, const SearchStats& s, unsigned long 
     std::fflush(stdout);
 }
 
+// Compiling and loading a large model cannot be interrupted: while the search is at it, a
+// deadline or a stop signal ends the process from here, with what was found already printed.
+class LoadWatch {
+  public:
+    LoadWatch(const FznSearch& search, Deadline deadline)
+        : thread_([this, &search, deadline]() mutable { watch(search, deadline); }) {}
+    ~LoadWatch() {
+        done_ = true;
+        thread_.join();
+    }
+    LoadWatch(const LoadWatch&) = delete;
+    LoadWatch& operator=(const LoadWatch&) = delete;
+
+  private:
+    void watch(const FznSearch& search, Deadline& deadline) {
+        while (!done_) {
+            if (search.loading() && (stop_signal || deadline.passed())) {
+                if (!search.found()) std::puts("=====UNKNOWN=====");
+                std::fflush(stdout);
+                _exit(stop_signal ? stop_status() : 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
     Printer printer(model, o);
     FznSearch search(model, settings_for(o, 0), [&](const std::string& text, FdValue objective) {
         printer.solution(text, objective);
     });
-    const SearchEnd end = search.run(deadline, &stop_signal);
+    SearchEnd end;
+    {
+        LoadWatch watch(search, deadline);
+        end = search.run(deadline, &stop_signal);
+    }
     if (end == SearchEnd::Error) {
         std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
         return 1;
@@ -261,6 +295,7 @@ int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
 // A worker of the race: solves and sends what it finds up the pipe.
 [[noreturn]] void work(FlatZincModel& model, const Options& o, unsigned worker, int fd,
                        Deadline deadline) {
+    // the parent watches the deadline and signals while this one compiles and loads
     FznSearch* searching = nullptr;
     FznSearch search(model, settings_for(o, worker), [&](const std::string& text, FdValue obj) {
         send(fd, 'T', stats_bytes(searching->stats()));
@@ -311,7 +346,7 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
     bool unsatisfiable = false, enough = false;
     std::string error;
     unsigned open = o.workers;
-    while (open > 0 && !enough && !stop_signal) {
+    while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
         std::vector<pollfd> fds;
         std::vector<unsigned> which;
         for (unsigned w = 0; w < workers.size(); ++w)

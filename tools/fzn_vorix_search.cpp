@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <sstream>
 
 #include "engine/variable.h"
@@ -19,9 +20,24 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 bool FznSearch::compile_model(Compiled& compiled) {
-    if (!compile(fzn_.model, settings_.limits, compiled, error_)) return false;
-    return true;
+    return compile(fzn_.model, settings_.limits, compiled, error_);
 }
+
+namespace {
+
+// Sets a flag for as long as it lives.
+class Raised {
+  public:
+    explicit Raised(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+  private:
+    std::atomic<bool>& flag_;
+};
+
+} // namespace
 
 SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* stop) {
     FdModel& model = fzn_.model;
@@ -33,6 +49,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
         // Compile and load
         const auto load_start = std::chrono::steady_clock::now();
         Compiled compiled;
+        auto loading = std::make_unique<Raised>(loading_);
         if (!compile_model(compiled)) return SearchEnd::Error;
         if (compiled.unsatisfiable) {
             stats_.load_seconds += seconds_since(load_start);
@@ -53,6 +70,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             }
             stats_.nodes = network.num_constraints;
             stats_.load_seconds += seconds_since(load_start);
+            loading.reset();
 
             // Run until a solution; the evolved-node limits or a cycle limit take the next seed
             const unsigned long max_cycles =
@@ -73,6 +91,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
         } else {
             stats_.load_seconds += seconds_since(load_start);
         }
+        loading.reset();
 
         // A solution: print it, then ask for another one
         auto value_of = [&](FdVar v) { return model_value(compiled, v, labels); };

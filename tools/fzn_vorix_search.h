@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -52,6 +53,9 @@ class FznSearch {
     const SearchStats& stats() const { return stats_; }
     const std::string& error() const { return error_; }
     unsigned long found() const { return found_; }
+    // True while the model is compiled and loaded, which no deadline or signal interrupts:
+    // another thread may then end the process for it.
+    bool loading() const { return loading_; }
 
   private:
     bool compile_model(Compiled& compiled);
@@ -62,4 +66,5 @@ class FznSearch {
     SearchStats stats_;
     std::string error_;
     unsigned long found_ = 0;
+    std::atomic<bool> loading_{false};
 };
