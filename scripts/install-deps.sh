@@ -6,7 +6,8 @@ pkgs=(build-essential cmake ninja-build pkg-config
       xfonts-base xfonts-75dpi xfonts-100dpi xvfb xauth xdotool x11-apps imagemagick
       libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
       libpugixml-dev libpng-dev parallel clang-format ccache
-      dpkg-dev file lintian desktop-file-utils man-db)
+      dpkg-dev file lintian desktop-file-utils man-db
+      minizinc flatzinc)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

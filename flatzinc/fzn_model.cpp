@@ -1,0 +1,712 @@
+// SPDX-License-Identifier: MIT
+#include "flatzinc/fzn_model.h"
+
+#include "flatzinc/fzn_bounds.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+using Ranges = std::vector<std::pair<long long, long long>>;
+
+struct BuildError : std::runtime_error {
+    int line;
+    BuildError(int at, const std::string& what) : std::runtime_error(what), line(at) {}
+};
+
+// What a name of the file stands for.
+struct Symbol {
+    enum class Kind { Int, Bool, Set, Float, IntArray, SetArray, Var, VarArray };
+    Kind kind = Kind::Int;
+    bool boolean = false;          // Bool parameters, bool variables and arrays of them
+    long long value = 0;           // Int, Bool
+    Ranges set;                    // Set
+    std::vector<long long> values; // IntArray (bools as 0/1)
+    std::vector<Ranges> sets;      // SetArray
+    std::vector<FdVar> vars;       // Var (one), VarArray
+};
+
+long long count_values(const Ranges& r, int line) {
+    long long n = 0;
+    for (const auto& range : r) {
+        if (range.second < range.first) continue;
+        // the width of a range near the ends of 64 bits does not fit: it is too large anyway
+        if (range.first < -(1LL << 62) || range.second > (1LL << 62))
+            throw BuildError(line,
+                             "a range of more than " + std::to_string(FZN_MAX_DOMAIN) + " values");
+        n += range.second - range.first + 1;
+        if (n > FZN_MAX_DOMAIN)
+            throw BuildError(line, "a domain or set of more than " +
+                                       std::to_string(FZN_MAX_DOMAIN) + " values");
+    }
+    return n;
+}
+
+std::vector<FdValue> expand(const Ranges& r, int line) {
+    count_values(r, line);
+    std::vector<FdValue> values;
+    for (const auto& range : r)
+        for (long long v = range.first; v <= range.second; ++v)
+            values.push_back(v);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+bool contains(const Ranges& r, long long v) {
+    for (const auto& range : r)
+        if (range.first <= v && v <= range.second) return true;
+    return false;
+}
+
+// A constraint name split into its base and its form: "int_le_reif" is int_le, reified.
+enum class Form { Plain, Reif, Imp };
+
+class Builder {
+  public:
+    Builder(const std::string& source, FlatZincModel& out) : source_(source), out_(out) {}
+
+    void build(const FznFile& file) {
+        implied_ = implied_bounds(file);
+        for (const FznDecl& d : file.decls)
+            note_output_elements(d);
+        for (const FznDecl& d : file.decls)
+            declare(d);
+        for (const FznConstraint& c : file.constraints)
+            constrain(c);
+        goal(file.solve);
+    }
+
+  private:
+    // Declarations
+
+    // Variables that appear in an output array are output variables too.
+    void note_output_elements(const FznDecl& d) {
+        if (!d.type.array || !d.type.var || !d.assigned || !has_annotation(d, "output_array"))
+            return;
+        for (const FznExpr& e : d.value.items)
+            if (e.kind == FznExpr::Kind::Name) printed_.insert(e.name);
+    }
+
+    static const FznExpr* annotation(const FznDecl& d, const char* name) {
+        for (const FznExpr& a : d.annotations)
+            if ((a.kind == FznExpr::Kind::Name || a.kind == FznExpr::Kind::Call) && a.name == name)
+                return &a;
+        return nullptr;
+    }
+    static bool has_annotation(const FznDecl& d, const char* name) {
+        return annotation(d, name) != nullptr;
+    }
+
+    void define(const std::string& name, Symbol s, int line) {
+        if (!symbols_.emplace(name, std::move(s)).second)
+            throw BuildError(line, "'" + name + "' is declared twice");
+    }
+
+    void declare(const FznDecl& d) {
+        const FznType& t = d.type;
+        if (t.base == FznType::Base::Float) {
+            if (t.var) throw BuildError(d.line, "float variable '" + d.name + "' is not supported");
+            Symbol s;
+            s.kind = Symbol::Kind::Float;
+            define(d.name, s, d.line);
+            return;
+        }
+        if (t.base == FznType::Base::SetOfInt && t.var)
+            throw BuildError(d.line, "set variable '" + d.name + "' is not supported");
+        if (!t.var) {
+            declare_parameter(d);
+            return;
+        }
+        if (t.array)
+            declare_var_array(d);
+        else
+            declare_var(d);
+    }
+
+    void declare_parameter(const FznDecl& d) {
+        if (!d.assigned) throw BuildError(d.line, "parameter '" + d.name + "' has no value");
+        const FznType& t = d.type;
+        Symbol s;
+        s.boolean = t.base == FznType::Base::Bool;
+        if (t.array) {
+            if (d.value.kind != FznExpr::Kind::Array)
+                throw BuildError(d.line, "array '" + d.name + "' is not given as [...]");
+            if (static_cast<long long>(d.value.items.size()) != t.size)
+                throw BuildError(d.line, "array '" + d.name + "' has " +
+                                             std::to_string(d.value.items.size()) +
+                                             " elements, not " + std::to_string(t.size));
+            if (t.base == FznType::Base::SetOfInt) {
+                s.kind = Symbol::Kind::SetArray;
+                for (const FznExpr& e : d.value.items)
+                    s.sets.push_back(par_set(e));
+            } else {
+                s.kind = Symbol::Kind::IntArray;
+                for (const FznExpr& e : d.value.items)
+                    s.values.push_back(par_int(e));
+            }
+        } else if (t.base == FznType::Base::SetOfInt) {
+            s.kind = Symbol::Kind::Set;
+            s.set = par_set(d.value);
+        } else {
+            s.kind = s.boolean ? Symbol::Kind::Bool : Symbol::Kind::Int;
+            s.value = par_int(d.value);
+        }
+        define(d.name, std::move(s), d.line);
+    }
+
+    std::vector<FdValue> domain_of(const FznDecl& d) {
+        if (d.type.base == FznType::Base::Bool) return {0, 1};
+        Ranges ranges = d.type.domain.set;
+        if (!d.type.has_domain) {
+            auto it = implied_.find(d.name);
+            if (it == implied_.end())
+                throw BuildError(d.line,
+                                 "variable '" + d.name +
+                                     "' is a var int without bounds, which is not supported");
+            ranges = {it->second};
+        }
+        std::vector<FdValue> values = expand(ranges, d.line);
+        total_values_ += static_cast<long long>(values.size());
+        if (total_values_ > FZN_MAX_TOTAL_VALUES)
+            throw BuildError(d.line, "the domains together have more than " +
+                                         std::to_string(FZN_MAX_TOTAL_VALUES) + " values");
+        return values;
+    }
+
+    void declare_var(const FznDecl& d) {
+        const bool boolean = d.type.base == FznType::Base::Bool;
+        const bool output = has_annotation(d, "output_var") || printed_.count(d.name);
+        const bool introduced = has_annotation(d, "var_is_introduced");
+        Symbol s;
+        s.kind = Symbol::Kind::Var;
+        s.boolean = boolean;
+        FdVar v = -1;
+        if (d.assigned &&
+            (d.value.kind == FznExpr::Kind::Name || d.value.kind == FznExpr::Kind::Access)) {
+            // an alias: the same variable under a second name, kept within this one's domain
+            v = var(d.value);
+            if (boolean || d.type.has_domain) restrict_to(v, domain_of(d), d.name, d.line);
+        } else if (d.assigned) {
+            const long long value = par_int(d.value);
+            std::vector<FdValue> domain{value};
+            if (!boolean && !d.type.has_domain) {
+                // a fixed var int needs no bounds
+            } else {
+                const std::vector<FdValue> allowed = domain_of(d);
+                if (!std::binary_search(allowed.begin(), allowed.end(), value)) domain.clear();
+            }
+            v = out_.model.add_var(introduced ? std::string() : d.name, domain, output);
+        } else {
+            v = out_.model.add_var(introduced ? std::string() : d.name, domain_of(d), output);
+        }
+        s.vars.push_back(v);
+        define(d.name, s, d.line);
+        if (has_annotation(d, "output_var")) {
+            FznOutput o;
+            o.name = d.name;
+            o.boolean = boolean;
+            o.vars.push_back(v);
+            add_output(std::move(o));
+        }
+    }
+
+    void restrict_to(FdVar v, std::vector<FdValue> domain, const std::string& why, int line) {
+        auto values = std::make_shared<std::vector<FdValue>>(std::move(domain));
+        out_.model.relation(
+            {v},
+            [values](const FdValue* x) {
+                return std::binary_search(values->begin(), values->end(), x[0]);
+            },
+            where(why, line));
+    }
+
+    void declare_var_array(const FznDecl& d) {
+        if (!d.assigned || d.value.kind != FznExpr::Kind::Array)
+            throw BuildError(d.line, "array of variables '" + d.name + "' is not given as [...]");
+        if (static_cast<long long>(d.value.items.size()) != d.type.size)
+            throw BuildError(d.line, "array '" + d.name + "' has " +
+                                         std::to_string(d.value.items.size()) + " elements, not " +
+                                         std::to_string(d.type.size));
+        Symbol s;
+        s.kind = Symbol::Kind::VarArray;
+        s.boolean = d.type.base == FznType::Base::Bool;
+        for (const FznExpr& e : d.value.items)
+            s.vars.push_back(var(e));
+        if (const FznExpr* a = annotation(d, "output_array")) {
+            FznOutput o;
+            o.name = d.name;
+            o.boolean = s.boolean;
+            o.vars = s.vars;
+            if (a->items.size() != 1 || a->items[0].kind != FznExpr::Kind::Array)
+                throw BuildError(d.line, "output_array needs a list of index sets");
+            long long cells = 1;
+            for (const FznExpr& dim : a->items[0].items) {
+                if (dim.kind != FznExpr::Kind::Set || dim.set.size() != 1)
+                    throw BuildError(d.line, "output_array needs index sets lo..hi");
+                const auto range = dim.set[0];
+                const long long width =
+                    range.second < range.first ? 0 : range.second - range.first + 1;
+                if (width < 0 || width > FZN_MAX_DOMAIN)
+                    throw BuildError(d.line, "output_array: an index set too large");
+                cells *= width;
+                if (cells > d.type.size + 1) break;
+                o.dims.push_back(range);
+            }
+            if (cells != d.type.size || o.dims.size() != a->items[0].items.size())
+                throw BuildError(d.line, "output_array's index sets do not match the " +
+                                             std::to_string(d.type.size) + " elements of '" +
+                                             d.name + "'");
+            add_output(std::move(o));
+        }
+        define(d.name, std::move(s), d.line);
+    }
+
+    void add_output(FznOutput o) {
+        for (FdVar v : o.vars)
+            if (decided_.insert(v).second) out_.decisions.push_back(v);
+        out_.outputs.push_back(std::move(o));
+    }
+
+    void goal(const FznSolve& solve) {
+        if (solve.goal == FznSolve::Goal::Satisfy) return;
+        const FdVar objective = var(solve.objective);
+        out_.model.set_goal(solve.goal == FznSolve::Goal::Minimize ? FdModel::Goal::Minimize
+                                                                   : FdModel::Goal::Maximize,
+                            objective);
+    }
+
+    // Arguments
+
+    const Symbol& symbol(const FznExpr& e) {
+        auto it = symbols_.find(e.name);
+        if (it == symbols_.end()) throw BuildError(e.line, "'" + e.name + "' is not declared");
+        return it->second;
+    }
+
+    // A parameter integer (or Boolean as 0/1).
+    long long par_int(const FznExpr& e) {
+        switch (e.kind) {
+        case FznExpr::Kind::Int:
+        case FznExpr::Kind::Bool:
+            return e.number;
+        case FznExpr::Kind::Name: {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::Int || s.kind == Symbol::Kind::Bool) return s.value;
+            break;
+        }
+        case FznExpr::Kind::Access: {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::IntArray) return s.values.at(index(s.values.size(), e));
+            break;
+        }
+        default:
+            break;
+        }
+        throw BuildError(e.line, "expected an integer or Boolean parameter");
+    }
+
+    std::size_t index(std::size_t size, const FznExpr& e) {
+        if (e.number < 1 || static_cast<unsigned long long>(e.number) > size)
+            throw BuildError(e.line, e.name + "[" + std::to_string(e.number) + "] is outside 1.." +
+                                         std::to_string(size));
+        return static_cast<std::size_t>(e.number - 1);
+    }
+
+    Ranges par_set(const FznExpr& e) {
+        if (e.kind == FznExpr::Kind::Set) return e.set;
+        if (e.kind == FznExpr::Kind::Name) {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::Set) return s.set;
+        }
+        if (e.kind == FznExpr::Kind::Access) {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::SetArray) return s.sets.at(index(s.sets.size(), e));
+        }
+        throw BuildError(e.line, "expected a set of integers");
+    }
+
+    std::vector<long long> par_ints(const FznExpr& e) {
+        if (e.kind == FznExpr::Kind::Array) {
+            std::vector<long long> values;
+            for (const FznExpr& item : e.items)
+                values.push_back(par_int(item));
+            return values;
+        }
+        if (e.kind == FznExpr::Kind::Name) {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::IntArray) return s.values;
+        }
+        throw BuildError(e.line, "expected an array of integer parameters");
+    }
+
+    // A variable, or a constant given where a variable may be.
+    FdVar var(const FznExpr& e) {
+        switch (e.kind) {
+        case FznExpr::Kind::Int:
+        case FznExpr::Kind::Bool:
+            return out_.model.constant(e.number);
+        case FznExpr::Kind::Name: {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::Var) return s.vars.front();
+            if (s.kind == Symbol::Kind::Int || s.kind == Symbol::Kind::Bool)
+                return out_.model.constant(s.value);
+            break;
+        }
+        case FznExpr::Kind::Access: {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::VarArray) return s.vars.at(index(s.vars.size(), e));
+            if (s.kind == Symbol::Kind::IntArray)
+                return out_.model.constant(s.values.at(index(s.values.size(), e)));
+            break;
+        }
+        default:
+            break;
+        }
+        throw BuildError(e.line, "expected an integer or Boolean variable");
+    }
+
+    std::vector<FdVar> vars(const FznExpr& e) {
+        if (e.kind == FznExpr::Kind::Array) {
+            std::vector<FdVar> list;
+            for (const FznExpr& item : e.items)
+                list.push_back(var(item));
+            return list;
+        }
+        if (e.kind == FznExpr::Kind::Name) {
+            const Symbol& s = symbol(e);
+            if (s.kind == Symbol::Kind::VarArray) return s.vars;
+            if (s.kind == Symbol::Kind::IntArray) {
+                std::vector<FdVar> list;
+                for (long long v : s.values)
+                    list.push_back(out_.model.constant(v));
+                return list;
+            }
+        }
+        throw BuildError(e.line, "expected an array of variables");
+    }
+
+    // Constraints
+
+    std::string where(const std::string& name, int line) const {
+        return name + " (" + source_ + ":" + std::to_string(line) + ")";
+    }
+
+    static void split(const std::string& name, std::string& base, Form& form) {
+        auto ends = [&](const char* suffix) {
+            const std::string s(suffix);
+            return name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
+        };
+        base = name;
+        form = Form::Plain;
+        if (ends("_reif")) {
+            base = name.substr(0, name.size() - 5);
+            form = Form::Reif;
+        } else if (ends("_imp")) {
+            base = name.substr(0, name.size() - 4);
+            form = Form::Imp;
+        }
+    }
+
+    void arity(const FznConstraint& c, std::size_t n) {
+        if (c.args.size() != n)
+            throw BuildError(c.line, "constraint '" + c.name + "' takes " + std::to_string(n) +
+                                         " arguments, not " + std::to_string(c.args.size()));
+    }
+
+    // sum coefs * xs rel rhs, plain or (half-)reified by the last argument.
+    void linear(const FznConstraint& c, Form form, std::vector<FdValue> coefs,
+                std::vector<FdVar> xs, FdRel rel, FdValue rhs, std::size_t reif_arg) {
+        if (coefs.size() != xs.size())
+            throw BuildError(c.line,
+                             "constraint '" + c.name + "': " + std::to_string(coefs.size()) +
+                                 " coefficients for " + std::to_string(xs.size()) + " variables");
+        const std::string origin = where(c.name, c.line);
+        if (form == Form::Plain)
+            out_.model.linear(std::move(coefs), std::move(xs), rel, rhs, origin);
+        else
+            out_.model.linear_reif(std::move(coefs), std::move(xs), rel, rhs,
+                                   var(c.args.at(reif_arg)), form == Form::Imp, origin);
+    }
+
+    void relation(const FznConstraint& c, std::vector<FdVar> scope,
+                  std::function<bool(const FdValue*)> holds) {
+        out_.model.relation(std::move(scope), std::move(holds), where(c.name, c.line));
+    }
+
+    static bool comparison(const std::string& base, FdRel& rel) {
+        static const std::map<std::string, FdRel> rels = {
+            {"eq", FdRel::Eq}, {"ne", FdRel::Ne}, {"lt", FdRel::Lt}, {"le", FdRel::Le}};
+        auto it = rels.find(base);
+        if (it == rels.end()) return false;
+        rel = it->second;
+        return true;
+    }
+
+    void constrain(const FznConstraint& c) {
+        std::string base;
+        Form form;
+        split(c.name, base, form);
+        const std::size_t extra = form == Form::Plain ? 0 : 1; // the reifying Boolean
+        FdRel rel;
+
+        // int_eq, int_le, bool_lt, ... and their reified forms: a - b rel 0
+        if ((base.rfind("int_", 0) == 0 || base.rfind("bool_", 0) == 0) &&
+            comparison(base.substr(base.find('_') + 1), rel)) {
+            arity(c, 2 + extra);
+            linear(c, form, {1, -1}, {var(c.args[0]), var(c.args[1])}, rel, 0, 2);
+            return;
+        }
+        if (base.rfind("int_lin_", 0) == 0 && comparison(base.substr(8), rel)) {
+            arity(c, 3 + extra);
+            linear(c, form, par_ints(c.args[0]), vars(c.args[1]), rel, par_int(c.args[2]), 3);
+            return;
+        }
+        if (form == Form::Plain && plain(c)) return;
+        if (base == "bool_xor" || base == "bool_and" || base == "bool_or") {
+            // (a, b, r): r <-> a op b (bool_xor(a, b) alone: a != b); _imp: r -> a op b
+            const bool pair = base == "bool_xor" && c.args.size() == 2 && form == Form::Plain;
+            if (!pair) arity(c, 3);
+            const Form as = pair ? Form::Plain : form == Form::Imp ? Form::Imp : Form::Reif;
+            const FdVar a = var(c.args[0]), b = var(c.args[1]);
+            if (base == "bool_xor")
+                linear(c, as, {1, -1}, {a, b}, FdRel::Ne, 0, 2);
+            else
+                linear(c, as, {1, 1}, {a, b}, FdRel::Ge, base == "bool_and" ? 2 : 1, 2);
+            return;
+        }
+        if (base == "array_bool_and" || base == "array_bool_or") {
+            arity(c, 2);
+            std::vector<FdVar> xs = vars(c.args[0]);
+            const FdValue need = base == "array_bool_and" ? static_cast<FdValue>(xs.size()) : 1;
+            linear(c, form == Form::Imp ? Form::Imp : Form::Reif,
+                   std::vector<FdValue>(xs.size(), 1), xs, FdRel::Ge, need, 1);
+            return;
+        }
+        if (base == "set_in" && form != Form::Plain) {
+            arity(c, 3);
+            auto set = std::make_shared<Ranges>(par_set(c.args[1]));
+            const bool implied = form == Form::Imp;
+            relation(c, {var(c.args[0]), var(c.args[2])}, [set, implied](const FdValue* x) {
+                const bool in = contains(*set, x[0]);
+                return implied ? (!x[1] || in) : (in == (x[1] != 0));
+            });
+            return;
+        }
+        throw BuildError(c.line, "constraint '" + c.name + "' is not supported");
+    }
+
+    // The constraints that have no reified form here; false for a name that is none of them.
+    bool plain(const FznConstraint& c) {
+        const std::string& n = c.name;
+        const std::string origin = where(n, c.line);
+        FdModel& m = out_.model;
+        if (n == "int_plus") {
+            arity(c, 3);
+            m.linear({1, 1, -1}, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, FdRel::Eq, 0,
+                     origin);
+        } else if (n == "int_times" || n == "int_div" || n == "int_mod" || n == "int_min" ||
+                   n == "int_max" || n == "int_pow") {
+            arity(c, 3);
+            relation(c, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, arithmetic(n));
+        } else if (n == "int_abs") {
+            arity(c, 2);
+            relation(c, {var(c.args[0]), var(c.args[1])}, [](const FdValue* x) {
+                return x[0] != LLONG_MIN && (x[0] < 0 ? -x[0] : x[0]) == x[1];
+            });
+        } else if (n == "bool2int") {
+            arity(c, 2);
+            m.linear({1, -1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 0, origin);
+        } else if (n == "bool_not") {
+            arity(c, 2);
+            m.linear({1, 1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 1, origin);
+        } else if (n == "bool_clause") {
+            arity(c, 2);
+            m.clause(vars(c.args[0]), vars(c.args[1]), origin);
+        } else if (n == "array_bool_xor") {
+            arity(c, 1);
+            parity(c, vars(c.args[0]));
+        } else if (n == "bool_lin_eq" || n == "bool_lin_le") {
+            arity(c, 3);
+            std::vector<FdValue> coefs = par_ints(c.args[0]);
+            std::vector<FdVar> xs = vars(c.args[1]);
+            if (coefs.size() != xs.size())
+                throw BuildError(c.line, "constraint '" + n +
+                                             "': coefficients and variables differ in number");
+            coefs.push_back(-1);
+            xs.push_back(var(c.args[2]));
+            m.linear(coefs, xs, n == "bool_lin_eq" ? FdRel::Eq : FdRel::Le, 0, origin);
+        } else if (n == "array_int_element" || n == "array_bool_element") {
+            arity(c, 3);
+            m.element(var(c.args[0]), par_ints(c.args[1]), 1, var(c.args[2]), origin);
+        } else if (n == "array_var_int_element" || n == "array_var_bool_element") {
+            arity(c, 3);
+            m.element_var(var(c.args[0]), vars(c.args[1]), 1, var(c.args[2]), origin);
+        } else if (n == "set_in") {
+            arity(c, 2);
+            auto set = std::make_shared<Ranges>(par_set(c.args[1]));
+            relation(c, {var(c.args[0])}, [set](const FdValue* x) { return contains(*set, x[0]); });
+        } else {
+            return global(c);
+        }
+        return true;
+    }
+
+    static std::function<bool(const FdValue*)> arithmetic(const std::string& n) {
+        if (n == "int_times")
+            return [](const FdValue* x) {
+                long long p;
+                return !__builtin_mul_overflow(x[0], x[1], &p) && p == x[2];
+            };
+        if (n == "int_div") // truncated towards zero
+            return [](const FdValue* x) {
+                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] / x[1] == x[2];
+            };
+        if (n == "int_mod") // the sign of the dividend
+            return [](const FdValue* x) {
+                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] % x[1] == x[2];
+            };
+        if (n == "int_min") return [](const FdValue* x) { return std::min(x[0], x[1]) == x[2]; };
+        if (n == "int_max") return [](const FdValue* x) { return std::max(x[0], x[1]) == x[2]; };
+        return [](const FdValue* x) { // int_pow: a negative exponent is undefined
+            if (x[1] < 0) return false;
+            long long p = 1;
+            for (long long i = 0; i < x[1]; ++i)
+                if (__builtin_mul_overflow(p, x[0], &p)) return false;
+            return p == x[2];
+        };
+    }
+
+    // An odd number of xs true: a chain of exclusive ors through introduced Booleans.
+    void parity(const FznConstraint& c, const std::vector<FdVar>& xs) {
+        FdModel& m = out_.model;
+        if (xs.empty()) throw BuildError(c.line, "array_bool_xor of no Booleans never holds");
+        FdVar acc = xs[0];
+        for (std::size_t i = 1; i < xs.size(); ++i) {
+            const FdVar next = m.add_bool("");
+            relation(c, {acc, xs[i], next},
+                     [](const FdValue* x) { return ((x[0] != 0) != (x[1] != 0)) == (x[2] != 0); });
+            acc = next;
+        }
+        m.linear({1}, {acc}, FdRel::Eq, 1, where(c.name, c.line));
+    }
+
+    bool global(const FznConstraint& c) {
+        std::string n = c.name;
+        if (n.rfind("fzn_", 0) == 0) n = n.substr(4);
+        const std::string origin = where(c.name, c.line);
+        FdModel& m = out_.model;
+        if (n == "all_different_int") {
+            arity(c, 1);
+            m.all_different(vars(c.args[0]), origin);
+        } else if (n == "among") {
+            arity(c, 3);
+            m.count_var(vars(c.args[1]), expand(par_set(c.args[2]), c.line), FdRel::Eq,
+                        var(c.args[0]), origin);
+        } else if (n == "at_most_int" || n == "at_least_int" || n == "exactly_int" ||
+                   n == "at_most" || n == "at_least" || n == "exactly") {
+            arity(c, 3);
+            const FdRel r = n.rfind("at_most", 0) == 0    ? FdRel::Le
+                            : n.rfind("at_least", 0) == 0 ? FdRel::Ge
+                                                          : FdRel::Eq;
+            m.count(vars(c.args[1]), {par_int(c.args[2])}, r, par_int(c.args[0]), origin);
+        } else if (n == "vorix_count_eq" || n == "vorix_count_le" || n == "vorix_count_ge") {
+            arity(c, 3);
+            const FdRel r = n == "vorix_count_eq"   ? FdRel::Eq
+                            : n == "vorix_count_le" ? FdRel::Le
+                                                    : FdRel::Ge;
+            m.count_var(vars(c.args[0]), {par_int(c.args[1])}, r, var(c.args[2]), origin);
+        } else if (n == "global_cardinality" || n == "global_cardinality_closed") {
+            arity(c, 3);
+            const std::vector<FdVar> xs = vars(c.args[0]);
+            const std::vector<long long> cover = par_ints(c.args[1]);
+            const std::vector<FdVar> counts = vars(c.args[2]);
+            if (cover.size() != counts.size())
+                throw BuildError(c.line,
+                                 "constraint '" + c.name + "': cover and counts differ in length");
+            for (std::size_t i = 0; i < cover.size(); ++i)
+                m.count_var(xs, {cover[i]}, FdRel::Eq, counts[i], origin);
+            if (n == "global_cardinality_closed") closed(c, xs, cover);
+        } else if (n == "global_cardinality_low_up" || n == "global_cardinality_low_up_closed") {
+            arity(c, 4);
+            const std::vector<FdVar> xs = vars(c.args[0]);
+            const std::vector<long long> cover = par_ints(c.args[1]);
+            const std::vector<long long> low = par_ints(c.args[2]);
+            const std::vector<long long> up = par_ints(c.args[3]);
+            if (cover.size() != low.size() || cover.size() != up.size())
+                throw BuildError(c.line,
+                                 "constraint '" + c.name + "': cover and bounds differ in length");
+            for (std::size_t i = 0; i < cover.size(); ++i) {
+                m.count(xs, {cover[i]}, FdRel::Ge, low[i], origin);
+                m.count(xs, {cover[i]}, FdRel::Le, up[i], origin);
+            }
+            if (n == "global_cardinality_low_up_closed") closed(c, xs, cover);
+        } else if (n == "table_int" || n == "table_bool") {
+            arity(c, 2);
+            const std::vector<FdVar> xs = vars(c.args[0]);
+            const std::vector<long long> flat = par_ints(c.args[1]);
+            if (xs.empty() || flat.size() % xs.size())
+                throw BuildError(c.line,
+                                 "constraint '" + c.name + "': " + std::to_string(flat.size()) +
+                                     " table entries are not rows of " + std::to_string(xs.size()));
+            std::vector<std::vector<FdValue>> tuples;
+            for (std::size_t at = 0; at < flat.size(); at += xs.size())
+                tuples.emplace_back(flat.begin() + at, flat.begin() + at + xs.size());
+            m.table(xs, std::move(tuples), true, origin);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Every x takes a value of cover.
+    void closed(const FznConstraint& c, const std::vector<FdVar>& xs,
+                const std::vector<long long>& cover) {
+        std::vector<FdValue> values(cover.begin(), cover.end());
+        std::sort(values.begin(), values.end());
+        for (FdVar x : xs)
+            restrict_to(x, values, c.name, c.line);
+    }
+
+    const std::string& source_;
+    FlatZincModel& out_;
+    std::unordered_map<std::string, Symbol> symbols_;
+    std::map<std::string, std::pair<long long, long long>> implied_; // bounds of var int
+    std::set<std::string> printed_; // names of variables printed through an output array
+    std::set<FdVar> decided_;       // output variables already in out_.decisions
+    long long total_values_ = 0;
+};
+
+} // namespace
+
+bool build_flatzinc(const FznFile& file, const std::string& source, FlatZincModel& out,
+                    std::string& error) {
+    out = FlatZincModel();
+    try {
+        Builder(source, out).build(file);
+    } catch (const BuildError& e) {
+        error = source + ":" + std::to_string(e.line) + ": " + e.what();
+        return false;
+    } catch (const std::out_of_range& e) {
+        error = source + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool read_flatzinc(const std::string& path, FlatZincModel& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    FznFile file;
+    return parse_fzn(in, path, file, error) && build_flatzinc(file, path, out, error);
+}

@@ -1,0 +1,439 @@
+// SPDX-License-Identifier: MIT
+// fzn-vorix: solves a FlatZinc model with the network and prints its solutions as MiniZinc
+// reads them. The model is compiled into a CSP in memory and loaded from there. With -p N,
+// N worker processes race (different models and seeds) and this process prints what they
+// find, each solution once.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "flatzinc/fzn_model.h"
+#include "tools/experiment.h"
+#include "tools/fzn_vorix_search.h"
+#include "tools/tool_support.h"
+
+namespace {
+
+const char* const USAGE =
+    "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-s] [-f]\n"
+    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui] MODEL.fzn\n"
+    "Solves a FlatZinc model with the network and prints each solution as MiniZinc reads\n"
+    "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
+    "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
+    "with different models and seeds; -a prints every distinct solution found, -n K stops\n"
+    "after K; -s prints statistics; -f is accepted and changes nothing. --model picks the\n"
+    "learning model (default stable; with -p, the workers take the three in turn);\n"
+    "--cycles N restarts from the next seed after N cycles without a solution.\n"
+    "Optimisation models print each better solution; optimality is never claimed.\n"
+    "--gui opens the model in the vorix window (needs vorix and a display).\n"
+    "Exit status: 0 done, 1 a model that cannot be read, compiled or loaded, 2 a usage error.\n";
+
+struct Options {
+    std::string file;
+    long time_ms = 0;
+    long seed = 1;
+    unsigned workers = 1;
+    bool all = false;
+    unsigned long solutions = 1;
+    bool stats = false;
+    bool model_given = false;
+    Model model = Model::Stable;
+    unsigned long cycles = 0;
+    bool gui = false;
+};
+
+int usage_error(const std::string& what) {
+    std::fprintf(stderr, "fzn-vorix: %s\n%s", what.c_str(), USAGE);
+    return 2;
+}
+
+bool number(const char* text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno || end == text || *end || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// 0 parsed, else the exit status (a usage error, or --help)
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](long long low, long long high, long long& out) {
+            if (i + 1 >= argc) return false;
+            return number(argv[++i], low, high, out);
+        };
+        long long v = 0;
+        if (a == "-h" || a == "--help") {
+            std::fputs(USAGE, stdout);
+            return -1;
+        } else if (a == "-t" || a == "--time-limit") {
+            if (!value(1, 1000LL * 3600 * 24 * 365, v))
+                return usage_error(a + " needs milliseconds");
+            o.time_ms = static_cast<long>(v);
+        } else if (a == "-r" || a == "--seed") {
+            if (!value(0, 0x7fffffffL, v)) return usage_error(a + " needs a seed 0..2147483647");
+            o.seed = static_cast<long>(v);
+        } else if (a == "-p" || a == "--parallel") {
+            if (!value(1, 256, v)) return usage_error(a + " needs a number of workers 1..256");
+            o.workers = static_cast<unsigned>(v);
+        } else if (a == "-a" || a == "--all-solutions") {
+            o.all = true;
+        } else if (a == "-n" || a == "--num-solutions") {
+            if (!value(1, 1LL << 40, v)) return usage_error(a + " needs a number of solutions");
+            o.solutions = static_cast<unsigned long>(v);
+        } else if (a == "-s" || a == "--statistics") {
+            o.stats = true;
+        } else if (a == "-f" || a == "--free-search") {
+        } else if (a == "--model") {
+            if (i + 1 >= argc || !model_named(argv[++i], o.model))
+                return usage_error("--model needs stable, sideways or evolutionary");
+            o.model_given = true;
+        } else if (a == "--cycles") {
+            if (!value(1, 1LL << 40, v)) return usage_error("--cycles needs a number");
+            o.cycles = static_cast<unsigned long>(v);
+        } else if (a == "--gui") {
+            o.gui = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage_error("unknown option " + a);
+        } else if (o.file.empty()) {
+            o.file = a;
+        } else {
+            return usage_error("one model at a time");
+        }
+    }
+    if (o.file.empty()) return usage_error("no model given");
+    return 0;
+}
+
+// The program named on the PATH, or empty.
+std::string on_path(const char* program) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = dirs.substr(start, end - start);
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// --gui: the desktop opens the model. Its printing back is the desktop's; here only what is
+// missing is said.
+int open_in_desktop(const Options& o) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "fzn-vorix: --gui needs a display: DISPLAY is not set\n");
+        return 1;
+    }
+    const std::string vorix = on_path("vorix");
+    if (vorix.empty()) {
+        std::fprintf(stderr,
+                     "fzn-vorix: --gui needs the vorix program, which is not on the PATH\n");
+        return 1;
+    }
+    std::fflush(stdout);
+    execl(vorix.c_str(), "vorix", o.file.c_str(), static_cast<char*>(nullptr));
+    std::fprintf(stderr, "fzn-vorix: cannot run %s: %s\n", vorix.c_str(), std::strerror(errno));
+    return 1;
+}
+
+void print_stats(const SearchStats& s, unsigned long solutions) {
+    std::printf("%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
+                "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
+                "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
+                "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
+                s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
+                s.solve_seconds);
+}
+
+void add(SearchStats& total, const SearchStats& s) {
+    total.cycles += s.cycles;
+    total.flips += s.flips;
+    total.local_minima += s.local_minima;
+    total.nodes = std::max(total.nodes, s.nodes);
+    total.load_seconds = std::max(total.load_seconds, s.load_seconds);
+    total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
+}
+
+// Messages of a worker to the parent: a kind letter, the length, the bytes.
+// 'S' a solution (objective, text), 'T' statistics, 'U' unsatisfiable, 'E' an error.
+bool send(int fd, char kind, const std::string& body) {
+    std::string bytes(1, kind);
+    const std::uint64_t size = body.size();
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes += body;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string stats_bytes(const SearchStats& s) {
+    return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+// What one process found, printed as it comes.
+class Printer {
+  public:
+    Printer(const FlatZincModel& model, const Options& o) : model_(model), options_(o) {}
+
+    // False once the command has what it asked for.
+    bool solution(const std::string& text, FdValue objective) {
+        const FdModel::Goal goal = model_.model.goal();
+        if (goal != FdModel::Goal::Satisfy) {
+            if (printed_ &&
+                (goal == FdModel::Goal::Minimize ? objective >= best_ : objective <= best_))
+                return true;
+            best_ = objective;
+        } else if (!seen_.insert(text).second) {
+            return true;
+        }
+        ++printed_;
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        return goal != FdModel::Goal::Satisfy || options_.all || printed_ < options_.solutions;
+    }
+    unsigned long printed() const { return printed_; }
+
+  private:
+    const FlatZincModel& model_;
+    const Options& options_;
+    std::set<std::string> seen_;
+    FdValue best_ = 0;
+    unsigned long printed_ = 0;
+};
+
+SearchSettings settings_for(const Options& o, unsigned worker) {
+    SearchSettings s;
+    s.model = o.model_given ? o.model : ALL_MODELS[worker % 3];
+    s.seed = o.seed + static_cast<long>(worker) * 1000003L;
+    s.max_cycles = o.cycles;
+    s.all = o.all;
+    s.solutions = o.solutions;
+    return s;
+}
+
+void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed) {
+    if (stats) print_stats(s, printed);
+    if (status) std::puts(status);
+    std::fflush(stdout);
+}
+
+// Compiling and loading a large model cannot be interrupted: while the search is at it, a
+// deadline or a stop signal ends the process from here, with what was found already printed.
+class LoadWatch {
+  public:
+    LoadWatch(const FznSearch& search, Deadline deadline)
+        : thread_([this, &search, deadline]() mutable { watch(search, deadline); }) {}
+    ~LoadWatch() {
+        done_ = true;
+        thread_.join();
+    }
+    LoadWatch(const LoadWatch&) = delete;
+    LoadWatch& operator=(const LoadWatch&) = delete;
+
+  private:
+    void watch(const FznSearch& search, Deadline& deadline) {
+        while (!done_) {
+            if (search.loading() && (stop_signal || deadline.passed())) {
+                if (!search.found()) std::puts("=====UNKNOWN=====");
+                std::fflush(stdout);
+                _exit(stop_signal ? stop_status() : 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
+    Printer printer(model, o);
+    FznSearch search(model, settings_for(o, 0), [&](const std::string& text, FdValue objective) {
+        printer.solution(text, objective);
+    });
+    SearchEnd end;
+    {
+        LoadWatch watch(search, deadline);
+        end = search.run(deadline, &stop_signal);
+    }
+    if (end == SearchEnd::Error) {
+        std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
+        return 1;
+    }
+    const char* status = nullptr;
+    if (end == SearchEnd::Unsatisfiable) status = "=====UNSATISFIABLE=====";
+    if (end == SearchEnd::Limit && !search.found()) status = "=====UNKNOWN=====";
+    finish(status, o.stats, search.stats(), printer.printed());
+    return 0;
+}
+
+// A worker of the race: solves and sends what it finds up the pipe.
+[[noreturn]] void work(FlatZincModel& model, const Options& o, unsigned worker, int fd,
+                       Deadline deadline) {
+    // the parent watches the deadline and signals while this one compiles and loads
+    FznSearch* searching = nullptr;
+    FznSearch search(model, settings_for(o, worker), [&](const std::string& text, FdValue obj) {
+        send(fd, 'T', stats_bytes(searching->stats()));
+        send(fd, 'S', std::string(reinterpret_cast<const char*>(&obj), sizeof obj) + text);
+    });
+    searching = &search;
+    const SearchEnd end = search.run(deadline, &stop_signal);
+    send(fd, 'T', stats_bytes(search.stats()));
+    if (end == SearchEnd::Unsatisfiable) send(fd, 'U', "");
+    if (end == SearchEnd::Error) send(fd, 'E', search.error());
+    _exit(0);
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string bytes; // received, not yet whole messages
+    SearchStats stats;
+};
+
+int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
+    std::vector<Worker> workers(o.workers);
+    std::fflush(stdout);
+    for (unsigned w = 0; w < o.workers; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
+            return 1;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            std::fprintf(stderr, "fzn-vorix: cannot start worker %u: %s\n", w,
+                         std::strerror(errno));
+            return 1;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (unsigned k = 0; k < w; ++k)
+                close(workers[k].fd);
+            work(model, o, w, fds[1], deadline);
+        }
+        close(fds[1]);
+        workers[w].pid = pid;
+        workers[w].fd = fds[0];
+    }
+
+    Printer printer(model, o);
+    bool unsatisfiable = false, enough = false;
+    std::string error;
+    unsigned open = o.workers;
+    while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
+        std::vector<pollfd> fds;
+        std::vector<unsigned> which;
+        for (unsigned w = 0; w < workers.size(); ++w)
+            if (workers[w].fd >= 0) {
+                fds.push_back({workers[w].fd, POLLIN, 0});
+                which.push_back(w);
+            }
+        if (poll(fds.data(), fds.size(), 200) < 0) continue; // a signal: looked at above
+        for (std::size_t k = 0; k < fds.size() && !enough; ++k) {
+            if (!fds[k].revents) continue;
+            Worker& wk = workers[which[k]];
+            char chunk[1 << 16];
+            const ssize_t n = read(wk.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(wk.fd);
+                wk.fd = -1;
+                --open;
+                continue;
+            }
+            wk.bytes.append(chunk, static_cast<std::size_t>(n));
+            // whole messages
+            for (;;) {
+                std::uint64_t size = 0;
+                if (wk.bytes.size() < 1 + sizeof size) break;
+                std::memcpy(&size, wk.bytes.data() + 1, sizeof size);
+                if (wk.bytes.size() - 1 - sizeof size < size) break;
+                const char kind = wk.bytes[0];
+                const std::string body = wk.bytes.substr(1 + sizeof size, size);
+                wk.bytes.erase(0, 1 + sizeof size + size);
+                if (kind == 'T' && body.size() == sizeof(SearchStats)) {
+                    std::memcpy(&wk.stats, body.data(), sizeof wk.stats);
+                } else if (kind == 'S' && body.size() >= sizeof(FdValue)) {
+                    FdValue objective;
+                    std::memcpy(&objective, body.data(), sizeof objective);
+                    if (!printer.solution(body.substr(sizeof objective), objective)) {
+                        enough = true;
+                        break;
+                    }
+                } else if (kind == 'U') {
+                    unsatisfiable = true;
+                    enough = true;
+                    break;
+                } else if (kind == 'E') {
+                    error = body;
+                    enough = true;
+                    break;
+                }
+            }
+        }
+    }
+    for (Worker& w : workers) {
+        kill(w.pid, SIGKILL);
+        waitpid(w.pid, nullptr, 0);
+        if (w.fd >= 0) close(w.fd);
+    }
+    if (!error.empty() && !printer.printed()) {
+        std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
+        return 1;
+    }
+    SearchStats total;
+    for (const Worker& w : workers)
+        add(total, w.stats);
+    const char* status = nullptr;
+    if (unsatisfiable && !printer.printed()) status = "=====UNSATISFIABLE=====";
+    if (!printer.printed() && !unsatisfiable) status = "=====UNKNOWN=====";
+    finish(status, o.stats, total, printer.printed());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    keep_standard_descriptors();
+    const auto start = std::chrono::steady_clock::now();
+    Options o;
+    if (const int status = parse(argc, argv, o)) return status < 0 ? 0 : status;
+    if (o.gui) return open_in_desktop(o);
+    catch_stop_signals();
+    Deadline deadline;
+    if (o.time_ms) deadline = Deadline(start + std::chrono::milliseconds(o.time_ms));
+
+    FlatZincModel model;
+    std::string error;
+    if (!read_flatzinc(o.file, model, error)) {
+        std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
+        return 1;
+    }
+    return o.workers > 1 ? race(model, o, deadline) : solve_here(model, o, deadline);
+}

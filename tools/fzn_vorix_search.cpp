@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include "tools/fzn_vorix_search.h"
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <sstream>
+
+#include "engine/variable.h"
+#include "engine/vorix.h"
+#include "flatzinc/fzn_output.h"
+#include "tools/experiment.h"
+
+namespace {
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+bool FznSearch::compile_model(Compiled& compiled) {
+    return compile(fzn_.model, settings_.limits, compiled, error_);
+}
+
+namespace {
+
+// Sets a flag for as long as it lives.
+class Raised {
+  public:
+    explicit Raised(std::atomic<bool>& flag) : flag_(flag) { flag_ = true; }
+    ~Raised() { flag_ = false; }
+    Raised(const Raised&) = delete;
+    Raised& operator=(const Raised&) = delete;
+
+  private:
+    std::atomic<bool>& flag_;
+};
+
+} // namespace
+
+SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* stop) {
+    FdModel& model = fzn_.model;
+    const bool optimising = model.goal() != FdModel::Goal::Satisfy;
+    long seed = settings_.seed;
+    for (;;) {
+        if ((stop && *stop) || deadline.passed()) return SearchEnd::Limit;
+
+        // Compile and load
+        const auto load_start = std::chrono::steady_clock::now();
+        Compiled compiled;
+        auto loading = std::make_unique<Raised>(loading_);
+        if (!compile_model(compiled)) return SearchEnd::Error;
+        if (compiled.unsatisfiable) {
+            stats_.load_seconds += seconds_since(load_start);
+            // after a solution this only says no other (or better) one exists
+            return found_ ? SearchEnd::Done : SearchEnd::Unsatisfiable;
+        }
+        std::vector<unsigned> labels;
+        if (!compiled.problem.domains.empty()) {
+            VORIX network;
+            {
+                std::ostringstream text;
+                write_csp(text, compiled.problem);
+                std::istringstream in(text.str());
+                if (!network.read_csp(in, "the compiled model")) {
+                    error_ = network.load_error;
+                    return SearchEnd::Error;
+                }
+            }
+            stats_.nodes = network.num_constraints;
+            stats_.load_seconds += seconds_since(load_start);
+            loading.reset();
+
+            // Run until a solution; the evolved-node limits or a cycle limit take the next seed
+            const unsigned long max_cycles =
+                settings_.max_cycles ? settings_.max_cycles : ULONG_MAX;
+            for (;;) {
+                const RunRecord r =
+                    run_once(network, settings_.model, seed++, max_cycles, stop, &deadline);
+                stats_.cycles += r.cycles;
+                stats_.flips += r.flips;
+                stats_.local_minima += r.local_minima;
+                stats_.solve_seconds += r.seconds;
+                if (r.solved) break;
+                if (r.interrupted || r.time_limited) return SearchEnd::Limit;
+            }
+            labels.resize(network.num_variables);
+            for (unsigned i = 0; i < network.num_variables; ++i)
+                labels[i] = static_cast<unsigned>(network.variables[i]->value);
+        } else {
+            stats_.load_seconds += seconds_since(load_start);
+        }
+        loading.reset();
+
+        // A solution: print it, then ask for another one
+        auto value_of = [&](FdVar v) { return model_value(compiled, v, labels); };
+        const FdValue objective = optimising ? value_of(model.objective()) : 0;
+        ++found_;
+        on_solution_(solution_text(fzn_, value_of), objective);
+        if (optimising) {
+            const bool minimise = model.goal() == FdModel::Goal::Minimize;
+            model.linear({1}, {model.objective()}, minimise ? FdRel::Lt : FdRel::Gt, objective,
+                         "the objective's bound after a solution");
+            continue;
+        }
+        if (!settings_.all && found_ >= settings_.solutions) return SearchEnd::Done;
+        if (fzn_.decisions.empty()) return SearchEnd::Done; // nothing can differ
+        std::vector<FdValue> tuple;
+        for (FdVar v : fzn_.decisions)
+            tuple.push_back(value_of(v));
+        model.table(fzn_.decisions, {tuple}, false, "a solution found before");
+    }
+}
