@@ -97,7 +97,8 @@ class Reader {
     void build();
     void refuse_objective(pugi::xml_node objective) const {
         throw Xcsp3Refusal("cspconv writes satisfaction problems; the objective " +
-                           describe(objective) + " (" + where(objective) + ") is not converted");
+                           describe(objective) + " (" + where(objective, "objective") +
+                           ") is not converted");
     }
     double used() const { return budget_.used(); }
 
@@ -118,7 +119,7 @@ class Reader {
 
     // Places and texts
     std::string describe(pugi::xml_node node) const;
-    std::string where(pugi::xml_node node) const;
+    std::string where(pugi::xml_node node, const char* noun = "constraint") const;
     std::string text_of(pugi::xml_node node, const char* child, std::size_t args);
     std::string own_text(pugi::xml_node node, std::size_t args);
     std::string list_text(pugi::xml_node node, std::size_t args);
@@ -382,8 +383,8 @@ std::string Reader::describe(pugi::xml_node node) const {
     return what + ">";
 }
 
-std::string Reader::where(pugi::xml_node node) const {
-    if (node.attribute("id")) return source_ + ": constraint " + node.attribute("id").value();
+std::string Reader::where(pugi::xml_node node, const char* noun) const {
+    if (node.attribute("id")) return source_ + ": " + noun + " " + node.attribute("id").value();
     const std::ptrdiff_t offset = node.offset_debug();
     if (offset < 0) return source_;
     const std::size_t line =
