@@ -27,6 +27,9 @@ struct FdBinding {
     int csp_var = -1;            // the problem's variable, or -1 when fixed
     FdValue fixed = 0;           // the value, when fixed
     std::vector<FdValue> values; // the model value of each value number of csp_var
+    // In no constraint that is left (csp_var -1): any value of `values` will do; `fixed`
+    // holds the first, which model_value() reports.
+    bool free = false;
 };
 
 struct Compiled {

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-// The recorder of FdModel (a stand-in until the compiler's own arrives).
 #include "compiler/fd_model.h"
 
 #include <algorithm>
@@ -12,94 +11,127 @@ FdVar FdModel::add_var(std::string name, std::vector<FdValue> domain, bool outpu
 }
 
 FdVar FdModel::constant(FdValue v) {
-    for (const auto& c : constants_)
-        if (c.first == v) return c.second;
+    const auto at =
+        std::lower_bound(constants_.begin(), constants_.end(), std::pair<FdValue, FdVar>(v, -1));
+    if (at != constants_.end() && at->first == v) return at->second;
     const FdVar var = add_var("", {v});
-    constants_.push_back({v, var});
+    constants_.insert(at, {v, var});
     return var;
 }
 
-namespace {
-FdConstraint made(FdConstraint::Kind kind, std::vector<FdVar> vars, std::string origin) {
-    FdConstraint c;
-    c.kind = kind;
-    c.vars = std::move(vars);
-    c.origin = std::move(origin);
-    return c;
-}
-} // namespace
-
 void FdModel::linear(std::vector<FdValue> coefs, std::vector<FdVar> vars, FdRel rel, FdValue rhs,
                      std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Linear, std::move(vars), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Linear;
     c.coefs = std::move(coefs);
+    c.vars = std::move(vars);
     c.rel = rel;
     c.rhs = rhs;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::linear_reif(std::vector<FdValue> coefs, std::vector<FdVar> vars, FdRel rel,
                           FdValue rhs, FdVar b, bool implied, std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::LinearReif, std::move(vars), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::LinearReif;
     c.coefs = std::move(coefs);
+    c.vars = std::move(vars);
     c.rel = rel;
     c.rhs = rhs;
     c.target = b;
     c.implied = implied;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::all_different(std::vector<FdVar> vars, std::string origin) {
-    constraints_.push_back(
-        made(FdConstraint::Kind::AllDifferent, std::move(vars), std::move(origin)));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::AllDifferent;
+    c.vars = std::move(vars);
+    c.origin = std::move(origin);
+    constraints_.push_back(std::move(c));
 }
+
 void FdModel::count(std::vector<FdVar> vars, std::vector<FdValue> values, FdRel rel, FdValue bound,
                     std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Count, std::move(vars), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Count;
+    c.vars = std::move(vars);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
     c.values = std::move(values);
     c.rel = rel;
     c.rhs = bound;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::count_var(std::vector<FdVar> vars, std::vector<FdValue> values, FdRel rel,
                         FdVar count, std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::CountVar, std::move(vars), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::CountVar;
+    c.vars = std::move(vars);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
     c.values = std::move(values);
     c.rel = rel;
     c.target = count;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::element(FdVar index, std::vector<FdValue> array, FdValue base, FdVar result,
                       std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Element, {}, std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Element;
     c.index = index;
     c.table = std::move(array);
     c.base = base;
     c.target = result;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::element_var(FdVar index, std::vector<FdVar> array, FdValue base, FdVar result,
                           std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::ElementVar, std::move(array), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::ElementVar;
     c.index = index;
+    c.vars = std::move(array);
     c.base = base;
     c.target = result;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::table(std::vector<FdVar> vars, std::vector<std::vector<FdValue>> tuples, bool support,
                     std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Table, std::move(vars), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Table;
+    c.vars = std::move(vars);
     c.tuples = std::move(tuples);
     c.support = support;
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::clause(std::vector<FdVar> pos, std::vector<FdVar> neg, std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Clause, std::move(pos), std::move(origin));
-    c.npos = c.vars.size();
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Clause;
+    c.npos = pos.size();
+    c.vars = std::move(pos);
     c.vars.insert(c.vars.end(), neg.begin(), neg.end());
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }
+
 void FdModel::relation(std::vector<FdVar> scope, std::function<bool(const FdValue*)> holds,
                        std::string origin) {
-    FdConstraint c = made(FdConstraint::Kind::Relation, std::move(scope), std::move(origin));
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::Relation;
+    c.vars = std::move(scope);
     c.holds = std::move(holds);
+    c.origin = std::move(origin);
     constraints_.push_back(std::move(c));
 }

@@ -1,0 +1,642 @@
+// SPDX-License-Identifier: MIT
+#include "compiler/compiler.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <numeric>
+
+#include "compiler/fd_eval.h"
+#include "compiler/network_builder.h"
+#include "compiler/partial_sums.h"
+#include "compiler/presolve.h"
+
+namespace {
+
+const FdWide WIDE_INF = FdWide(1) << 100;
+
+FdWide floor_div(FdWide a, FdWide d) {
+    FdWide q = a / d;
+    if ((a % d != 0) && ((a < 0) != (d < 0))) --q;
+    return q;
+}
+
+FdWide ceil_div(FdWide a, FdWide d) {
+    return -floor_div(-a, d);
+}
+
+SumRange range_of(FdRel rel, FdWide rhs) {
+    SumRange r{-WIDE_INF, WIDE_INF};
+    switch (rel) {
+    case FdRel::Eq:
+        r.lo = r.hi = rhs;
+        break;
+    case FdRel::Ne:
+        r.has_excluded = true;
+        r.excluded = rhs;
+        break;
+    case FdRel::Lt:
+        r.hi = rhs - 1;
+        break;
+    case FdRel::Le:
+        r.hi = rhs;
+        break;
+    case FdRel::Gt:
+        r.lo = rhs + 1;
+        break;
+    case FdRel::Ge:
+        r.lo = rhs;
+        break;
+    }
+    return r;
+}
+
+// A sum of terms over distinct slots, with what the fixed variables add.
+struct Terms {
+    std::vector<int> slots;
+    std::vector<SumInput> inputs;
+    FdWide constant = 0;
+};
+
+// A count that at-most and at-least records can carry: how many of `slots` (distinct, each
+// able both to take a counted value and not to) take a value of `values` lies in lo..hi.
+struct CountForm {
+    std::vector<int> slots;
+    std::vector<FdValue> values;
+    FdWide lo = 0, hi = 0;
+    bool has_excluded = false;
+    FdWide excluded = 0;
+};
+
+class Compiler {
+  public:
+    Compiler(const FdModel& model, const ConstraintMeaning& meaning, const Presolve& presolve,
+             const CompileLimits& limits, Compiled& out)
+        : model_(model), meaning_(meaning), presolve_(presolve), limits_(limits), out_(out),
+          b_(model, presolve, limits, out) {}
+
+    void run();
+
+  private:
+    int slot(FdVar v) const { return presolve_.rep(v); }
+    std::vector<int> roles(const FdConstraint& c) const;
+    double scope_product(const FdConstraint& c) const;
+    bool small(const FdConstraint& c) const { return scope_product(c) <= limits_.max_tuples; }
+
+    void plan_universes();
+    void compile(std::size_t ci);
+    void by_meaning(std::size_t ci);
+    Terms linear_terms(const FdConstraint& c) const;
+    Terms indicator_terms(const FdConstraint& c) const;
+    bool count_form(const FdConstraint& c, CountForm& form) const;
+    bool linear_count_form(const FdConstraint& c, CountForm& form) const;
+    bool emit_count(const CountForm& form, const std::string& origin);
+
+    void linear(std::size_t ci);
+    void linear_reif(std::size_t ci);
+    void all_different(const FdConstraint& c);
+    void count(std::size_t ci);
+    void count_var(std::size_t ci);
+    void element_var(std::size_t ci);
+    void table(std::size_t ci);
+    void clause(std::size_t ci);
+    void bind();
+
+    const FdModel& model_;
+    const ConstraintMeaning& meaning_;
+    const Presolve& presolve_;
+    const CompileLimits& limits_;
+    Compiled& out_;
+    NetworkBuilder b_;
+    std::deque<std::vector<FdValue>> universes_;
+};
+
+std::vector<int> Compiler::roles(const FdConstraint& c) const {
+    std::vector<int> r;
+    for (FdVar v : involved_vars(c))
+        r.push_back(slot(v));
+    return r;
+}
+
+double Compiler::scope_product(const FdConstraint& c) const {
+    std::vector<int> seen;
+    double product = 1;
+    for (int s : roles(c)) {
+        if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
+        seen.push_back(s);
+        product *= static_cast<double>(b_.values(s).size());
+        if (product > 1e300) break;
+    }
+    return product;
+}
+
+void Compiler::by_meaning(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    const std::vector<int> r = roles(c);
+    const auto v = b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
+                              [&](const FdValue* values) { return meaning_.holds(ci, values); });
+    b_.emit(c.origin, v);
+}
+
+Terms Compiler::linear_terms(const FdConstraint& c) const {
+    Terms t;
+    std::vector<FdWide> coef;
+    for (std::size_t i = 0; i < c.vars.size(); ++i) {
+        const int s = slot(c.vars[i]);
+        if (b_.fixed(s)) {
+            t.constant += FdWide(c.coefs[i]) * b_.values(s)[0];
+            continue;
+        }
+        const auto at = std::find(t.slots.begin(), t.slots.end(), s);
+        if (at == t.slots.end()) {
+            t.slots.push_back(s);
+            coef.push_back(c.coefs[i]);
+        } else {
+            coef[std::size_t(at - t.slots.begin())] += c.coefs[i];
+        }
+    }
+    std::vector<int> kept;
+    for (std::size_t k = 0; k < t.slots.size(); ++k) {
+        if (coef[k] == 0) continue;
+        SumInput in;
+        in.slot = t.slots[k];
+        in.values = b_.values(t.slots[k]);
+        for (FdValue v : in.values)
+            in.term.push_back(coef[k] * v);
+        kept.push_back(t.slots[k]);
+        t.inputs.push_back(std::move(in));
+    }
+    t.slots.swap(kept);
+    return t;
+}
+
+Terms Compiler::indicator_terms(const FdConstraint& c) const {
+    Terms t;
+    std::vector<int> times;
+    for (FdVar v : c.vars) {
+        const int s = slot(v);
+        if (b_.fixed(s)) {
+            t.constant += std::binary_search(c.values.begin(), c.values.end(), b_.values(s)[0]);
+            continue;
+        }
+        const auto at = std::find(t.slots.begin(), t.slots.end(), s);
+        if (at == t.slots.end()) {
+            t.slots.push_back(s);
+            times.push_back(1);
+        } else {
+            ++times[std::size_t(at - t.slots.begin())];
+        }
+    }
+    for (std::size_t k = 0; k < t.slots.size(); ++k) {
+        SumInput in;
+        in.slot = t.slots[k];
+        in.values = b_.values(t.slots[k]);
+        for (FdValue v : in.values)
+            in.term.push_back(FdWide(times[k]) *
+                              std::binary_search(c.values.begin(), c.values.end(), v));
+        t.inputs.push_back(std::move(in));
+    }
+    return t;
+}
+
+bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
+    form = CountForm();
+    form.values = c.values;
+    FdWide constant = 0;
+    for (FdVar v : c.vars) {
+        const int s = slot(v);
+        const std::vector<FdValue>& d = b_.values(s);
+        std::size_t in = 0;
+        for (FdValue a : d)
+            in += std::binary_search(c.values.begin(), c.values.end(), a);
+        if (in == 0) continue;
+        if (in == d.size()) {
+            ++constant;
+            continue;
+        }
+        if (std::find(form.slots.begin(), form.slots.end(), s) != form.slots.end())
+            return false; // counted twice: not one record
+        form.slots.push_back(s);
+    }
+    const SumRange r = range_of(c.rel, FdWide(c.rhs) - constant);
+    form.lo = r.lo;
+    form.hi = r.hi;
+    form.has_excluded = r.has_excluded;
+    form.excluded = r.excluded;
+    return true;
+}
+
+// A linear constraint over 0/1 variables with one coefficient for all is a count of ones.
+bool Compiler::linear_count_form(const FdConstraint& c, CountForm& form) const {
+    const Terms t = linear_terms(c);
+    if (t.slots.size() < 3) return false;
+    const FdWide k = t.inputs[0].term.back() - t.inputs[0].term.front();
+    for (const SumInput& in : t.inputs)
+        if (in.values != std::vector<FdValue>{0, 1} || in.term[1] != k) return false;
+    form = CountForm();
+    form.slots = t.slots;
+    form.values = {1};
+    const SumRange r = range_of(c.rel, FdWide(c.rhs) - t.constant);
+    // k * n in lo..hi for an integer n; dividing by a negative k swaps the bounds.
+    const FdWide lo = k > 0 ? r.lo : r.hi, hi = k > 0 ? r.hi : r.lo;
+    const bool lo_open = lo <= -WIDE_INF / 2 || lo >= WIDE_INF / 2;
+    const bool hi_open = hi <= -WIDE_INF / 2 || hi >= WIDE_INF / 2;
+    form.lo = lo_open ? -WIDE_INF : ceil_div(lo, k);
+    form.hi = hi_open ? WIDE_INF : floor_div(hi, k);
+    if (r.has_excluded) {
+        if (r.excluded % k != 0) return true; // never equal: nothing excluded
+        form.has_excluded = true;
+        form.excluded = r.excluded / k;
+    }
+    return true;
+}
+
+// false when the form needs more than records (a count that must avoid one inner value).
+bool Compiler::emit_count(const CountForm& form, const std::string& origin) {
+    const FdWide m = static_cast<FdWide>(form.slots.size());
+    FdWide lo = std::max<FdWide>(form.lo, 0), hi = std::min<FdWide>(form.hi, m);
+    if (form.has_excluded && form.excluded == lo) ++lo;
+    if (form.has_excluded && form.excluded == hi && hi >= lo) --hi;
+    if (lo > hi) throw CompileInfeasible{origin + " cannot hold within its variables' domains"};
+    if (form.has_excluded && form.excluded > lo && form.excluded < hi) return false;
+    if (lo == 0 && hi == m) return true; // always holds
+    // The counted values' numbers: the same for every variable (a shared numbering).
+    const std::vector<FdValue>& numbers = b_.numbering(form.slots[0]);
+    for (int s : form.slots)
+        if (&b_.numbering(s) != &numbers && b_.numbering(s) != numbers) return false;
+    std::vector<unsigned> vals;
+    for (FdValue v : form.values)
+        if (std::binary_search(numbers.begin(), numbers.end(), v))
+            vals.push_back(static_cast<unsigned>(
+                std::lower_bound(numbers.begin(), numbers.end(), v) - numbers.begin()));
+    std::vector<unsigned> vars;
+    for (int s : form.slots)
+        vars.push_back(b_.csp(s));
+    if (hi < m) b_.at_most(origin, vars, vals, static_cast<unsigned>(hi));
+    if (lo > 0) b_.at_least(origin, std::move(vars), std::move(vals), static_cast<unsigned>(lo));
+    return true;
+}
+
+// Variables counted together share one numbering (the union of their values), so that one
+// value set serves every variable of an at-most or at-least record.
+void Compiler::plan_universes() {
+    const std::size_t n = model_.vars().size();
+    std::vector<int> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](int v) {
+        while (parent[std::size_t(v)] != v) {
+            parent[std::size_t(v)] = parent[std::size_t(parent[std::size_t(v)])];
+            v = parent[std::size_t(v)];
+        }
+        return v;
+    };
+    std::vector<char> counted(n, 0);
+    const auto join = [&](const std::vector<int>& slots) {
+        for (int s : slots)
+            counted[std::size_t(s)] = 1;
+        for (std::size_t i = 1; i < slots.size(); ++i)
+            parent[std::size_t(find(slots[i]))] = find(slots[0]);
+    };
+    const auto& cs = model_.constraints();
+    for (std::size_t ci = 0; ci < cs.size(); ++ci) {
+        if (presolve_.done(ci)) continue;
+        const FdConstraint& c = cs[ci];
+        CountForm form;
+        if (c.kind == FdConstraint::Kind::AllDifferent) {
+            std::vector<int> open;
+            for (FdVar v : c.vars)
+                if (!b_.fixed(slot(v))) open.push_back(slot(v));
+            join(open);
+        } else if ((c.kind == FdConstraint::Kind::Count && count_form(c, form)) ||
+                   (c.kind == FdConstraint::Kind::Linear && linear_count_form(c, form))) {
+            join(form.slots);
+        }
+    }
+    std::vector<std::vector<int>> members(n);
+    for (std::size_t v = 0; v < n; ++v)
+        if (counted[v] && presolve_.rep(FdVar(v)) == int(v))
+            members[std::size_t(find(int(v)))].push_back(int(v));
+    for (const std::vector<int>& group : members) {
+        if (group.size() < 2) continue;
+        std::vector<FdValue> all;
+        bool same = true;
+        for (int s : group) {
+            same = same && b_.values(s) == b_.values(group[0]);
+            all.insert(all.end(), b_.values(s).begin(), b_.values(s).end());
+        }
+        if (same) continue;
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        universes_.push_back(std::move(all));
+        for (int s : group)
+            b_.share_numbering(s, &universes_.back());
+    }
+}
+
+void Compiler::linear(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    Terms t = linear_terms(c);
+    const SumRange range = range_of(c.rel, FdWide(c.rhs) - t.constant);
+    if (t.inputs.empty()) {
+        if (!range.allows(0)) throw CompileInfeasible{c.origin + " cannot hold"};
+        return;
+    }
+    if (t.inputs.size() == 1) return by_meaning(ci);
+    CountForm form;
+    if (linear_count_form(c, form) && emit_count(form, c.origin)) return;
+    if (t.inputs.size() == 2) {
+        PartialSums pairs(b_, std::move(t.inputs), range, false, c.origin);
+        pairs.build();
+        return;
+    }
+    // Enumerated directly, or through partial sums: whichever makes fewer nodes.
+    std::string refused;
+    std::unique_ptr<PartialSums> chain;
+    try {
+        chain = std::make_unique<PartialSums>(b_, t.inputs, range, false, c.origin);
+    } catch (const CompileRefusal& r) {
+        refused = r.message;
+    }
+    if (small(c)) {
+        const std::vector<int> r = roles(c);
+        const auto v =
+            b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
+                       [&](const FdValue* values) { return meaning_.holds(ci, values); });
+        if (!chain || b_.nodes_of(v) <= chain->nodes()) return b_.emit(c.origin, v);
+    }
+    if (!chain) throw CompileRefusal{refused};
+    chain->build();
+}
+
+void Compiler::linear_reif(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    Terms t = linear_terms(c);
+    if (small(c) || t.inputs.size() < 2) return by_meaning(ci);
+    PartialSums chain(b_, std::move(t.inputs), SumRange{-WIDE_INF, WIDE_INF}, true, c.origin);
+    chain.build();
+    const FdWide constant = t.constant;
+    const auto v = b_.collect(c.origin, {chain.total(), slot(c.target)}, {nullptr, nullptr},
+                              [&](const FdValue* x) {
+                                  const bool inner = rel_holds(x[0] + constant, c.rel, c.rhs);
+                                  const bool on = x[1] != 0;
+                                  return c.implied ? (!on || inner) : on == inner;
+                              });
+    b_.emit(c.origin, v);
+}
+
+void Compiler::all_different(const FdConstraint& c) {
+    std::vector<FdValue> taken;
+    std::vector<int> open;
+    for (FdVar v : c.vars) {
+        const int s = slot(v);
+        if (b_.fixed(s)) {
+            taken.push_back(b_.values(s)[0]);
+        } else {
+            if (std::find(open.begin(), open.end(), s) != open.end())
+                throw CompileInfeasible{c.origin + " needs a variable to differ from itself"};
+            open.push_back(s);
+        }
+    }
+    std::sort(taken.begin(), taken.end());
+    if (std::adjacent_find(taken.begin(), taken.end()) != taken.end())
+        throw CompileInfeasible{c.origin + " has two variables fixed to the same value"};
+    std::vector<std::pair<FdValue, int>> holders; // value, slot
+    for (int s : open) {
+        std::vector<unsigned> gone;
+        for (FdValue a : b_.values(s)) {
+            if (std::binary_search(taken.begin(), taken.end(), a))
+                gone.push_back(b_.label(s, a));
+            else
+                holders.push_back({a, s});
+        }
+        b_.forbid_values(c.origin, s, std::move(gone));
+    }
+    std::sort(holders.begin(), holders.end());
+    for (std::size_t i = 0; i < holders.size();) {
+        std::size_t j = i;
+        while (j < holders.size() && holders[j].first == holders[i].first)
+            ++j;
+        if (j - i >= 2) {
+            const FdValue value = holders[i].first;
+            const unsigned number = b_.label(holders[i].second, value);
+            bool shared = true;
+            for (std::size_t k = i; k < j; ++k)
+                shared = shared && b_.label(holders[k].second, value) == number;
+            if (shared) {
+                std::vector<unsigned> vars;
+                for (std::size_t k = i; k < j; ++k)
+                    vars.push_back(b_.csp(holders[k].second));
+                b_.at_most(c.origin, std::move(vars), {number}, 1);
+            } else {
+                // Numbered apart: every two of them must not both take the value.
+                for (std::size_t p = i; p < j; ++p)
+                    for (std::size_t q = p + 1; q < j; ++q)
+                        b_.forbid_pairs(c.origin, holders[p].second, holders[q].second,
+                                        {{b_.label(holders[p].second, value),
+                                          b_.label(holders[q].second, value)}});
+            }
+        }
+        i = j;
+    }
+}
+
+void Compiler::count(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    CountForm form;
+    if (count_form(c, form) && emit_count(form, c.origin)) return;
+    if (small(c)) return by_meaning(ci);
+    Terms t = indicator_terms(c);
+    if (t.inputs.size() < 2) return by_meaning(ci);
+    PartialSums chain(b_, std::move(t.inputs), range_of(c.rel, FdWide(c.rhs) - t.constant), false,
+                      c.origin);
+    chain.build();
+}
+
+void Compiler::count_var(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    Terms t = indicator_terms(c);
+    if (small(c) || t.inputs.size() < 2) return by_meaning(ci);
+    PartialSums chain(b_, std::move(t.inputs), SumRange{-WIDE_INF, WIDE_INF}, true, c.origin);
+    chain.build();
+    const FdWide constant = t.constant;
+    const auto v =
+        b_.collect(c.origin, {chain.total(), slot(c.target)}, {nullptr, nullptr},
+                   [&](const FdValue* x) { return rel_holds(x[0] + constant, c.rel, x[1]); });
+    b_.emit(c.origin, v);
+}
+
+// target = vars[index - base], one entry at a time: (index = i) -> (vars[i] = target).
+void Compiler::element_var(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    if (small(c)) return by_meaning(ci);
+    const int index = slot(c.index), target = slot(c.target);
+    std::vector<FdValue> outside;
+    for (FdValue a : b_.values(index)) {
+        const FdWide at = FdWide(a) - c.base;
+        if (at < 0 || at >= FdWide(c.vars.size())) outside.push_back(a);
+    }
+    b_.emit(c.origin,
+            b_.collect(c.origin, {index}, {&outside}, [](const FdValue*) { return false; }));
+    for (std::size_t i = 0; i < c.vars.size(); ++i) {
+        const std::vector<FdValue> at{static_cast<FdValue>(FdWide(c.base) + FdWide(i))};
+        const FdValue position = at[0];
+        const auto v =
+            b_.collect(c.origin, {index, slot(c.vars[i]), target}, {&at, nullptr, nullptr},
+                       [position](const FdValue* x) { return x[0] != position || x[1] == x[2]; });
+        b_.emit(c.origin, v);
+    }
+}
+
+void Compiler::table(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    if (c.support) return by_meaning(ci);
+    // Each forbidden tuple, over the variables that are not fixed, is one node.
+    NetworkBuilder::Violations all;
+    bool first = true;
+    const std::vector<int> r = roles(c);
+    for (const std::vector<FdValue>& t : c.tuples) {
+        if (t.size() != r.size())
+            throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
+                                 " values over " + std::to_string(r.size()) + " variables"};
+        std::vector<std::vector<FdValue>> boxes(r.size());
+        std::vector<const std::vector<FdValue>*> box_of(r.size());
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            boxes[i] = {t[i]};
+            box_of[i] = &boxes[i];
+        }
+        const auto v = b_.collect(c.origin, r, box_of,
+                                  [&](const FdValue* x) { return meaning_.holds(ci, x); });
+        if (v.never)
+            throw CompileInfeasible{c.origin + " forbids the values its variables are fixed to"};
+        if (v.flat.empty()) continue;
+        if (first || v.slots != all.slots) {
+            if (!first) b_.emit(c.origin, all);
+            all = v;
+            first = false;
+            continue;
+        }
+        // Same variables: each tuple adds its one value per variable.
+        for (std::size_t k = 0; k < v.slots.size(); ++k) {
+            all.values[k].push_back(v.values[k][0]);
+            all.flat.push_back(static_cast<unsigned>(all.values[k].size() - 1));
+        }
+    }
+    if (!first) b_.emit(c.origin, all);
+}
+
+void Compiler::clause(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    // Only the values that make every literal false can break it: one node.
+    const std::vector<int> r = roles(c);
+    std::vector<std::vector<FdValue>> falsify(r.size());
+    std::vector<const std::vector<FdValue>*> box_of(r.size());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        for (FdValue a : b_.values(r[i]))
+            if ((a != 0) == (i >= c.npos)) falsify[i].push_back(a);
+        box_of[i] = &falsify[i];
+    }
+    b_.emit(c.origin, b_.collect(c.origin, r, box_of,
+                                 [&](const FdValue* x) { return meaning_.holds(ci, x); }));
+}
+
+void Compiler::compile(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    using Kind = FdConstraint::Kind;
+    switch (c.kind) {
+    case Kind::Linear:
+        return linear(ci);
+    case Kind::LinearReif:
+        return linear_reif(ci);
+    case Kind::AllDifferent:
+        return all_different(c);
+    case Kind::Count:
+        return count(ci);
+    case Kind::CountVar:
+        return count_var(ci);
+    case Kind::ElementVar:
+        return element_var(ci);
+    case Kind::Table:
+        return table(ci);
+    case Kind::Clause:
+        return clause(ci);
+    case Kind::Element:
+    case Kind::Relation:
+        return by_meaning(ci);
+    }
+}
+
+void Compiler::bind() {
+    const std::size_t n = model_.vars().size();
+    out_.bindings.assign(n, FdBinding());
+    for (std::size_t v = 0; v < n; ++v) {
+        FdBinding& bd = out_.bindings[v];
+        const int s = slot(FdVar(v));
+        if (b_.in_problem(s)) {
+            bd.csp_var = static_cast<int>(b_.csp(s));
+            bd.values = b_.numbering(s);
+        } else {
+            bd.fixed = b_.values(s).front();
+            if (!b_.fixed(s)) {
+                bd.free = true;
+                bd.values = b_.values(s);
+            }
+        }
+    }
+}
+
+void Compiler::run() {
+    plan_universes();
+    const auto& cs = model_.constraints();
+    for (std::size_t ci = 0; ci < cs.size(); ++ci)
+        if (!presolve_.done(ci)) compile(ci);
+    // The objective stays a variable of the problem, so that its bound can be tightened.
+    if (model_.goal() != FdModel::Goal::Satisfy && model_.objective() >= 0 &&
+        !b_.fixed(slot(model_.objective())))
+        b_.csp(slot(model_.objective()));
+    bind();
+    std::size_t free = 0;
+    for (const FdBinding& bd : out_.bindings)
+        free += bd.free;
+    if (free > 0)
+        out_.notes.push_back(std::to_string(free) +
+                             " variables are in no constraint and take any value of their domain");
+}
+
+} // namespace
+
+bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, std::string& error) {
+    out = Compiled();
+    const ConstraintMeaning meaning(model);
+    Presolve presolve(model, meaning);
+    std::string reason;
+    const auto unsatisfiable = [&](const std::string& why) {
+        std::vector<std::string> notes = std::move(out.notes);
+        out = Compiled();
+        out.notes = std::move(notes);
+        out.unsatisfiable = true;
+        out.unsat_reason = why;
+        out.bindings.resize(model.vars().size());
+        for (std::size_t v = 0; v < model.vars().size(); ++v)
+            if (!model.vars()[v].domain.empty())
+                out.bindings[v].fixed = model.vars()[v].domain.front();
+        return true;
+    };
+    if (!presolve.run(reason, out.notes)) return unsatisfiable(reason);
+    try {
+        Compiler compiler(model, meaning, presolve, limits, out);
+        compiler.run();
+    } catch (const CompileInfeasible& u) {
+        return unsatisfiable(u.reason);
+    } catch (const CompileRefusal& r) {
+        error = r.message;
+        out = Compiled();
+        return false;
+    }
+    return true;
+}
+
+FdValue model_value(const Compiled& c, FdVar v, const std::vector<unsigned>& labels) {
+    const FdBinding& b = c.bindings[static_cast<std::size_t>(v)];
+    if (b.csp_var < 0) return b.fixed;
+    return b.values[labels[static_cast<std::size_t>(b.csp_var)]];
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+#include <vector>
+
+#include "compiler/fd_model.h"
+
+// What a recorded constraint means, on values: the one definition that presolve and the
+// enumeration of small scopes both follow.
+
+// The model variables a constraint reads, in the order its values are given to
+// ConstraintMeaning::holds: `vars`, then `target` when set, then `index` when set.
+std::vector<FdVar> involved_vars(const FdConstraint& c);
+
+// Wide enough for any sum of products of two long longs that a model can hold.
+using FdWide = __int128;
+
+bool rel_holds(FdWide lhs, FdRel rel, FdWide rhs);
+
+class ConstraintMeaning {
+  public:
+    explicit ConstraintMeaning(const FdModel& model);
+
+    // Whether constraint `ci` holds for the values of involved_vars(), in that order.
+    bool holds(std::size_t ci, const FdValue* values) const;
+
+  private:
+    const FdModel& model_;
+    // Table constraints' tuples, sorted once (empty for the other kinds).
+    std::vector<std::vector<std::vector<FdValue>>> sorted_tuples_;
+};
