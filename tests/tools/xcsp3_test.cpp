@@ -69,11 +69,26 @@ std::set<A> solutions_of(const Xcsp3Conversion& c) {
         checks[*std::max_element(card.vars.begin(), card.vars.end())].push_back(
             [&](const std::vector<unsigned>& x) { return counted(card, x) >= card.bound; });
 
+    // A variable in no constraint that is left may take any of its values.
+    const auto add_free = [&c](const A& bound, std::set<A>& found) {
+        std::vector<A> all{bound};
+        for (std::size_t v = 0; v < c.names.size(); ++v) {
+            if (!c.bindings[v].free) continue;
+            std::vector<A> more;
+            for (const A& a : all)
+                for (FdValue value : c.bindings[v].values) {
+                    more.push_back(a);
+                    more.back()[c.names[v]] = value;
+                }
+            all.swap(more);
+        }
+        found.insert(all.begin(), all.end());
+    };
     std::set<A> found;
     std::vector<unsigned> x(n, 0);
     std::function<void(std::size_t)> label = [&](std::size_t i) {
         if (i == n) {
-            found.insert(values_of(c, x));
+            add_free(values_of(c, x), found);
             return;
         }
         for (x[i] = 0; x[i] < p.domains[i]; ++x[i])
