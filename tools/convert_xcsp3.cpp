@@ -26,5 +26,20 @@ bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conve
         if (v.output) out.names.push_back(v.name);
     out.bindings = std::move(compiled.bindings);
     out.bindings.resize(out.names.size()); // the declared variables come first
+    // A declared variable that presolve fixed or left in no constraint still gets a variable
+    // of the CSP (one value, or all of them), so that the map names every variable of the
+    // instance and --map-back prints a whole solution.
+    for (std::size_t v = 0; v < out.names.size(); ++v) {
+        FdBinding& b = out.bindings[v];
+        if (b.csp_var >= 0) continue;
+        if (!b.free) b.values = {b.fixed};
+        b.free = false;
+        b.csp_var = static_cast<int>(out.problem.domains.size());
+        out.problem.domains.push_back(static_cast<unsigned>(b.values.size()));
+        MappedVariable mapped{out.names[v], {}};
+        for (FdValue value : b.values)
+            mapped.values.push_back(std::to_string(value));
+        out.map.push_back(std::move(mapped));
+    }
     return true;
 }

@@ -590,7 +590,7 @@ void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& g
         return;
     }
     if (kind == "group") {
-        if (args) throw Xcsp3Refusal(describe(node) + " inside a <group> is not supported");
+        // A group inside a group takes the arguments of its own <args>.
         pugi::xml_node templ;
         for (pugi::xml_node child : node.children())
             if (child.type() == pugi::node_element && std::string(child.name()) != "args") {
