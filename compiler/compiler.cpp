@@ -51,9 +51,34 @@ SumRange range_of(FdRel rel, FdWide rhs) {
     return r;
 }
 
+// Where a slot already stands in a list being built (no search through the list: a constraint
+// may have many thousands of variables).
+class SlotMarks {
+  public:
+    void clear(std::size_t slots) {
+        if (gen_.size() < slots) {
+            gen_.resize(slots, 0);
+            pos_.resize(slots, 0);
+        }
+        ++now_;
+    }
+    bool has(int slot) const { return gen_[std::size_t(slot)] == now_; }
+    std::size_t at(int slot) const { return pos_[std::size_t(slot)]; }
+    void put(int slot, std::size_t position) {
+        gen_[std::size_t(slot)] = now_;
+        pos_[std::size_t(slot)] = position;
+    }
+
+  private:
+    std::vector<unsigned> gen_;
+    std::vector<std::size_t> pos_;
+    unsigned now_ = 0;
+};
+
 // A sum of terms over distinct slots, with what the fixed variables add.
 struct Terms {
     std::vector<int> slots;
+    std::vector<FdWide> coefs; // of a linear sum
     std::vector<SumInput> inputs;
     FdWide constant = 0;
 };
@@ -86,19 +111,22 @@ class Compiler {
     void plan_universes();
     void compile(std::size_t ci);
     void by_meaning(std::size_t ci);
-    Terms linear_terms(const FdConstraint& c) const;
+    Terms linear_terms(const FdConstraint& c, bool with_inputs) const;
     Terms indicator_terms(const FdConstraint& c) const;
     bool count_form(const FdConstraint& c, CountForm& form) const;
     bool linear_count_form(const FdConstraint& c, CountForm& form) const;
     bool emit_count(const CountForm& form, const std::string& origin);
 
     void linear(std::size_t ci);
+    void binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& range,
+                       const std::string& origin);
     void linear_reif(std::size_t ci);
     void all_different(const FdConstraint& c);
     void count(std::size_t ci);
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
     void table(std::size_t ci);
+    void table_support(std::size_t ci);
     void clause(std::size_t ci);
     void bind();
 
@@ -109,6 +137,7 @@ class Compiler {
     Compiled& out_;
     NetworkBuilder b_;
     std::deque<std::vector<FdValue>> universes_;
+    mutable SlotMarks marks_;
 };
 
 std::vector<int> Compiler::roles(const FdConstraint& c) const {
@@ -119,11 +148,11 @@ std::vector<int> Compiler::roles(const FdConstraint& c) const {
 }
 
 double Compiler::scope_product(const FdConstraint& c) const {
-    std::vector<int> seen;
+    marks_.clear(b_.slot_count());
     double product = 1;
     for (int s : roles(c)) {
-        if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
-        seen.push_back(s);
+        if (marks_.has(s)) continue;
+        marks_.put(s, 0);
         product *= static_cast<double>(b_.values(s).size());
         if (product > 1e300) break;
     }
@@ -138,32 +167,35 @@ void Compiler::by_meaning(std::size_t ci) {
     b_.emit(c.origin, v);
 }
 
-Terms Compiler::linear_terms(const FdConstraint& c) const {
+Terms Compiler::linear_terms(const FdConstraint& c, bool with_inputs) const {
     Terms t;
     std::vector<FdWide> coef;
+    marks_.clear(b_.slot_count());
     for (std::size_t i = 0; i < c.vars.size(); ++i) {
         const int s = slot(c.vars[i]);
         if (b_.fixed(s)) {
             t.constant += FdWide(c.coefs[i]) * b_.values(s)[0];
             continue;
         }
-        const auto at = std::find(t.slots.begin(), t.slots.end(), s);
-        if (at == t.slots.end()) {
-            t.slots.push_back(s);
-            coef.push_back(c.coefs[i]);
-        } else {
-            coef[std::size_t(at - t.slots.begin())] += c.coefs[i];
+        if (marks_.has(s)) {
+            coef[marks_.at(s)] += c.coefs[i];
+            continue;
         }
+        marks_.put(s, t.slots.size());
+        t.slots.push_back(s);
+        coef.push_back(c.coefs[i]);
     }
     std::vector<int> kept;
     for (std::size_t k = 0; k < t.slots.size(); ++k) {
         if (coef[k] == 0) continue;
+        kept.push_back(t.slots[k]);
+        t.coefs.push_back(coef[k]);
+        if (!with_inputs) continue;
         SumInput in;
         in.slot = t.slots[k];
         in.values = b_.values(t.slots[k]);
         for (FdValue v : in.values)
             in.term.push_back(coef[k] * v);
-        kept.push_back(t.slots[k]);
         t.inputs.push_back(std::move(in));
     }
     t.slots.swap(kept);
@@ -173,19 +205,20 @@ Terms Compiler::linear_terms(const FdConstraint& c) const {
 Terms Compiler::indicator_terms(const FdConstraint& c) const {
     Terms t;
     std::vector<int> times;
+    marks_.clear(b_.slot_count());
     for (FdVar v : c.vars) {
         const int s = slot(v);
         if (b_.fixed(s)) {
             t.constant += std::binary_search(c.values.begin(), c.values.end(), b_.values(s)[0]);
             continue;
         }
-        const auto at = std::find(t.slots.begin(), t.slots.end(), s);
-        if (at == t.slots.end()) {
-            t.slots.push_back(s);
-            times.push_back(1);
-        } else {
-            ++times[std::size_t(at - t.slots.begin())];
+        if (marks_.has(s)) {
+            ++times[marks_.at(s)];
+            continue;
         }
+        marks_.put(s, t.slots.size());
+        t.slots.push_back(s);
+        times.push_back(1);
     }
     for (std::size_t k = 0; k < t.slots.size(); ++k) {
         SumInput in;
@@ -203,6 +236,7 @@ bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
     form = CountForm();
     form.values = c.values;
     FdWide constant = 0;
+    marks_.clear(b_.slot_count());
     for (FdVar v : c.vars) {
         const int s = slot(v);
         const std::vector<FdValue>& d = b_.values(s);
@@ -214,8 +248,8 @@ bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
             ++constant;
             continue;
         }
-        if (std::find(form.slots.begin(), form.slots.end(), s) != form.slots.end())
-            return false; // counted twice: not one record
+        if (marks_.has(s)) return false; // counted twice: not one record
+        marks_.put(s, 0);
         form.slots.push_back(s);
     }
     const SumRange r = range_of(c.rel, FdWide(c.rhs) - constant);
@@ -228,11 +262,14 @@ bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
 
 // A linear constraint over 0/1 variables with one coefficient for all is a count of ones.
 bool Compiler::linear_count_form(const FdConstraint& c, CountForm& form) const {
-    const Terms t = linear_terms(c);
+    if (c.vars.size() < 3) return false;
+    const Terms t = linear_terms(c, false);
     if (t.slots.size() < 3) return false;
-    const FdWide k = t.inputs[0].term.back() - t.inputs[0].term.front();
-    for (const SumInput& in : t.inputs)
-        if (in.values != std::vector<FdValue>{0, 1} || in.term[1] != k) return false;
+    const FdWide k = t.coefs[0];
+    for (std::size_t i = 0; i < t.slots.size(); ++i) {
+        const std::vector<FdValue>& d = b_.values(t.slots[i]);
+        if (t.coefs[i] != k || d.size() != 2 || d[0] != 0 || d[1] != 1) return false;
+    }
     form = CountForm();
     form.slots = t.slots;
     form.values = {1};
@@ -335,20 +372,18 @@ void Compiler::plan_universes() {
 
 void Compiler::linear(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
-    Terms t = linear_terms(c);
+    Terms t = linear_terms(c, false);
     const SumRange range = range_of(c.rel, FdWide(c.rhs) - t.constant);
-    if (t.inputs.empty()) {
+    if (t.slots.empty()) {
         if (!range.allows(0)) throw CompileInfeasible{c.origin + " cannot hold"};
         return;
     }
-    if (t.inputs.size() == 1) return by_meaning(ci);
+    if (t.slots.size() == 1) return by_meaning(ci);
     CountForm form;
     if (linear_count_form(c, form) && emit_count(form, c.origin)) return;
-    if (t.inputs.size() == 2) {
-        PartialSums pairs(b_, std::move(t.inputs), range, false, c.origin);
-        pairs.build();
-        return;
-    }
+    if (t.slots.size() == 2)
+        return binary_linear(t.slots[0], t.coefs[0], t.slots[1], t.coefs[1], range, c.origin);
+    t = linear_terms(c, true);
     // Enumerated directly, or through partial sums: whichever makes fewer nodes.
     std::string refused;
     std::unique_ptr<PartialSums> chain;
@@ -368,10 +403,60 @@ void Compiler::linear(std::size_t ci) {
     chain->build();
 }
 
+// a*x + b*y within `range`: for each value of x the values of y that break it are a prefix, a
+// suffix and at most one more, found by search (x != y costs one pair per shared value).
+void Compiler::binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& range,
+                             const std::string& origin) {
+    const std::vector<FdValue>& dx = b_.values(x);
+    const std::vector<FdValue>& dy = b_.values(y);
+    const auto at_least = [&](FdWide v) { // first position of dy with a value >= v
+        if (v > dy.back()) return dy.size();
+        if (v < dy.front()) return std::size_t(0);
+        return std::size_t(std::lower_bound(dy.begin(), dy.end(), FdValue(v)) - dy.begin());
+    };
+    const auto visit = [&](auto&& forbid) {
+        for (std::size_t i = 0; i < dx.size(); ++i) {
+            const FdWide l = a * dx[i];
+            // b*y in [lo - l, hi - l]
+            FdWide ylo = -WIDE_INF, yhi = WIDE_INF;
+            const FdWide tlo = range.lo - l, thi = range.hi - l;
+            const bool lo_open = range.lo <= -WIDE_INF / 2, hi_open = range.hi >= WIDE_INF / 2;
+            if (b > 0) {
+                if (!lo_open) ylo = ceil_div(tlo, b);
+                if (!hi_open) yhi = floor_div(thi, b);
+            } else {
+                if (!hi_open) ylo = ceil_div(thi, b);
+                if (!lo_open) yhi = floor_div(tlo, b);
+            }
+            const std::size_t begin = at_least(ylo), end = yhi >= ylo ? at_least(yhi + 1) : begin;
+            for (std::size_t j = 0; j < begin; ++j)
+                forbid(i, j);
+            for (std::size_t j = std::max(begin, end); j < dy.size(); ++j)
+                forbid(i, j);
+            if (range.has_excluded && (range.excluded - l) % b == 0) {
+                const FdWide v = (range.excluded - l) / b;
+                const std::size_t j = at_least(v);
+                if (j >= begin && j < end && dy[j] == v) forbid(i, j);
+            }
+        }
+    };
+    double count = 0;
+    visit([&](std::size_t, std::size_t) { count += 1; });
+    b_.check_tuples(origin, count);
+    b_.check_room(origin, count);
+    std::vector<std::pair<unsigned, unsigned>> pairs;
+    pairs.reserve(static_cast<std::size_t>(count));
+    visit([&](std::size_t i, std::size_t j) {
+        pairs.push_back({b_.label_at(x, i), b_.label_at(y, j)});
+    });
+    b_.forbid_pairs(origin, x, y, pairs);
+}
+
 void Compiler::linear_reif(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
-    Terms t = linear_terms(c);
-    if (small(c) || t.inputs.size() < 2) return by_meaning(ci);
+    if (small(c)) return by_meaning(ci);
+    Terms t = linear_terms(c, true);
+    if (t.inputs.size() < 2) return by_meaning(ci);
     PartialSums chain(b_, std::move(t.inputs), SumRange{-WIDE_INF, WIDE_INF}, true, c.origin);
     chain.build();
     const FdWide constant = t.constant;
@@ -387,13 +472,15 @@ void Compiler::linear_reif(std::size_t ci) {
 void Compiler::all_different(const FdConstraint& c) {
     std::vector<FdValue> taken;
     std::vector<int> open;
+    marks_.clear(b_.slot_count());
     for (FdVar v : c.vars) {
         const int s = slot(v);
         if (b_.fixed(s)) {
             taken.push_back(b_.values(s)[0]);
         } else {
-            if (std::find(open.begin(), open.end(), s) != open.end())
+            if (marks_.has(s))
                 throw CompileInfeasible{c.origin + " needs a variable to differ from itself"};
+            marks_.put(s, 0);
             open.push_back(s);
         }
     }
@@ -412,6 +499,11 @@ void Compiler::all_different(const FdConstraint& c) {
         b_.forbid_values(c.origin, s, std::move(gone));
     }
     std::sort(holders.begin(), holders.end());
+    double records = 0; // one per value that two or more variables can take
+    for (std::size_t i = 0; i + 1 < holders.size(); ++i)
+        records += holders[i].first == holders[i + 1].first &&
+                   (i == 0 || holders[i - 1].first != holders[i].first);
+    b_.check_room(c.origin, records);
     for (std::size_t i = 0; i < holders.size();) {
         std::size_t j = i;
         while (j < holders.size() && holders[j].first == holders[i].first)
@@ -487,9 +579,73 @@ void Compiler::element_var(std::size_t ci) {
     }
 }
 
+// Allowed tuples: their complement within the domains as illegal records, or, when that is
+// larger, an auxiliary variable that names the tuple taken, tied to each variable by pairs.
+void Compiler::table_support(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    const std::vector<int> r = roles(c);
+    std::vector<int> open; // distinct slots not fixed
+    std::vector<std::size_t> open_of(r.size());
+    marks_.clear(b_.slot_count());
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        if (b_.fixed(r[i])) continue;
+        if (!marks_.has(r[i])) {
+            marks_.put(r[i], open.size());
+            open.push_back(r[i]);
+        }
+        open_of[i] = marks_.at(r[i]);
+    }
+    if (open.size() < 3) return by_meaning(ci);
+    // The tuples that the domains allow, over the open slots.
+    std::vector<std::vector<FdValue>> valid;
+    for (const std::vector<FdValue>& t : c.tuples) {
+        if (t.size() != r.size())
+            throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
+                                 " values over " + std::to_string(r.size()) + " variables"};
+        std::vector<FdValue> u(open.size());
+        std::vector<char> set(open.size(), 0);
+        bool fits = true;
+        for (std::size_t i = 0; i < r.size() && fits; ++i) {
+            const std::vector<FdValue>& d = b_.values(r[i]);
+            fits = std::binary_search(d.begin(), d.end(), t[i]);
+            if (!fits || b_.fixed(r[i])) continue;
+            const std::size_t k = open_of[i];
+            fits = !set[k] || u[k] == t[i];
+            u[k] = t[i];
+            set[k] = 1;
+        }
+        if (fits) valid.push_back(std::move(u));
+    }
+    std::sort(valid.begin(), valid.end());
+    valid.erase(std::unique(valid.begin(), valid.end()), valid.end());
+    if (valid.empty()) throw CompileInfeasible{c.origin + " allows no tuple within the domains"};
+    const double product = scope_product(c);
+    double through_index = 0;
+    for (int s : open)
+        through_index +=
+            static_cast<double>(valid.size()) * static_cast<double>(b_.values(s).size() - 1);
+    if (product <= limits_.max_tuples &&
+        product - static_cast<double>(valid.size()) <= through_index)
+        return by_meaning(ci);
+    b_.check_tuples(c.origin, through_index);
+    b_.check_room(c.origin, through_index);
+    std::vector<FdValue> numbers(valid.size());
+    std::iota(numbers.begin(), numbers.end(), 0);
+    const int which = b_.add_aux(std::move(numbers), c.origin);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        const std::vector<FdValue>& d = b_.values(open[k]);
+        std::vector<std::pair<unsigned, unsigned>> pairs;
+        for (std::size_t t = 0; t < valid.size(); ++t)
+            for (std::size_t j = 0; j < d.size(); ++j)
+                if (d[j] != valid[t][k])
+                    pairs.push_back({static_cast<unsigned>(t), b_.label_at(open[k], j)});
+        b_.forbid_pairs(c.origin, which, open[k], pairs);
+    }
+}
+
 void Compiler::table(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
-    if (c.support) return by_meaning(ci);
+    if (c.support) return table_support(ci);
     // Each forbidden tuple, over the variables that are not fixed, is one node.
     NetworkBuilder::Violations all;
     bool first = true;
@@ -587,8 +743,12 @@ void Compiler::bind() {
 void Compiler::run() {
     plan_universes();
     const auto& cs = model_.constraints();
-    for (std::size_t ci = 0; ci < cs.size(); ++ci)
-        if (!presolve_.done(ci)) compile(ci);
+    for (std::size_t ci = 0; ci < cs.size(); ++ci) {
+        if (presolve_.done(ci)) continue;
+        b_.compiling(cs[ci].origin);
+        compile(ci);
+    }
+    b_.compiling("");
     // The objective stays a variable of the problem, so that its bound can be tightened.
     if (model_.goal() != FdModel::Goal::Satisfy && model_.objective() >= 0 &&
         !b_.fixed(slot(model_.objective())))

@@ -100,3 +100,15 @@ bool ConstraintMeaning::holds(std::size_t ci, const FdValue* values) const {
     }
     return false;
 }
+
+long first_broken(const FdModel& model, const std::vector<FdValue>& values) {
+    const ConstraintMeaning meaning(model);
+    std::vector<FdValue> scope;
+    for (std::size_t ci = 0; ci < model.constraints().size(); ++ci) {
+        scope.clear();
+        for (FdVar v : involved_vars(model.constraints()[ci]))
+            scope.push_back(values[static_cast<std::size_t>(v)]);
+        if (!meaning.holds(ci, scope.data())) return static_cast<long>(ci);
+    }
+    return -1;
+}

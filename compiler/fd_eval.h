@@ -16,6 +16,10 @@ using FdWide = __int128;
 
 bool rel_holds(FdWide lhs, FdRel rel, FdWide rhs);
 
+// The first constraint of `model` that `values` (one per model variable) breaks, or -1: a
+// solution read back through compile()'s bindings can be checked against the model itself.
+long first_broken(const FdModel& model, const std::vector<FdValue>& values);
+
 class ConstraintMeaning {
   public:
     explicit ConstraintMeaning(const FdModel& model);

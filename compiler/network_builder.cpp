@@ -78,8 +78,9 @@ unsigned NetworkBuilder::csp(int slot) {
                              figure_text(static_cast<double>(numbers.size())) +
                              " values, more than the limit of " +
                              std::to_string(limits_.max_domain)};
-    reserve("variable " + names_[std::size_t(slot)], 0,
-            VALUE_BYTES * static_cast<double>(numbers.size()) + RECORD_BYTES);
+    const std::string origin =
+        compiling_.empty() ? "variable " + names_[std::size_t(slot)] : compiling_;
+    reserve(origin, 0, VALUE_BYTES * static_cast<double>(numbers.size()) + RECORD_BYTES);
     at = static_cast<long long>(out_.problem.domains.size());
     out_.problem.domains.push_back(static_cast<unsigned>(numbers.size()));
     MappedVariable mv{names_[std::size_t(slot)], {}};
@@ -93,8 +94,7 @@ unsigned NetworkBuilder::csp(int slot) {
         for (std::size_t i = 0; i < numbers.size(); ++i)
             if (!std::binary_search(own.begin(), own.end(), numbers[i]))
                 holes.push_back(static_cast<unsigned>(i));
-        at_most("variable " + names_[std::size_t(slot)], {static_cast<unsigned>(at)},
-                std::move(holes), 0);
+        at_most(origin, {static_cast<unsigned>(at)}, std::move(holes), 0);
     }
     return static_cast<unsigned>(at);
 }
@@ -185,13 +185,24 @@ NetworkBuilder::collect(const std::string& origin, const std::vector<int>& roles
                         const std::vector<const std::vector<FdValue>*>& boxes,
                         const std::function<bool(const FdValue*)>& holds) const {
     Violations out;
+    // Roles on the same slot, found by sorting (a clause may have thousands of literals).
+    std::vector<std::pair<int, std::size_t>> by_slot;
+    for (std::size_t i = 0; i < roles.size(); ++i)
+        by_slot.push_back({roles[i], i});
+    std::sort(by_slot.begin(), by_slot.end());
+    std::vector<std::size_t> first_role(roles.size());
+    for (std::size_t k = 0; k < by_slot.size(); ++k)
+        first_role[by_slot[k].second] = k > 0 && by_slot[k - 1].first == by_slot[k].first
+                                            ? first_role[by_slot[k - 1].second]
+                                            : by_slot[k].second;
     std::vector<std::size_t> slot_of(roles.size());
     for (std::size_t i = 0; i < roles.size(); ++i) {
-        const auto at = std::find(out.slots.begin(), out.slots.end(), roles[i]);
-        slot_of[i] = static_cast<std::size_t>(at - out.slots.begin());
-        if (at == out.slots.end()) {
+        if (first_role[i] == i) {
+            slot_of[i] = out.slots.size();
             out.slots.push_back(roles[i]);
             out.values.push_back(values(roles[i]));
+        } else {
+            slot_of[i] = slot_of[first_role[i]];
         }
         if (boxes[i]) {
             std::vector<FdValue>& v = out.values[slot_of[i]];

@@ -41,8 +41,16 @@ class NetworkBuilder {
     }
     const std::vector<FdValue>& numbering(int slot) const { return *numbering_[std::size_t(slot)]; }
     bool in_problem(int slot) const { return csp_of_[std::size_t(slot)] >= 0; }
+    // The constraint being compiled: a refusal while its variables are made names it.
+    void compiling(const std::string& origin) { compiling_ = origin; }
     unsigned csp(int slot);                  // the problem's variable, made on first use
     unsigned label(int slot, FdValue value); // its value number; `value` is one of its values
+    // The value number of the slot's value at `position` of values().
+    unsigned label_at(int slot, std::size_t position) {
+        if (numbering_[std::size_t(slot)] == values_[std::size_t(slot)])
+            return static_cast<unsigned>(position);
+        return label(slot, values(slot)[position]);
+    }
 
     // Limits, checked before anything is built.
     void check_tuples(const std::string& origin, double tuples) const;
@@ -92,6 +100,7 @@ class NetworkBuilder {
     std::vector<std::string> names_;
     std::vector<long long> csp_of_;
     std::deque<std::vector<FdValue>> aux_values_;
+    std::string compiling_;
     double nodes_ = 0;
     double bytes_ = 0;
 };

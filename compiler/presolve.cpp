@@ -54,6 +54,7 @@ Presolve::Presolve(const FdModel& model, const ConstraintMeaning& meaning)
     done_.assign(model.constraints().size(), 0);
     queued_.assign(model.constraints().size(), 0);
     stamp_.assign(n, 0);
+    position_.assign(n, 0);
 }
 
 std::string Presolve::name(int rep) const {
@@ -308,14 +309,14 @@ bool Presolve::linear(const std::vector<FdValue>& coefs, const std::vector<FdVar
     std::vector<int> reps;
     std::vector<FdWide> k;
     ++stamp_now_;
-    std::vector<std::size_t> slot_of;
     for (std::size_t i = 0; i < vars.size(); ++i) {
         const int r = find(vars[i]);
         std::size_t at = reps.size();
         if (stamp_[std::size_t(r)] == stamp_now_) {
-            at = std::size_t(std::find(reps.begin(), reps.end(), r) - reps.begin());
+            at = position_[std::size_t(r)];
         } else {
             stamp_[std::size_t(r)] = stamp_now_;
+            position_[std::size_t(r)] = at;
             reps.push_back(r);
             k.push_back(0);
         }

@@ -61,7 +61,8 @@ class Presolve {
     std::vector<std::vector<int>> watch_; // representative -> constraints not done
     std::deque<std::size_t> queue_;
     std::vector<char> queued_;
-    std::vector<unsigned> stamp_; // scratch marks per variable
+    std::vector<unsigned> stamp_;       // scratch marks per variable
+    std::vector<std::size_t> position_; // with stamp_: where a variable stands in a list
     unsigned stamp_now_ = 0;
     double work_ = 0;
     bool out_of_work_ = false;
