@@ -650,7 +650,10 @@ void Compiler::table(std::size_t ci) {
     NetworkBuilder::Violations all;
     bool first = true;
     const std::vector<int> r = roles(c);
-    for (const std::vector<FdValue>& t : c.tuples) {
+    std::vector<std::vector<FdValue>> tuples = c.tuples; // each once
+    std::sort(tuples.begin(), tuples.end());
+    tuples.erase(std::unique(tuples.begin(), tuples.end()), tuples.end());
+    for (const std::vector<FdValue>& t : tuples) {
         if (t.size() != r.size())
             throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
                                  " values over " + std::to_string(r.size()) + " variables"};
@@ -724,6 +727,13 @@ void Compiler::compile(std::size_t ci) {
 void Compiler::bind() {
     const std::size_t n = model_.vars().size();
     out_.bindings.assign(n, FdBinding());
+    // Variables unified into one that no constraint is left on still take one value
+    // together: they keep a variable of the problem.
+    std::vector<int> members(n, 0);
+    for (std::size_t v = 0; v < n; ++v)
+        ++members[std::size_t(slot(FdVar(v)))];
+    for (std::size_t r = 0; r < n; ++r)
+        if (members[r] > 1 && !b_.fixed(int(r))) b_.csp(int(r));
     for (std::size_t v = 0; v < n; ++v) {
         FdBinding& bd = out_.bindings[v];
         const int s = slot(FdVar(v));
@@ -762,10 +772,47 @@ void Compiler::run() {
                              " variables are in no constraint and take any value of their domain");
 }
 
+// A front end's slip (a variable the model does not have, fields of different lengths) is
+// refused by the constraint's origin rather than read out of bounds.
+bool well_formed(const FdModel& model, std::string& error) {
+    const auto nvars = static_cast<FdVar>(model.vars().size());
+    using Kind = FdConstraint::Kind;
+    for (const FdConstraint& c : model.constraints()) {
+        std::string what;
+        const bool needs_target = c.kind == Kind::LinearReif || c.kind == Kind::CountVar ||
+                                  c.kind == Kind::Element || c.kind == Kind::ElementVar;
+        const bool needs_index = c.kind == Kind::Element || c.kind == Kind::ElementVar;
+        for (FdVar v : involved_vars(c))
+            if (v < 0 || v >= nvars)
+                what =
+                    "refers to variable " + std::to_string(v) + ", which the model does not have";
+        if ((c.kind == Kind::Linear || c.kind == Kind::LinearReif) &&
+            c.coefs.size() != c.vars.size())
+            what = "has " + std::to_string(c.coefs.size()) + " coefficients for " +
+                   std::to_string(c.vars.size()) + " variables";
+        if (needs_target != (c.target >= 0) || needs_index != (c.index >= 0))
+            what = "lacks its result or index variable, or has one it does not use";
+        if (c.kind == Kind::Clause && c.npos > c.vars.size())
+            what = "has more positive literals than literals";
+        if (c.kind == Kind::Relation && !c.holds) what = "has no predicate";
+        if (!what.empty()) {
+            error = c.origin + ": " + what;
+            return false;
+        }
+    }
+    if (model.goal() != FdModel::Goal::Satisfy &&
+        (model.objective() < 0 || model.objective() >= nvars)) {
+        error = "the objective is not a variable of the model";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, std::string& error) {
     out = Compiled();
+    if (!well_formed(model, error)) return false;
     const ConstraintMeaning meaning(model);
     Presolve presolve(model, meaning);
     std::string reason;
@@ -781,7 +828,7 @@ bool compile(const FdModel& model, const CompileLimits& limits, Compiled& out, s
                 out.bindings[v].fixed = model.vars()[v].domain.front();
         return true;
     };
-    if (!presolve.run(reason, out.notes)) return unsatisfiable(reason);
+    if (!presolve.run(reason, out.notes, limits.presolve)) return unsatisfiable(reason);
     try {
         Compiler compiler(model, meaning, presolve, limits, out);
         compiler.run();

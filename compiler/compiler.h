@@ -14,12 +14,33 @@
 // equalities unify variables, values and variables that no constraint can use are dropped.
 // Budgets are checked before anything is built: a constraint beyond them is refused by its
 // origin with the figure, never dropped or weakened.
+//
+// What each kind becomes (fixed variables substituted, repeated variables merged):
+// - AllDifferent: one at-most record (bound 1) per value that two or more variables can take.
+// - Count: an at-most and/or at-least record over the variables that may or may not count;
+//   a count that must avoid one value strictly inside its range goes by partial sums.
+// - Linear: one variable prunes its domain; two make forbidden pairs or a matrix, found by
+//   search per value; 0/1 variables with one coefficient make a count; three or more are
+//   enumerated as illegal tuples or summed through partial sums (auxiliary variables kept to
+//   the totals that can still reach the range), whichever makes fewer nodes.
+// - LinearReif, CountVar: enumerated when the scope is small, else a partial sum holding the
+//   total, tied to the Boolean or the count by pairs.
+// - Element: pairs between index and result. ElementVar: enumerated when small, else for each
+//   entry i the triples (index = i, vars[i] = a, result = b != a).
+// - Table: conflicts are illegal tuples (pairs when binary); supports are their complement,
+//   or an auxiliary variable naming the tuple taken, tied to each variable by pairs.
+// - Clause: one illegal tuple of the values that make every literal false.
+// - Relation: the scope's violating tuples (product within max_tuples).
+// Variables counted together share one numbering (the union of their values); a value of the
+// union outside a variable's own values is forbidden by an at-most record of bound 0. An
+// objective that is not fixed stays a variable of the problem, so a front end can tighten it.
 
 struct CompileLimits {
     double memory_bytes = 1024.0 * 1024 * 1024; // everything built together
     double max_tuples = 1e6;     // tuples enumerated for one constraint (or one piece of it)
     double max_nodes = 5e7;      // constraint nodes of the whole problem
     unsigned max_domain = 65536; // values of one variable of the problem
+    bool presolve = true;        // off: only empty domains are looked for (to compare, debug)
 };
 
 // How a model variable is read from a solution of the problem.

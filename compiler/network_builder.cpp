@@ -74,7 +74,8 @@ unsigned NetworkBuilder::csp(int slot) {
     const std::vector<FdValue>& numbers = numbering(slot);
     const std::vector<FdValue>& own = values(slot);
     if (static_cast<double>(numbers.size()) > limits_.max_domain)
-        throw CompileRefusal{"variable " + names_[std::size_t(slot)] + " would need " +
+        throw CompileRefusal{(compiling_.empty() ? "" : compiling_ + ": ") + "variable " +
+                             names_[std::size_t(slot)] + " would need " +
                              figure_text(static_cast<double>(numbers.size())) +
                              " values, more than the limit of " +
                              std::to_string(limits_.max_domain)};
@@ -165,6 +166,8 @@ void NetworkBuilder::forbid_pairs(const std::string& origin, int a, int b,
 void NetworkBuilder::forbid_values(const std::string& origin, int slot,
                                    std::vector<unsigned> labels) {
     if (labels.empty()) return;
+    std::sort(labels.begin(), labels.end());
+    labels.erase(std::unique(labels.begin(), labels.end()), labels.end());
     at_most(origin, {csp(slot)}, std::move(labels), 0);
 }
 

@@ -10,6 +10,9 @@ namespace {
 // shaved one value at a time over huge domains) stops here and is compiled as it stands.
 constexpr double PRESOLVE_WORK = 3e8;
 constexpr int UNIFY_ROUNDS = 5;
+// Scopes of up to this many open variables and tuples are pruned to supported values.
+constexpr std::size_t SUPPORT_SCOPE = 3;
+constexpr double SUPPORT_TUPLES = 4096;
 const FdWide WIDE_INF = FdWide(1) << 100;
 
 FdWide floor_div(FdWide a, FdWide b) {
@@ -166,12 +169,12 @@ void Presolve::keep_range(int rep, FdWide lo, FdWide hi, const std::string& orig
     set_domain(rep, std::move(kept), origin);
 }
 
-bool Presolve::run(std::string& reason, std::vector<std::string>& notes) {
+bool Presolve::run(std::string& reason, std::vector<std::string>& notes, bool shrink) {
     try {
         for (std::size_t v = 0; v < dom_.size(); ++v)
             if (dom_[v].empty())
                 throw Unsat{"variable " + name(static_cast<int>(v)) + " has an empty domain"};
-        for (int round = 0; round < UNIFY_ROUNDS; ++round) {
+        for (int round = 0; round < UNIFY_ROUNDS && shrink; ++round) {
             if (!unify_equalities() && round > 0) break;
             watch_all();
             propagate();
@@ -224,7 +227,15 @@ void Presolve::propagate_one(std::size_t ci) {
         if (dom_[std::size_t(r)].size() == 1 || stamp_[std::size_t(r)] == stamp_now_) continue;
         stamp_[std::size_t(r)] = stamp_now_;
         open.push_back(r);
-        if (open.size() > 1 && c.kind == FdConstraint::Kind::Relation) break;
+    }
+    // Linear and all-different have their own, cheaper pruning (a colouring has a million
+    // x != y, which support would not shrink).
+    const bool own_pruning =
+        c.kind == FdConstraint::Kind::Linear || c.kind == FdConstraint::Kind::AllDifferent;
+    if (!own_pruning && open.size() > 1 && open.size() <= SUPPORT_SCOPE &&
+        supports(ci, inv, open)) {
+        done_[ci] = 1;
+        return;
     }
     if (open.size() <= 1) {
         std::vector<FdValue> values(inv.size());
@@ -265,6 +276,52 @@ void Presolve::propagate_one(std::size_t ci) {
         break;
     }
     if (settled) done_[ci] = 1;
+}
+
+// Keeps the values of a small scope that some tuple of the domains satisfying the constraint
+// uses; true when every tuple satisfies it (nothing left to compile).
+bool Presolve::supports(std::size_t ci, const std::vector<FdVar>& inv,
+                        const std::vector<int>& open) {
+    double product = 1;
+    for (int r : open)
+        product *= static_cast<double>(dom_[std::size_t(r)].size());
+    if (product > SUPPORT_TUPLES) return false;
+    work_ += product * static_cast<double>(inv.size());
+    std::vector<std::size_t> role(inv.size()); // position in `open`, or open.size() when fixed
+    std::vector<FdValue> values(inv.size());
+    for (std::size_t i = 0; i < inv.size(); ++i) {
+        const int r = find(inv[i]);
+        role[i] = std::size_t(std::find(open.begin(), open.end(), r) - open.begin());
+        values[i] = dom_[std::size_t(r)][0];
+    }
+    std::vector<std::vector<char>> used(open.size());
+    for (std::size_t k = 0; k < open.size(); ++k)
+        used[k].assign(dom_[std::size_t(open[k])].size(), 0);
+    std::vector<std::size_t> at(open.size(), 0);
+    bool always = true;
+    for (;;) {
+        for (std::size_t i = 0; i < inv.size(); ++i)
+            if (role[i] < open.size()) values[i] = dom_[std::size_t(open[role[i]])][at[role[i]]];
+        if (meaning_.holds(ci, values.data())) {
+            for (std::size_t k = 0; k < open.size(); ++k)
+                used[k][at[k]] = 1;
+        } else {
+            always = false;
+        }
+        std::size_t k = open.size();
+        while (k-- > 0 && ++at[k] == dom_[std::size_t(open[k])].size())
+            at[k] = 0;
+        if (k == static_cast<std::size_t>(-1)) break;
+    }
+    const std::string& origin = model_.constraints()[ci].origin;
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        std::vector<FdValue> kept;
+        const std::vector<FdValue>& d = dom_[std::size_t(open[k])];
+        for (std::size_t j = 0; j < d.size(); ++j)
+            if (used[k][j]) kept.push_back(d[j]);
+        set_domain(open[k], std::move(kept), origin);
+    }
+    return always;
 }
 
 // 1 always holds, 0 never, -1 undecided (from the bounds of the domains).

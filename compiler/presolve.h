@@ -12,15 +12,16 @@
 // variable that is not fixed prunes that variable's domain and is then done; linear
 // constraints narrow bounds, reified ones fix their Boolean once the inner constraint is
 // decided, elements keep the indices and results that fit each other, and all-different
-// removes fixed values from the others. Runs to a fixpoint, or until its work bound is
-// spent (what is left is then compiled as it stands, still exactly).
+// removes fixed values from the others; a small scope keeps only the values that some
+// satisfying tuple uses, and is done when every tuple satisfies it. Runs to a fixpoint, or until
+// its work bound is spent (what is left is then compiled as it stands, still exactly).
 class Presolve {
   public:
     Presolve(const FdModel& model, const ConstraintMeaning& meaning);
 
     // false when a domain runs empty: the model has no solution; `reason` names the
-    // constraint and the variable.
-    bool run(std::string& reason, std::vector<std::string>& notes);
+    // constraint and the variable. Without `shrink`, only empty domains are looked for.
+    bool run(std::string& reason, std::vector<std::string>& notes, bool shrink = true);
 
     int rep(FdVar v) const { return parent_[static_cast<std::size_t>(v)]; }
     const std::vector<FdValue>& domain(int rep) const { return dom_[std::size_t(rep)]; }
@@ -45,6 +46,7 @@ class Presolve {
     void keep_range(int rep, FdWide lo, FdWide hi, const std::string& origin);
 
     // Kind by kind; each returns true when the constraint now always holds.
+    bool supports(std::size_t ci, const std::vector<FdVar>& inv, const std::vector<int>& open);
     bool linear(const std::vector<FdValue>& coefs, const std::vector<FdVar>& vars, FdRel rel,
                 FdValue rhs, const std::string& origin);
     int linear_status(const std::vector<FdValue>& coefs, const std::vector<FdVar>& vars, FdRel rel,

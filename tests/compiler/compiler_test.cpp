@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compiler/compiler.h"
@@ -424,14 +426,16 @@ std::vector<Case> cases() {
     return out;
 }
 
-class CompilerTable : public testing::TestWithParam<Case> {};
+class CompilerTable : public testing::TestWithParam<std::tuple<Case, bool>> {};
 
+// With presolve and without: the second compiles every constraint as it was written.
 TEST_P(CompilerTable, SolutionsAreTheModels) {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
     FdModel m;
     c.build(m);
     CompileLimits limits;
     limits.max_tuples = c.max_tuples;
+    limits.presolve = std::get<1>(GetParam());
     Compiled compiled;
     std::string error;
     ASSERT_TRUE(compile(m, limits, compiled, error)) << error;
@@ -450,8 +454,113 @@ TEST_P(CompilerTable, SolutionsAreTheModels) {
         EXPECT_EQ(first_broken(m, x) < 0, c.meaning(x));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable,
+                         testing::Combine(testing::ValuesIn(cases()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) ? "" : "NoPresolve");
+                         });
+
+// Kinds together, as models mix them: shared variables, repeated ones, unified ones, fixed
+// ones, with presolve and without, enumerated and through partial sums. The meaning is the
+// library's own check, which the table above holds to the meanings written there.
+TEST(Compiler, RandomMixedModelsKeepTheirSolutions) {
+    for (unsigned seed = 0; seed < 600; ++seed) {
+        std::mt19937 rng(seed);
+        const auto pick = [&](int n) { return static_cast<int>(rng() % unsigned(n)); };
+        FdModel m;
+        const int nv = 2 + pick(3);
+        for (int i = 0; i < nv; ++i) {
+            std::vector<FdValue> d;
+            for (FdValue v = -1; v <= 3; ++v)
+                if (pick(3)) d.push_back(v);
+            if (d.empty()) d.push_back(pick(3));
+            m.add_var("v" + std::to_string(i), d, pick(2));
+        }
+        for (int k = 0, nc = 1 + pick(4); k < nc; ++k) {
+            const int arity = 1 + pick(4);
+            std::vector<FdVar> vs;
+            std::vector<FdValue> co, u;
+            for (int i = 0; i < arity; ++i) {
+                vs.push_back(pick(nv));
+                co.push_back(pick(5) - 2);
+            }
+            const FdRel r = ALL_RELS[pick(6)];
+            const std::string o = "c" + std::to_string(k);
+            std::vector<std::vector<FdValue>> ts(1 + pick(6));
+            for (auto& t : ts)
+                for (int i = 0; i < arity; ++i)
+                    t.push_back(pick(5) - 1);
+            std::vector<FdVar> pos, neg;
+            for (FdVar v : vs)
+                (pick(2) ? pos : neg).push_back(v);
+            switch (pick(11)) {
+            case 0:
+                m.linear(co, vs, r, pick(5) - 2, o);
+                break;
+            case 1:
+                m.linear({1, -1}, {pick(nv), pick(nv)}, FdRel::Eq, 0, o);
+                break;
+            case 2:
+                m.all_different(vs, o);
+                break;
+            case 3:
+                m.count(vs, {FdValue(pick(4)), FdValue(pick(4) - 1)}, r, pick(4), o);
+                break;
+            case 4:
+                m.linear_reif(co, vs, r, pick(3) - 1, m.add_bool(""), pick(2), o);
+                break;
+            case 5:
+                m.count_var(vs, {FdValue(pick(4))}, r, pick(nv), o);
+                break;
+            case 6:
+                m.element(pick(nv), {pick(4), pick(4), pick(4)}, pick(2), pick(nv), o);
+                break;
+            case 7:
+                m.element_var(pick(nv), vs, pick(2), pick(nv), o);
+                break;
+            case 8:
+                m.table(vs, ts, pick(2), o);
+                break;
+            case 9:
+                m.clause(pos, neg, o);
+                break;
+            default:
+                m.relation(
+                    vs,
+                    [arity](const FdValue* x) {
+                        FdValue s = 0;
+                        for (int i = 0; i < arity; ++i)
+                            s = s * 3 + x[i];
+                        return s % 3 != 1;
+                    },
+                    o);
+            }
+        }
+        if (pick(3) == 0) m.linear({1, 1}, {pick(nv), m.constant(pick(3))}, FdRel::Ge, 2, "k");
+        const Solutions expected =
+            model_solutions(m, [&](const Values& x) { return first_broken(m, x) < 0; });
+        for (bool presolve : {true, false})
+            for (double tuples : {1e6, 8.0}) {
+                CompileLimits limits;
+                limits.presolve = presolve;
+                limits.max_tuples = tuples;
+                Compiled c;
+                std::string error;
+                if (!compile(m, limits, c, error)) { // only the low limit refuses
+                    ASSERT_LT(tuples, 1e6) << "seed " << seed << ": " << error;
+                    continue;
+                }
+                if (c.unsatisfiable) {
+                    ASSERT_TRUE(expected.empty()) << "seed " << seed << ": " << c.unsat_reason;
+                    continue;
+                }
+                ASSERT_EQ(compiled_solutions(m, c), expected)
+                    << "seed " << seed << (presolve ? "" : ", no presolve") << ", max_tuples "
+                    << tuples;
+            }
+    }
+}
 
 // Beyond the limits, a constraint is refused by its origin with the figure.
 struct Refusal {
@@ -502,6 +611,21 @@ TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
          [](CompileLimits& l) { l.memory_bytes = 5000; },
          "int_lin_le (m.fzn:4): the compiled problem would need at least 6.0 KB of memory, more "
          "than the limit of 5.0 KB"},
+        {"DomainOfAVariable",
+         [](FdModel& m) {
+             m.add_var("x", range(0, 99));
+             m.add_var("y", range(0, 99));
+             m.linear({1, -1}, {0, 1}, FdRel::Ne, 0, "int_ne (m.fzn:5)");
+         },
+         [](CompileLimits& l) { l.max_domain = 64; },
+         "int_ne (m.fzn:5): variable x would need 100 values, more than the limit of 64"},
+        {"AVariableTheModelDoesNotHave",
+         [](FdModel& m) {
+             m.add_var("x", range(0, 3));
+             m.linear({1, 1}, {0, 5}, FdRel::Le, 2, "int_lin_le (m.fzn:9)");
+         },
+         [](CompileLimits&) {},
+         "int_lin_le (m.fzn:9): refers to variable 5, which the model does not have"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
