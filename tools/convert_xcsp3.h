@@ -2,32 +2,29 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler.h"
 #include "support/conversion_budget.h"
 #include "support/csp_problem.h"
 #include "support/variable_map.h"
 
-// XCSP3 (CSP instances) to a CSP. Accepted: integer <var> and <array> declarations with one
-// domain of values and ranges ("0..9", "1 3 5"), <extension> with <supports> or <conflicts>
-// of any arity (stars included), <count> with constant values and a condition lt, le, ge,
-// gt or eq, and <group> and <block> around them. Everything else is refused by name.
+// XCSP3 (CSP instances) to a CSP: the instance is read into a model (xcsp3_model.h says what
+// is read and what is refused) and compiled exactly by the shared compiler (compiler.h), so
+// every solution of the CSP is a solution of the instance and the other way round.
 //
-// Each variable's values are numbered 0, 1, ... in increasing order; the map keeps the
-// original values. Unary extensions shrink domains; binary supports become matrices and
-// binary conflicts forbidden pairs; longer conflicts become illegal records, and longer
-// supports their complement within the domains (refused over a million tuples). A count
-// becomes an at-most or at-least record (or both for eq) over variables sharing a domain.
-//
-// Limits (xcsp3_text.h): <block> and <group> nest at most XCSP3_MAX_NESTING (32) deep; the
-// groups of an instance expand to at most XCSP3_LIMIT (a million) constraints, counted before
-// any is built; a variable has at most 65536 values once unary constraints have shrunk it; and
-// everything built together stays within the memory limit (conversion_budget.h).
+// Limits: those of reading (xcsp3_model.h), then the compiler's, refused with the constraint
+// that passed them: tuples enumerated for one constraint (a million), constraint nodes, a
+// CSP file's 65536 values per variable, and the memory limit (conversion_budget.h) for
+// reading and compiling together.
 
 struct Xcsp3Conversion {
-    CspProblem problem;             // the converted problem
-    VariableMap map;                // names and original values
-    std::vector<std::string> notes; // constraints dropped because they always hold
+    CspProblem problem;              // the converted problem
+    VariableMap map;                 // names and original values of its variables
+    std::vector<std::string> notes;  // constraints left out because they always hold, ...
+    std::vector<std::string> names;  // the instance's variables, in declaration order
+    std::vector<FdBinding> bindings; // how each of them is read from a solution (compiler.h)
 };
 
-// false with "source: reason" for a file it cannot or will not convert.
+// false with "source: reason" (or the refused constraint's origin and reason) for a file it
+// cannot or will not convert.
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
                    std::string& error, double memory_limit = CONVERSION_MEMORY_LIMIT);

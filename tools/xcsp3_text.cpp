@@ -1,5 +1,6 @@
 #include "tools/xcsp3_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -90,32 +91,44 @@ std::vector<std::vector<long long>> parse_tuples(const std::string& text, std::s
     return tuples;
 }
 
-void parse_condition(const std::string& text, std::string& op, long long& k,
+void split_condition(const std::string& text, std::string& op, std::string& operand,
                      const std::string& what) {
     const std::string c = without_spaces(text);
     const std::size_t comma = c.find(',');
     if (c.size() < 5 || c.front() != '(' || c.back() != ')' || comma == std::string::npos)
         throw Xcsp3Refusal(what + ": the condition \"" + text + "\" is not (operator,value)");
     op = c.substr(1, comma - 1);
-    if (op != "lt" && op != "le" && op != "ge" && op != "gt" && op != "eq")
-        throw Xcsp3Refusal(what + ": the operator " + op +
-                           " is not supported (lt, le, ge, gt and eq are)");
-    k = parse_integer(c.substr(comma + 1, c.size() - comma - 2), what + " (the condition's value)");
+    operand = c.substr(comma + 1, c.size() - comma - 2);
+    if (operand.empty())
+        throw Xcsp3Refusal(what + ": the condition \"" + text + "\" is not (operator,value)");
 }
 
-std::string substitute(const std::string& text, const std::vector<std::string>& args) {
+std::size_t arguments_used(const std::string& text) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '%' || !std::isdigit(static_cast<unsigned char>(text[i + 1]))) continue;
+        std::size_t end = i + 1;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        const std::size_t n = std::stoul(text.substr(i + 1, std::min<std::size_t>(end - i - 1, 9)));
+        used = std::max(used, n + 1);
+        i = end - 1;
+    }
+    return used;
+}
+
+std::string substitute(const std::string& text, const std::vector<std::string>& args,
+                       std::size_t rest) {
     std::string out;
-    std::size_t highest_used = 0;
-    bool any_used = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 4, "%...") == 0) {
+            for (std::size_t a = rest; a < args.size(); ++a)
+                out += args[a] + ' ';
+            i += 3;
+            continue;
+        }
         if (text[i] != '%' || i + 1 >= text.size() ||
             !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-            if (text.compare(i, 4, "%...") == 0) {
-                for (std::size_t a = any_used ? highest_used + 1 : 0; a < args.size(); ++a)
-                    out += args[a] + ' ';
-                i += 3;
-                continue;
-            }
             out += text[i];
             continue;
         }
@@ -126,8 +139,6 @@ std::string substitute(const std::string& text, const std::vector<std::string>& 
         if (n >= args.size())
             throw Xcsp3Refusal("group: %" + std::to_string(n) + " has no argument in <args>");
         out += args[n];
-        highest_used = any_used ? std::max(highest_used, n) : n;
-        any_used = true;
         i = end - 1;
     }
     return out;

@@ -34,10 +34,14 @@ std::vector<long long> parse_integers(const std::string& text, const std::string
 std::vector<std::vector<long long>> parse_tuples(const std::string& text, std::size_t arity,
                                                  const std::string& what);
 
-// "(op,k)" with op one of lt le ge gt eq and k an integer.
-void parse_condition(const std::string& text, std::string& op, long long& k,
+// "(op,operand)" split into its two parts (spaces removed); the caller reads them.
+void split_condition(const std::string& text, std::string& op, std::string& operand,
                      const std::string& what);
 
-// %0, %1, ... replaced by the arguments of a group's <args>, %... by the ones after the
-// highest %i used.
-std::string substitute(const std::string& text, const std::vector<std::string>& args);
+// One past the highest %i in a group's template (0 when none): where %... starts.
+std::size_t arguments_used(const std::string& text);
+
+// %0, %1, ... replaced by the arguments of a group's <args>, %... by those from `rest` on
+// (arguments_used() of the whole template).
+std::string substitute(const std::string& text, const std::vector<std::string>& args,
+                       std::size_t rest);

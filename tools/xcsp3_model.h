@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+#include <string>
+#include <vector>
+
+#include "compiler/fd_model.h"
+#include "support/conversion_budget.h"
+
+// An XCSP3 instance read into an FdModel, for compile() (compiler.h) to turn into a CSP.
+//
+// Read: integer <var> and <array> declarations (one domain of values and ranges per
+// declaration, "as" for a copy), and the constraints of XCSP3-core over them: extension
+// (supports or conflicts, stars), intension (xcsp3_expr.h), allDifferent (with except),
+// allEqual, sum (constant coefficients), count, nValues, cardinality, element (startIndex),
+// minimum, maximum, ordered, instantiation, regular, mdd and channel; conditions lt le ge gt
+// eq ne over an integer or a variable, and in over a range; lists with arrays and ranges
+// ("x[]", "x[2..4]", "m[][0]"); <group> with %0, %1, ... and %..., and <block>.
+// Refused by name and place: everything else, among it other variable types, reification
+// attributes, several lists or matrices in one constraint, and objectives (the CSP written
+// is a satisfaction problem; an empty <objectives> is ignored).
+//
+// The declared variables come first in the model, in declaration order, named as written
+// ("q[3]", "m[1][0]") and marked for output; variables a decomposition introduces follow
+// unnamed. Unary extensions and instantiations shrink domains as they are read.
+//
+// Limits (xcsp3_text.h): <block> and <group> nest at most XCSP3_MAX_NESTING (32) deep; the
+// groups of an instance expand to at most XCSP3_LIMIT (a million) constraints, counted before
+// any is built; a variable has at most 65536 values once unary constraints have shrunk it;
+// an expression nests at most XCSP3_MAX_EXPRESSION_DEPTH deep; and everything read stays
+// within the memory limit (conversion_budget.h).
+
+struct Xcsp3Model {
+    FdModel model;
+    std::vector<std::string> notes; // constraints left out because they always hold
+    double memory_used = 0;         // estimated bytes of what reading built
+};
+
+// false with "source: reason" for a file it cannot or will not read.
+bool read_xcsp3(const std::string& xml, const std::string& source, Xcsp3Model& out,
+                std::string& error, double memory_limit = CONVERSION_MEMORY_LIMIT);
