@@ -79,15 +79,7 @@ WorkEstimate estimate_work(const GeneratorParameters& p) {
 std::string size_text(double bytes) {
     char text[64];
     if (bytes >= 1e21) {
-        // "3.9e46 bytes": the exponent without sign or leading zeros.
-        const int exponent = static_cast<int>(std::floor(std::log10(bytes)));
-        double mantissa = bytes / std::pow(10.0, exponent);
-        int shown = exponent;
-        if (mantissa >= 9.95) {
-            mantissa /= 10;
-            ++shown;
-        }
-        std::snprintf(text, sizeof text, "%.1fe%d bytes", mantissa, shown);
+        std::snprintf(text, sizeof text, "%.1e bytes", bytes);
         return text;
     }
     const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};

@@ -19,7 +19,7 @@ double illegal_combinations(int n);
 // Estimate for the kinds that are included; the parameters are assumed to pass the checks.
 WorkEstimate estimate_work(const GeneratorParameters& p);
 
-// "2.4 GB"; beyond exabytes "3.9e46 bytes", so that any estimate reads at a glance.
+// "2.4 GB"; beyond exabytes "3.9e+46 bytes", so that any estimate reads at a glance.
 std::string size_text(double bytes);
 
 // The refusal of a generation estimated larger than `limit` bytes, before its first byte:

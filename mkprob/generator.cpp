@@ -41,14 +41,14 @@ constexpr double LARGE_BYTES = 50e6;
 // Work units of one slice: a few milliseconds, so that events are handled between slices.
 constexpr std::uint64_t SLICE_BUDGET = 50000;
 
-// A count of any size at a glance: whole up to 15 digits, "3.9e46" beyond.
+// A count of any size at a glance: whole up to 15 digits, "3.9e+46" beyond.
 std::string count_text(double count) {
     char text[64];
     if (count < 1e15) {
         std::snprintf(text, sizeof text, "%.0f", count);
         return text;
     }
-    const std::string bytes = size_text(count); // "3.9e46 bytes"
+    const std::string bytes = size_text(count); // "3.9e+46 bytes"
     return bytes.substr(0, bytes.find(' '));
 }
 

@@ -441,8 +441,8 @@ TEST_F(GeneratorWindow, GenerationLargerThanTheFreeSpaceIsRefused) {
     ASSERT_EQ(notices.size(), 1u) << "no refusal";
     const std::vector<std::string>& lines = notices[0].lines;
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[0],
-                                 std::regex("The file would be about [0-9]\\.[0-9]e4[0-9] bytes,")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex("The file would be about [0-9]\\.[0-9]e\\+4[0-9] bytes,")))
         << lines[0];
     EXPECT_EQ(lines[1].rfind("more than the free space on the file system of temp.csp (", 0), 0u)
         << lines[1];
