@@ -139,6 +139,7 @@ void VorixApp::createFileWindow() {
     fileframe->set_icon(iconfile_bits);
     // Leaving the chooser through the window manager is leaving it without a file: Cancel.
     fileframe->on_close([this] { cancel_notify_proc(); });
+    fileframe->close_on_escape(true);
 
     if (!getcwd(dirname, sizeof dirname)) dirname[0] = '\0';
     std::string start = dirname;
