@@ -16,6 +16,7 @@
 #include <string>
 
 #include "display/viewport.h"
+#include "windows/canvas_zoom.h"
 #include "windows/energy_ring.h"
 
 class VORIX;
@@ -105,6 +106,8 @@ class VorixApp {
 
     void add_view_menu();                     // after the Model choice
     void view_selected(const char* entry);    // "Zoom In", "Zoom Out", "Fit to Window"
+    void zoom_main_view(int steps);           // Ctrl+plus and Ctrl+minus: about the middle
+    PictureMap network_picture_map() const;   // keeps a node in place through a zoom
     void main_view_changed();                 // bars, footer and a full repaint
     void scroll_main_view(int left, int top); // the scroll bars moved
     void show_right_footer();                 // report file name, then the zoom factor

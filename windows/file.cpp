@@ -82,6 +82,8 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     start_new_run();
     repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
+    // A "Saved ..." of the problem before is no news about this one.
+    frame->set_footer_left("");
     fileframe->hide();
     activate_buttons();
 }
@@ -101,7 +103,10 @@ void VorixApp::open_report(const char* path) {
     if (!network->open_report_file(path)) {
         could_not_open(path);
         switch_record_off();
+        return;
     }
+    // The header line is on the disk at once, whether or not a record ever follows it.
+    network->report.flush();
 }
 
 // A row chosen twice in a row is opened, as if OK were pressed.

@@ -58,6 +58,7 @@ void VorixApp::close_problem() {
 // The windows stop showing a problem that is no longer loaded.
 void VorixApp::forget_problem() {
     frame->set_title("VORIX V1.0");
+    frame->set_footer_left("");
     inactivate_buttons();
     energy.reset();
     repaint_canvas();
@@ -104,6 +105,7 @@ void VorixApp::createMainWindow() {
         repaint_proc(canvas, window, display, window);
     });
     canvas->on_event([this](const tk::CanvasEvent& event) { event_proc(event); });
+    canvas->set_help("vorix:Network View");
 
     load_main_fonts();
     Display* display = tk::open_display();
