@@ -51,11 +51,6 @@ void draw_graph(VORIX& network, const Surface& s) {
     }
 }
 
-void VORIX::draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
-                                  GC gc) {
-    draw_graph(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
-}
-
 void draw_constraint_graph_picture(VORIX& network, const Surface& s, const unsigned long* pixels) {
     if (!network.loaded) return;
     Display* display = s.display;

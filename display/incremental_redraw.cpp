@@ -63,15 +63,3 @@ void draw_changed_label_nodes(VORIX& network, const Surface& s) {
         if (wipe && before > now) repaint_node(s, label_box(labels, v, before), white, black);
     }
 }
-
-void VORIX::draw_changed_constraints(unsigned long window, Display* display, unsigned long drawable,
-                                     GC gc) {
-    draw_changed_constraint_nodes(
-        *this, Surface{display, drawable, gc, read_canvas_view(display, window)});
-}
-
-void VORIX::draw_changed_variables(unsigned long window, Display* display, unsigned long drawable,
-                                   GC gc) {
-    draw_changed_label_nodes(*this,
-                             Surface{display, drawable, gc, read_canvas_view(display, window)});
-}

@@ -99,26 +99,3 @@ void draw_label_nodes(VORIX& network, const Surface& s) {
         if (shows_outline(s, outline)) draw_cluster_outline(s, outline);
     }
 }
-
-void VORIX::draw_constraints(unsigned long window, Display* display, unsigned long drawable,
-                             GC gc) {
-    draw_constraint_nodes(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
-}
-
-void VORIX::draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc) {
-    draw_label_nodes(*this, Surface{display, drawable, gc, read_canvas_view(display, window)});
-}
-
-int VORIX::set_show_connections() {
-    Islist_iter<Constraint> next(constraints);
-    for (Constraint* node = next(); node; node = next())
-        node->show_connections = 1;
-    return 1;
-}
-
-int VORIX::unset_show_connections() {
-    Islist_iter<Constraint> next(constraints);
-    for (Constraint* node = next(); node; node = next())
-        node->show_connections = 0;
-    return 1;
-}

@@ -22,12 +22,6 @@ void show_in_footer(const char* line) {
 
 } // namespace
 
-int VORIX::find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
-                           int x, int y, int mode) {
-    if (mode < 0 || mode > 2) return 0;
-    return pick_constraint(*this, window, display, drawable, gc, x, y, static_cast<PickMode>(mode));
-}
-
 int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
                     GC gc, int x, int y, PickMode mode) {
     return pick_constraint(
@@ -74,10 +68,6 @@ int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMo
     }
     }
     return 0;
-}
-
-int VORIX::find_node(unsigned long window, Display* display, unsigned long, GC, int x, int y) {
-    return pick_label(*this, read_canvas_view(display, window), x, y);
 }
 
 bool in_constraint_area(const CanvasView& view, int y) {

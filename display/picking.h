@@ -7,7 +7,7 @@
 class VORIX;
 
 // SELECT toggles the node's connection lines, ADJUST shows its line in the left footer, MENU
-// explains it; the numbers are those of VORIX::find_constraint's mode.
+// explains it.
 enum class PickMode { Toggle = 0, Inspect = 1, Explain = 2 };
 
 // The constraint node under (x, y) picked in that mode: 1 when a node was hit (or the view

@@ -105,3 +105,17 @@ int VORIX::network_energy() const {
 int VORIX::network_violated() const {
     return static_cast<int>(live.violated().size());
 }
+
+int VORIX::set_show_connections() {
+    Islist_iter<Constraint> next(constraints);
+    for (Constraint* node = next(); node; node = next())
+        node->show_connections = 1;
+    return 1;
+}
+
+int VORIX::unset_show_connections() {
+    Islist_iter<Constraint> next(constraints);
+    for (Constraint* node = next(); node; node = next())
+        node->show_connections = 0;
+    return 1;
+}

@@ -16,12 +16,6 @@
 class Variable;
 class Constraint;
 
-// Xlib types, declared here so that the engine does not need the X headers.
-struct _XDisplay;
-typedef struct _XDisplay Display;
-struct _XGC;
-typedef struct _XGC* GC;
-
 // The whole network: label nodes, constraint nodes, the per-variable tables that tie them
 // together, the convergence counters, the random source and the report stream. Everything a
 // run needs is here, so several networks can live in one process, each on its own thread.
@@ -101,21 +95,10 @@ class VORIX {
     void close_report_file();
     void write_report_file();
 
-    // Drawing and picking in the network view and the constraint graph (display/)
-    void draw_constraints(unsigned long window, Display* display, unsigned long drawable, GC gc);
-    void draw_changed_constraints(unsigned long window, Display* display, unsigned long drawable,
-                                  GC gc);
-    void draw_variables(unsigned long window, Display* display, unsigned long drawable, GC gc);
-    void draw_changed_variables(unsigned long window, Display* display, unsigned long drawable,
-                                GC gc);
+    // Every constraint node's connection lines shown, or none (View > Show Connections); 1.
+    // Drawing and picking are free functions over the network and a Surface (display/).
     int set_show_connections();
     int unset_show_connections();
-    int find_constraint(unsigned long window, Display* display, unsigned long drawable, GC gc,
-                        int x, int y, int mode);
-    int find_node(unsigned long window, Display* display, unsigned long drawable, GC gc, int x,
-                  int y);
-    void draw_constraint_graph(unsigned long window, Display* display, unsigned long drawable,
-                               GC gc);
 
   private:
     std::vector<unsigned> free_positions_; // scratch of gen_random_node_order

@@ -55,12 +55,3 @@ RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cyc
     r.seconds = took.count();
     return r;
 }
-
-std::string labels_text(const VORIX& network) {
-    std::string labels;
-    for (unsigned i = 0; i < network.num_variables; ++i) {
-        if (i) labels += ' ';
-        labels += std::to_string(network.variables[i]->value);
-    }
-    return labels;
-}

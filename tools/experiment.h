@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/labels_text.h"
 #include "engine/model.h"
 #include "tools/deadline.h"
 
@@ -53,6 +54,3 @@ inline unsigned long cycles_in_all(const RunRecord& r) {
 // passes, it ends the same way with time_limited set.
 RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
                    const volatile std::sig_atomic_t* stop = nullptr, Deadline* deadline = nullptr);
-
-// The labels that are on, "1 0 3 2".
-std::string labels_text(const VORIX& network);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/labels_text.h"
 #include "engine/vorix.h"
-#include "tools/experiment.h"
 #include "windows/application.h"
 #include "windows/save_file.h"
 

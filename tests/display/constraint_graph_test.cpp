@@ -42,7 +42,7 @@ TEST_F(ConstraintGraph, LegendThenDotsNumbersAndLinesFromBothEnds) {
 TEST_F(ConstraintGraph, DiagonalCellGivesALineOfLengthZero) {
     // An at-most node joins each of its variables with itself as well.
     load(csp(4, 2, "9010 2 1 1\n1 3\n0\n"));
-    net.draw_constraint_graph(WINDOW, display, DRAWABLE, gc);
+    draw_graph(net, surface());
     const Calls lines = xlib_recorder::only("XDrawLine");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "XDrawLine 255 105 255 105");

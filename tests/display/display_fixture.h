@@ -11,6 +11,8 @@
 #include "constraints/constraint.h"
 #include "display/canvas_hooks.h"
 #include "display/display_globals.h"
+#include "display/surface.h"
+#include "display/view_layout.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "xlib_recorder.h"
@@ -43,6 +45,11 @@ class DisplayTest : public ::testing::Test {
     }
 
     void TearDown() override { canvas_size_hook = nullptr; }
+
+    // The paint window's whole canvas, drawn on DRAWABLE: what the view draws on unzoomed.
+    Surface surface() const {
+        return Surface{display, DRAWABLE, gc, read_canvas_view(display, WINDOW)};
+    }
 
     // n variables of d values each, then the given constraint sections.
     static std::string csp(unsigned n, unsigned d, const std::string& sections) {

@@ -1,5 +1,6 @@
 // The redraw after a cycle: only nodes whose look changed are painted again.
 #include "display_fixture.h"
+#include "display/network_view.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_P(ChangedConstraints, RepaintOnlyWhenViolationChanged) {
     Constraint* node = nodes()[0];
     node->prev_state = GetParam().prev_state;
     node->state = GetParam().state;
-    net.draw_changed_constraints(WINDOW, display, DRAWABLE, gc);
+    draw_changed_constraint_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::calls, GetParam().calls);
 }
 
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Transitions, ChangedConstraints,
 TEST_F(ChangedConstraints, ShownLinesAreDrawnAgainEveryCycle) {
     Constraint* node = nodes()[0];
     node->show_connections = 1;
-    net.draw_changed_constraints(WINDOW, display, DRAWABLE, gc);
+    draw_changed_constraint_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::calls, (Calls{"XSetForeground BLUE", "XDrawLine 425 60 265 290",
                                            "XDrawLine 425 60 385 250", "XSetForeground BLACK"}));
 }
@@ -56,10 +57,10 @@ TEST_F(DisplayTest, TooManyConstraintsAfterEveryCycleAndLabelsStillUpdated) {
     canvas_width = 90;
     load(csp(2, 2, many_binaries(60)));
     set_values({0, 1});
-    net.draw_changed_constraints(WINDOW, display, DRAWABLE, gc);
+    draw_changed_constraint_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::calls, (Calls{"XDrawString -5 100 Too many constraints"}));
     xlib_recorder::calls.clear();
-    net.draw_changed_variables(WINDOW, display, DRAWABLE, gc);
+    draw_changed_label_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::only("XFillArc").size(), 2u);
 }
 
@@ -68,7 +69,7 @@ TEST_F(DisplayTest, MovedLabelIsRedAndTheOldOneWiped) {
     load(csp(3, 4, ""));
     set_values({1, 3, 2});
     net.variables[2]->value = 0; // variable 2 moved from value 2 to value 0
-    net.draw_changed_variables(WINDOW, display, DRAWABLE, gc);
+    draw_changed_label_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::calls,
               (Calls{// unchanged variables: the label that is on is filled red again
                      "XSetForeground RED", "XFillArc 360 250 10 10 0 23040", "XSetForeground BLACK",
@@ -86,7 +87,7 @@ TEST_F(DisplayTest, LabelMovingUpIsWipedBeforeTheNewOneIsFilled) {
     load(csp(1, 4, ""));
     set_values({0});
     net.variables[0]->value = 3;
-    net.draw_changed_variables(WINDOW, display, DRAWABLE, gc);
+    draw_changed_label_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::only("XFillArc"),
               (Calls{"XFillArc 400 210 10 10 0 23040", "XFillArc 400 330 10 10 0 23040"}));
     EXPECT_EQ(xlib_recorder::only("XSetForeground")[0], "XSetForeground WHITE");

@@ -1,5 +1,6 @@
 // Full drawing of the network view, checked call by call through the Xlib recorder.
 #include "display_fixture.h"
+#include "display/network_view.h"
 #include "display/layout.h"
 
 namespace {
@@ -13,8 +14,8 @@ class NetworkView : public DisplayTest {
         load(csp(8, 4, "9000 0 2 3 1"));
         set_values({violated ? 2u : 0u, 0, 0, 1, 0, 0, 0, 0});
     }
-    void draw_constraints() { net.draw_constraints(WINDOW, display, DRAWABLE, gc); }
-    void draw_variables() { net.draw_variables(WINDOW, display, DRAWABLE, gc); }
+    void draw_constraints() { draw_constraint_nodes(net, surface()); }
+    void draw_variables() { draw_label_nodes(net, surface()); }
 };
 
 TEST_F(NetworkView, ViolatedNodeIsFilledRedThenOutlined) {

@@ -29,7 +29,7 @@ class Picking : public DisplayTest {
     int find_constraint(int x, int y, PickMode mode) {
         return pick_constraint(net, WINDOW, display, DRAWABLE, gc, x, y, mode);
     }
-    int find_node(int x, int y) { return net.find_node(WINDOW, display, DRAWABLE, gc, x, y); }
+    int find_node(int x, int y) { return pick_label(net, read_canvas_view(display, WINDOW), x, y); }
 };
 
 TEST_F(Picking, InspectModeWritesTheConstraintLine) {

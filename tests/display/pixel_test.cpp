@@ -10,6 +10,8 @@
 
 #include "constraints/constraint.h"
 #include "display/display_globals.h"
+#include "display/network_view.h"
+#include "display/view_layout.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -75,6 +77,11 @@ class NetworkViewPixels : public ::testing::Test {
         XFreePixmap(display, canvas);
     }
 
+    // The pixmap as the canvas of the view, its size read from the server.
+    Surface whole_canvas() const {
+        return Surface{display, canvas, gc, read_canvas_view(display, canvas)};
+    }
+
     void put_labels(const std::vector<unsigned>& values) {
         for (unsigned v = 0; v < net.num_variables; ++v) {
             net.variables[v]->old_value = net.variables[v]->value;
@@ -99,8 +106,8 @@ class NetworkViewPixels : public ::testing::Test {
 TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
     Islist_iter<Constraint> next(net.constraints);
     next()->init_state(net.variables);
-    net.draw_constraints(canvas, display, canvas, gc);
-    net.draw_variables(canvas, display, canvas, gc);
+    draw_constraint_nodes(net, whole_canvas());
+    draw_label_nodes(net, whole_canvas());
     EXPECT_EQ(pixel_at(425, 55), colors[RED]);    // the violated node
     EXPECT_EQ(pixel_at(265, 295), colors[RED]);   // label (0, 2), on
     EXPECT_EQ(pixel_at(265, 255), colors[WHITE]); // label (0, 1), off: a ring only
@@ -110,11 +117,11 @@ TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
 TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
     Islist_iter<Constraint> next(net.constraints);
     next()->init_state(net.variables);
-    net.draw_constraints(canvas, display, canvas, gc);
-    net.draw_variables(canvas, display, canvas, gc);
+    draw_constraint_nodes(net, whole_canvas());
+    draw_label_nodes(net, whole_canvas());
     put_labels({1, 0, 0, 1, 0, 0, 0, 0}); // variable 0 moves from 2 to 1: the node goes off
-    net.draw_changed_constraints(canvas, display, canvas, gc);
-    net.draw_changed_variables(canvas, display, canvas, gc);
+    draw_changed_constraint_nodes(net, whole_canvas());
+    draw_changed_label_nodes(net, whole_canvas());
     EXPECT_EQ(pixel_at(425, 55), colors[WHITE]);
     EXPECT_EQ(pixel_at(265, 295), colors[WHITE]); // label (0, 2)
     EXPECT_EQ(pixel_at(265, 255), colors[RED]);   // label (0, 1)

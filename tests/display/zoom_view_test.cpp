@@ -117,8 +117,8 @@ class ZoomedView : public DisplayTest {
         canvas_width = view.width;
         canvas_height = view.height;
         xlib_recorder::calls.clear();
-        net.draw_constraints(WINDOW, display, DRAWABLE, gc);
-        net.draw_variables(WINDOW, display, DRAWABLE, gc);
+        draw_constraint_nodes(net, surface());
+        draw_label_nodes(net, surface());
         return xlib_recorder::calls;
     }
 
