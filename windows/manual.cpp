@@ -11,6 +11,7 @@
 #include "windows/dialog_bitmaps/page_up_button.h"
 #include "toolkit/toolkit.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace {
 constexpr int MANUAL_ROWS = 40;
 constexpr int MANUAL_COLUMNS = 80;
 constexpr int MANUAL_POINTS = 14;
+constexpr int SMALLEST_POINTS = 11;
 const char* const MANUAL_FILE = "manual.doc";
 constexpr int MANUAL_PAGE_LINES = 40;
 
@@ -65,6 +67,15 @@ void VorixApp::createManualWindow() {
     manualframe->close_on_escape(true);
     manualpanel->fit();
     manualframe->fit();
+    // On a screen too low for a page of 14-point lines (1366 x 768), a smaller size keeps the
+    // page whole; the window still fits the screen when it opens, whatever the size.
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    for (int points = MANUAL_POINTS - 1; points >= SMALLEST_POINTS && manualframe->h() > sh - 40;
+         --points) {
+        helpsw->set_font(helpsw->textfont(), points);
+        manualframe->fit();
+    }
 }
 
 // Roman 14 when the server has it; otherwise the text keeps the window's own font.
