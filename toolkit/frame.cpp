@@ -91,7 +91,12 @@ void Frame::set_size(int width, int height) {
 }
 
 void Frame::resize(int x, int y, int w, int h) {
+    const bool new_width = w != this->w();
     Fl_Window::resize(x, y, w, h);
+    if (new_width)
+        for (Fl_Widget* part : parts_)
+            if (Panel* panel = dynamic_cast<Panel*>(part))
+                if (panel->wraps()) panel->wrap_to(w);
     layout();
 }
 

@@ -96,6 +96,8 @@ void VorixApp::createMainWindow() {
         new tk::CheckBoxes(*panel, "Record", {""}, [this](int, bool) { record_selected(); });
     pitemrecord->set_help("vorix:Record");
     panel->fit_height();
+    // A narrow window keeps every item in reach: the panel wraps to further rows.
+    panel->set_wraps(true);
 
     canvas_holder = new tk::ScrolledCanvas(*frame);
     canvas = &canvas_holder->canvas();

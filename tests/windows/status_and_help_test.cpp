@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "toolkit/help.h"
+#include "toolkit/scrolled_canvas.h"
+
+#include <FL/Fl_Check_Button.H>
 
 namespace {
 
@@ -119,6 +122,29 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
         tk::help_window_frame()->hide();
         tk::testing::pump(0.05);
     }
+}
+
+// A narrow main window keeps every control of its panel in reach: the items and the
+// Show/Hide boxes wrap to further rows, and the canvas starts below them.
+TEST_F(StatusAndHelp, NarrowMainWindowWrapsItsControls) {
+    const int wide_w = app->frame->w(), wide_h = app->frame->h();
+    const int one_height = app->panel->h();
+    app->frame->set_size(520, wide_h);
+    tk::testing::pump(0.1);
+    std::vector<Fl_Widget*> controls = {app->file, app->help, app->pitemmodel, app->view,
+                                        app->pitemrecord};
+    for (int box = 0; box < app->pitemshow->count(); ++box)
+        controls.push_back(app->pitemshow->box(box));
+    for (Fl_Widget* control : controls) {
+        EXPECT_LE(control->x() + control->w(), app->frame->w()) << control->label();
+        EXPECT_LE(control->y() + control->h(), app->panel->y() + app->panel->h())
+            << control->label();
+    }
+    EXPECT_GT(app->panel->h(), one_height);
+    EXPECT_GE(app->canvas_holder->y(), app->panel->y() + app->panel->h());
+    app->frame->set_size(wide_w, wide_h);
+    tk::testing::pump(0.1);
+    EXPECT_EQ(app->panel->h(), one_height);
 }
 
 } // namespace
