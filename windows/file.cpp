@@ -52,6 +52,14 @@ const unsigned char* glyph_bits(const char* entry) {
     }
 }
 
+// What the chooser is used for; each purpose keeps the folder it last listed.
+std::string chooser_purpose(const std::string& title) {
+    if (title == report_title) return "reports";
+    if (title == picture_chooser_title || title == solution_chooser_title)
+        return "pictures and solutions";
+    return "problems";
+}
+
 bool is_directory(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -153,6 +161,7 @@ void VorixApp::createFileWindow() {
         if (const char* path = doDirname("CSPFiles/")) start = path;
     }
     setcwd(start.c_str());
+    chooser_start_folder = dirname;
     filepanel->fit();
     fileframe->fit();
 }
@@ -174,6 +183,7 @@ int VorixApp::setcwd(const char* path) {
     }
     copy_path(dirname, path);
     pitemdir->set_value(dirname);
+    chooser_folders[chooser_purpose(fileframe->title())] = dirname;
     const int n = static_cast<int>(entries.size());
     for (int row = list_panel_item->count() - 1; row >= n; --row)
         list_panel_item->remove(row);
@@ -221,6 +231,13 @@ void VorixApp::ok_notify_proc() {
 void VorixApp::set_chooser_mode(const char* title) {
     fileframe->set_title(title);
     chooser_ok->set_label(ok_label_for(fileframe->title()));
+    // Back to the folder of this purpose (a folder gone since keeps the listing as it is).
+    const auto known = chooser_folders.find(chooser_purpose(title));
+    const std::string folder =
+        known != chooser_folders.end() ? known->second : chooser_start_folder;
+    if (!folder.empty() && folder != dirname && is_directory(folder.c_str()))
+        setcwd(folder.c_str());
+    pitemdir->set_value(dirname);
 }
 
 void VorixApp::cancel_notify_proc() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -122,6 +123,28 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
         tk::help_window_frame()->hide();
         tk::testing::pump(0.05);
     }
+}
+
+// Each purpose of the chooser keeps its own folder: a solution saved elsewhere does not move
+// File > Open away from the problems.
+TEST_F(StatusAndHelp, ProblemsAndSavedFilesKeepTheirOwnFolders) {
+    const std::string problems = TEST_FIXTURES;
+    ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    ASSERT_EQ(std::string(dirname), problems);
+    app->menu_notify_proc("Save Solution...");
+    app->pitemfile->set_value("/tmp/" + std::string(std::strrchr(scratch.c_str(), '/') + 1) +
+                              ".sol");
+    app->ok_notify_proc();
+    ASSERT_EQ(app->frame->footer_left(), "Saved " + scratch + ".sol");
+    app->menu_notify_proc("Open...");
+    EXPECT_EQ(app->pitemdir->value(), problems);
+    app->pitemfile->set_value("stuck_energy_grows.csp"); // a name of the problems' folder
+    app->ok_notify_proc();
+    EXPECT_TRUE(app->network->loaded);
+    EXPECT_TRUE(vorix_app::notices.empty());
+    app->menu_notify_proc("Save Solution...");
+    EXPECT_EQ(app->pitemdir->value(), "/tmp");
+    app->cancel_notify_proc();
 }
 
 // A narrow main window keeps every control of its panel in reach: the items and the
