@@ -98,9 +98,8 @@ void help_show(const std::string& key) {
     std::string::size_type colon = key.find(':');
     std::string title = "Help: " + (colon == std::string::npos ? key : key.substr(colon + 1));
     help.window->copy_label(title.c_str());
+    // Shown on top, it is where a window manager puts the keyboard: Return closes it there.
     help.window->show();
-    // The window takes the keyboard, so that Return closes it at once.
-    Fl::focus(help.done);
 }
 
 Fl_Window* help_window_frame() {

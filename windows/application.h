@@ -139,9 +139,8 @@ class VorixApp {
     void cancel_notify_proc();
     void set_chooser_mode(const char* title); // the title and the OK button's label
     // The folder each purpose of the chooser (problems, reports, pictures and solutions) last
-    // listed; a purpose not used yet starts where the chooser started.
+    // listed; a purpose not used yet starts where the chooser is.
     std::map<std::string, std::string> chooser_folders;
-    std::string chooser_start_folder;
 
     // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
     tk::Frame* xychartframe = nullptr;

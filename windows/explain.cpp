@@ -110,7 +110,6 @@ void VorixApp::show_expl_message(const char* text) {
     ok_button->move_to(explpanel->w() / 2, ok_button->panel_y());
     explframe->redraw();
     explframe->show();
-    Fl::focus(explframe);
 }
 
 void VorixApp::okcallback() {

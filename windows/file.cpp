@@ -161,7 +161,6 @@ void VorixApp::createFileWindow() {
         if (const char* path = doDirname("CSPFiles/")) start = path;
     }
     setcwd(start.c_str());
-    chooser_start_folder = dirname;
     filepanel->fit();
     fileframe->fit();
 }
@@ -231,12 +230,12 @@ void VorixApp::ok_notify_proc() {
 void VorixApp::set_chooser_mode(const char* title) {
     fileframe->set_title(title);
     chooser_ok->set_label(ok_label_for(fileframe->title()));
-    // Back to the folder of this purpose (a folder gone since keeps the listing as it is).
+    // Back to the folder of this purpose; a purpose not used yet starts where the chooser is
+    // (a folder gone since keeps the listing as it is).
     const auto known = chooser_folders.find(chooser_purpose(title));
-    const std::string folder =
-        known != chooser_folders.end() ? known->second : chooser_start_folder;
-    if (!folder.empty() && folder != dirname && is_directory(folder.c_str()))
-        setcwd(folder.c_str());
+    if (known != chooser_folders.end() && known->second != dirname &&
+        is_directory(known->second.c_str()))
+        setcwd(known->second.c_str());
     pitemdir->set_value(dirname);
 }
 
