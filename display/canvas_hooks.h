@@ -1,22 +1,19 @@
 #pragma once
 #include <X11/Xlib.h>
 
-#include <functional>
+// What the network view tells the window layer, and what it asks the X server.
 
-// What the network view needs from the window layer, as hooks that the window layer sets.
-// Left empty, the canvas size comes from the X server and picking results go nowhere.
+// Where picking sends what it finds: the window layer implements it and passes it in.
+class PickReporter {
+  public:
+    // An inspection line for the main window's left footer.
+    virtual void show_footer_line(const char* line) = 0;
+    // An explanation for the explanation window, which shows it (and keeps its own copy).
+    virtual void show_explanation(const char* text) = 0;
 
-// Size of the canvas's paint window; empty: the X server's size of the window (or pixmap).
-extern std::function<void(unsigned long window, int* width, int* height)> canvas_size_hook;
-
-// Shows an inspection line in the main window's left footer.
-extern std::function<void(const char* text)> left_footer_hook;
-
-// Puts an explanation into the explanation window and shows it.
-extern std::function<void(const char* text)> show_expl_message_hook;
-
-// Width and height of the paint window, through the hook or the X server (0 x 0 on failure).
-void canvas_size(Display* display, unsigned long window, int* width, int* height);
+  protected:
+    ~PickReporter() = default;
+};
 
 // Width and height of a window or pixmap as the X server has them (0 x 0 on failure).
 void server_window_size(Display* display, unsigned long window, int* width, int* height);

@@ -66,14 +66,7 @@ void draw_constraint_graph_picture(VORIX& network, const Surface& s, const unsig
     draw_graph(network, s);
 }
 
-void paint_constraint_graph(VORIX& network, unsigned long window, Display* display,
-                            unsigned long drawable, GC gc, const unsigned long* pixels) {
-    XClearWindow(display, drawable);
-    draw_constraint_graph_picture(network, window, display, drawable, gc, pixels);
-}
-
-void draw_constraint_graph_picture(VORIX& network, unsigned long window, Display* display,
-                                   unsigned long drawable, GC gc, const unsigned long* pixels) {
-    draw_constraint_graph_picture(
-        network, Surface{display, drawable, gc, read_canvas_view(display, window)}, pixels);
+void paint_constraint_graph(VORIX& network, const Surface& s, const unsigned long* pixels) {
+    XClearWindow(s.display, s.drawable);
+    draw_constraint_graph_picture(network, s, pixels);
 }

@@ -3,11 +3,6 @@
 #include <climits>
 #include <cmath>
 
-double ZoomCX;
-double ZoomCY;
-double ZoomVX;
-double ZoomVY;
-
 namespace {
 
 // Unscaled layout constants, pixels at scale 1

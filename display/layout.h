@@ -4,12 +4,6 @@
 // Drawing, incremental redraw and picking all lay the view out with them, so a node is painted
 // and picked on the same box. Coordinates are pixels of the paint window, y downwards.
 
-// Scale factors of the network view, written by every drawing and picking operation
-extern double ZoomCX; // horizontal scale of the constraint grid, at most 1
-extern double ZoomCY; // vertical scale of the constraint grid, 5 / rows
-extern double ZoomVX; // horizontal scale of the label area and of the label circles
-extern double ZoomVY; // vertical scale of the label area
-
 // A whole pixel from a double: truncation toward zero. NaN gives 0 and values past the int
 // range are clamped, so degenerate canvases give odd pictures but never undefined behaviour.
 int trunc_px(double v);
@@ -31,8 +25,8 @@ struct ConstraintGrid {
     unsigned rows;    // R, 5 to 10
     unsigned columns; // C, full columns only
     int left;         // XC, left edge of the grid
-    double zoom_x;    // ZoomCX
-    double zoom_y;    // ZoomCY
+    double zoom_x;    // horizontal scale, at most 1
+    double zoom_y;    // vertical scale, 5 / rows
     double scale;     // z, the smaller of the two zooms (zoom_y when equal): circles and picking
     bool too_many;    // zoom_x below 0.1: the grid is not drawn and cannot be picked
 };
@@ -40,8 +34,8 @@ struct ConstraintGrid {
 // Label area: one cluster (column of value circles) per variable
 struct LabelArea {
     int left;      // XV, left edge of the clusters
-    double zoom_x; // ZoomVX
-    double zoom_y; // ZoomVY
+    double zoom_x; // horizontal scale of the clusters and of the label circles
+    double zoom_y; // vertical scale
 };
 
 // Dashed capsule round one cluster

@@ -16,19 +16,10 @@ namespace {
 // The last y of the constraint area; the label area starts below it.
 constexpr int CONSTRAINT_AREA_BOTTOM = 169;
 
-void show_in_footer(const char* line) {
-    if (left_footer_hook) left_footer_hook(line);
-}
-
 } // namespace
 
-int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
-                    GC gc, int x, int y, PickMode mode) {
-    return pick_constraint(
-        network, Surface{display, drawable, gc, read_canvas_view(display, window)}, x, y, mode);
-}
-
-int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode) {
+int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode,
+                    PickReporter& reporter) {
     const CanvasSize size = virtual_size(surface.view);
     const ConstraintGrid grid = network_grid(network, size);
     network_label_area(network, size);
@@ -56,14 +47,13 @@ int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMo
         std::snprintf(line, sizeof line, "Constraint Type:%s   Weight:%d   State:%s   Firings:%d ",
                       node->isA(), node->weight, node->state >= 2 ? "ON" : "OFF",
                       static_cast<int>(node->firings));
-        show_in_footer(line);
+        reporter.show_footer_line(line);
         return 1;
     }
     case PickMode::Explain: {
-        // Kept past the call: the explanation window may hold on to the text it is given.
-        static char explanation[504];
+        char explanation[504];
         node->explain_violation(explanation, sizeof explanation);
-        if (show_expl_message_hook) show_expl_message_hook(explanation);
+        reporter.show_explanation(explanation);
         return 1;
     }
     }
@@ -74,7 +64,7 @@ bool in_constraint_area(const CanvasView& view, int y) {
     return y + view.top <= CONSTRAINT_AREA_BOTTOM;
 }
 
-int pick_label(VORIX& network, const CanvasView& view, int x, int y) {
+int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporter& reporter) {
     const LabelArea labels = network_label_area(network, virtual_size(view));
     x += view.left;
     y += view.top;
@@ -85,7 +75,7 @@ int pick_label(VORIX& network, const CanvasView& view, int x, int y) {
             char line[96];
             std::snprintf(line, sizeof line, "Total Input:%d   State:%s   Firings:%d ",
                           var.input[a], var.on(a) ? "ON" : "OFF", static_cast<int>(var.firings[a]));
-            show_in_footer(line);
+            reporter.show_footer_line(line);
             return 1;
         }
     }

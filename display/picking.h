@@ -2,6 +2,7 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include "display/canvas_hooks.h"
 #include "display/surface.h"
 
 class VORIX;
@@ -11,17 +12,15 @@ class VORIX;
 enum class PickMode { Toggle = 0, Inspect = 1, Explain = 2 };
 
 // The constraint node under (x, y) picked in that mode: 1 when a node was hit (or the view
-// shows only "too many constraints"), 0 otherwise.
-int pick_constraint(VORIX& network, unsigned long window, Display* display, unsigned long drawable,
-                    GC gc, int x, int y, PickMode mode);
+// shows only "too many constraints"), 0 otherwise. (x, y) is a point of the surface's drawable
+// (the paint window), looked up on the virtual canvas of a zoomed and scrolled view; the
+// message goes to the visible part. Lines and explanations go to the reporter.
+int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode,
+                    PickReporter& reporter);
 
-// The same on a zoomed and scrolled view: (x, y) is a point of the surface's drawable (the
-// paint window), looked up on the virtual canvas; the message goes to the visible part.
-int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMode mode);
-
-// The label under (x, y) of the view's paint window: its inspection line goes to the left
-// footer. 1 when a label was hit, 0 otherwise.
-int pick_label(VORIX& network, const CanvasView& view, int x, int y);
+// The label under (x, y) of the view's paint window: its inspection line goes to the
+// reporter's footer. 1 when a label was hit, 0 otherwise.
+int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporter& reporter);
 
 // Whether a press at y of the paint window is in the constraint area (the band above the
 // label area's top at 170 of the virtual canvas).

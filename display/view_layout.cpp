@@ -6,7 +6,7 @@
 
 CanvasSize read_canvas_size(Display* display, unsigned long window) {
     CanvasSize size{0, 0};
-    canvas_size(display, window, &size.width, &size.height);
+    server_window_size(display, window, &size.width, &size.height);
     return size;
 }
 
@@ -17,8 +17,6 @@ CanvasView read_canvas_view(Display* display, unsigned long window) {
 
 ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size) {
     const ConstraintGrid grid = layout_constraint_grid(size.width, network.num_constraints);
-    ZoomCX = grid.zoom_x;
-    ZoomCY = grid.zoom_y;
     return grid;
 }
 
@@ -27,7 +25,5 @@ LabelArea network_label_area(const VORIX& network, const CanvasSize& size) {
     // draw and any scale will do.
     const unsigned d0 = network.num_variables > 0 ? network.variables[0]->domain_size : 0;
     const LabelArea area = layout_label_area(size.width, size.height, network.num_variables, d0);
-    ZoomVX = area.zoom_x;
-    ZoomVY = area.zoom_y;
     return area;
 }

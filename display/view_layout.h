@@ -6,23 +6,25 @@
 
 class VORIX;
 
-// The layout of one drawing or picking call: the canvas size read now, the network's counts,
-// and the scale factors written to the Zoom globals as every such call must.
+// The layout of one drawing or picking call: the canvas size read now and the network's
+// counts. The scale factors are in what the layout returns.
 
 struct CanvasSize {
     int width;
     int height;
 };
 
+// The size the X server has for a window or pixmap.
 CanvasSize read_canvas_size(Display* display, unsigned long window);
 
-// The whole paint window as a view: its size read now, nothing zoomed or scrolled.
+// The whole window or pixmap as a view: its size read from the server now, nothing zoomed or
+// scrolled.
 CanvasView read_canvas_view(Display* display, unsigned long window);
 
-// Constraint grid of the network's nodes; sets ZoomCX and ZoomCY.
+// Constraint grid of the network's nodes.
 ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size);
 
-// Label area of the network's variables; sets ZoomVX and ZoomVY.
+// Label area of the network's variables.
 LabelArea network_label_area(const VORIX& network, const CanvasSize& size);
 
 // The size the layout is made for: the virtual canvas of the view.

@@ -7,10 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-char dirname[PATH_BUFFER];
-char newPath[PATH_BUFFER];
-char infoStr[PATH_BUFFER];
-
 bool copy_path(char* dst, const std::string& src) {
     if (src.size() >= static_cast<size_t>(PATH_BUFFER)) return false;
     std::memcpy(dst, src.c_str(), src.size() + 1);
@@ -38,16 +34,22 @@ static void append_components(std::string& result, const char* path) {
     }
 }
 
-char* doDirname(const char* name, bool* too_long) {
+bool ChooserPaths::set_directory(const std::string& path) {
+    if (path.size() >= static_cast<size_t>(PATH_BUFFER)) return false;
+    directory_ = path;
+    return true;
+}
+
+std::optional<std::string> ChooserPaths::absolute(const char* name, bool* too_long) const {
     if (too_long) *too_long = false;
     std::string result = "/";
     if (!name) {
         char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd)) return nullptr;
+        if (!getcwd(cwd, sizeof cwd)) return std::nullopt;
         append_components(result, cwd);
     } else {
         // The start directory is normalised as well: a home directory from the password
-        // file, or dirname, may hold "//", "." or a trailing "/".
+        // file, or the current directory, may hold "//", "." or a trailing "/".
         const char* p = name;
         if (p[0] == '~') {
             const char* user_end = std::strchr(p + 1, '/');
@@ -59,19 +61,19 @@ char* doDirname(const char* name, bool* too_long) {
                 std::string user(p + 1, user_end);
                 pw = getpwnam(user.c_str());
             }
-            if (!pw) return nullptr;
+            if (!pw) return std::nullopt;
             append_components(result, pw->pw_dir);
             p = user_end;
         } else if (p[0] != '/') {
-            append_components(result, dirname);
+            append_components(result, directory_.c_str());
         }
         append_components(result, p);
     }
-    if (!copy_path(newPath, result)) {
+    if (result.size() >= static_cast<size_t>(PATH_BUFFER)) {
         if (too_long) *too_long = true;
-        return nullptr;
+        return std::nullopt;
     }
-    return newPath;
+    return result;
 }
 
 static bool starts_with_parent(const char* s) {

@@ -1,20 +1,31 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 // Path handling of the file chooser: normalising typed names, listing a directory in the
 // chooser's order, and the glyph of a list row. No window code here.
 
-constexpr int PATH_BUFFER = 256; // every path buffer of the chooser, terminator included
+constexpr int PATH_BUFFER = 256; // every path of the chooser is shorter than this
 
-extern char dirname[PATH_BUFFER]; // the chooser's current directory, absolute, no trailing "/"
-extern char newPath[PATH_BUFFER]; // result buffer of doDirname
-extern char infoStr[PATH_BUFFER]; // text of the directory error message
+// The chooser's current directory and the names typed against it.
+class ChooserPaths {
+  public:
+    // Absolute, no trailing "/"; empty until set.
+    const std::string& directory() const { return directory_; }
 
-// Absolute, normalised form of name ("~", "~user", ".", ".." understood; relative names start
-// at dirname) in newPath. Null when "~user" names no user, or when the result would not fit
-// newPath (then *too_long is set, if given). A null name gives the current working directory.
-char* doDirname(const char* name, bool* too_long = nullptr);
+    // False, and the directory unchanged, when the path is PATH_BUFFER or more bytes long.
+    bool set_directory(const std::string& path);
+
+    // Absolute, normalised form of name ("~", "~user", ".", ".." understood; relative names
+    // start at the current directory). Nothing when "~user" names no user, or when the result
+    // would be PATH_BUFFER or more bytes long (then *too_long is set, if given). A null name
+    // gives the process's working directory.
+    std::optional<std::string> absolute(const char* name, bool* too_long = nullptr) const;
+
+  private:
+    std::string directory_;
+};
 
 // Sort order of a listing: "../" first, then directories ("/" at the end), then the rest,
 // each group in byte order. Arguments point at const char* entries (qsort style).

@@ -194,8 +194,10 @@ bool OutputFile::open(const std::string& target) {
     if (keep_mode) {
         // The owner first (allowed to root, or to the owner for a group it belongs to), then
         // the permissions, which a change of owner may have cleared.
-        if (::fchown(fd_, status.st_uid, status.st_gid) != 0)
-            (void)::fchown(fd_, static_cast<uid_t>(-1), status.st_gid);
+        // Neither done, the file keeps the owner and group it was made with.
+        [[maybe_unused]] const bool owned =
+            ::fchown(fd_, status.st_uid, status.st_gid) == 0 ||
+            ::fchown(fd_, static_cast<uid_t>(-1), status.st_gid) == 0;
         ::fchmod(fd_, status.st_mode & 0777);
     }
     final_path_ = final_path;

@@ -148,8 +148,10 @@ void ReportFile::cut_after_last_record() {
     if (::ftruncate(lock_fd_, cut) != 0) return;
     const std::string line = "Report cut after the last complete record: the next could not be "
                              "written\n";
-    if (::pwrite(lock_fd_, line.data(), line.size(), cut) != static_cast<ssize_t>(line.size()))
-        (void)::ftruncate(lock_fd_, cut);
+    if (::pwrite(lock_fd_, line.data(), line.size(), cut) != static_cast<ssize_t>(line.size())) {
+        // A second failure leaves the report as it is: nothing more can be done.
+        [[maybe_unused]] const int cut_again = ::ftruncate(lock_fd_, cut);
+    }
 }
 
 void ReportFile::release() {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "display/viewport.h"
+#include "support/file_paths.h"
 #include "windows/canvas_zoom.h"
 #include "windows/energy_ring.h"
 
@@ -131,6 +132,7 @@ class VorixApp {
     tk::TextField* pitemfile = nullptr;        // "Filename:"
     tk::ScrollList* list_panel_item = nullptr; // "files:"
     tk::Button* chooser_ok = nullptr;          // "Open" or "Set Report File"
+    ChooserPaths chooser_paths;                // the directory listed, names typed against it
 
     void createFileWindow();
     void clear_file_panel();
@@ -262,7 +264,7 @@ class VorixApp {
     void set_recording(bool on);
 
   private:
-    void set_hooks(); // lets the engine and the display reach these windows
+    void set_hooks(); // lets the engine reach these windows
     void release();   // stops the timer, closes the report, frees the network and windows
 
     // Main window helpers

@@ -68,12 +68,9 @@ bool is_directory(const char* path) {
 } // namespace
 
 void VorixApp::could_not_open(const char* path, const char* reason) {
-    // A path too long for infoStr is cut at its end.
-    const std::string text = std::string("could not open ") + path;
-    const size_t length = std::min(text.size(), sizeof infoStr - 1);
-    std::memcpy(infoStr, text.data(), length);
-    infoStr[length] = '\0';
-    show_error_notice(infoStr, reason);
+    // A long path is cut at its end, the line kept within the chooser's bound.
+    const std::string text = (std::string("could not open ") + path).substr(0, PATH_BUFFER - 1);
+    show_error_notice(text.c_str(), reason);
 }
 
 void VorixApp::open_csp_file(const char* path, const char* name) {
@@ -89,7 +86,7 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     if (SHOW_CONNECTIONS) network->set_show_connections();
     start_new_run();
     repaint_graphcanvas();
-    frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + dirname);
+    frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + chooser_paths.directory());
     // A "Saved ..." of the problem before is no news about this one.
     frame->set_footer_left("");
     fileframe->hide();
@@ -154,11 +151,13 @@ void VorixApp::createFileWindow() {
     fileframe->on_close([this] { cancel_notify_proc(); });
     fileframe->close_on_escape(true);
 
-    if (!getcwd(dirname, sizeof dirname)) dirname[0] = '\0';
-    std::string start = dirname;
+    // A working directory too long for the chooser leaves it empty.
+    char cwd[PATH_BUFFER];
+    chooser_paths.set_directory(getcwd(cwd, sizeof cwd) ? cwd : "");
+    std::string start = chooser_paths.directory();
     if (DIR* cspfiles = opendir("CSPFiles")) {
         closedir(cspfiles);
-        if (const char* path = doDirname("CSPFiles/")) start = path;
+        if (const auto path = chooser_paths.absolute("CSPFiles/")) start = *path;
     }
     setcwd(start.c_str());
     filepanel->fit();
@@ -168,21 +167,21 @@ void VorixApp::createFileWindow() {
 void VorixApp::clear_file_panel() {
     pitemfile->take_caret();
     list_panel_item->select(-1);
-    pitemdir->set_value(dirname);
+    pitemdir->set_value(chooser_paths.directory());
     pitemfile->set_value("");
 }
 
 int VorixApp::setcwd(const char* path) {
     fileframe->set_busy(true);
     std::vector<std::string> entries;
-    if (std::strlen(path) >= sizeof dirname || !list_directory(path, entries)) {
+    if (std::strlen(path) >= static_cast<size_t>(PATH_BUFFER) || !list_directory(path, entries)) {
         fileframe->set_busy(false);
         could_not_open(path);
         return 0;
     }
-    copy_path(dirname, path);
-    pitemdir->set_value(dirname);
-    chooser_folders[chooser_purpose(fileframe->title())] = dirname;
+    chooser_paths.set_directory(path);
+    pitemdir->set_value(chooser_paths.directory());
+    chooser_folders[chooser_purpose(fileframe->title())] = chooser_paths.directory();
     const int n = static_cast<int>(entries.size());
     for (int row = list_panel_item->count() - 1; row >= n; --row)
         list_panel_item->remove(row);
@@ -203,13 +202,13 @@ void VorixApp::ok_notify_proc() {
         return;
     }
     bool too_long = false;
-    const char* normalised = doDirname(name, &too_long);
+    const std::optional<std::string> normalised = chooser_paths.absolute(name, &too_long);
     if (!normalised) {
         if (too_long) could_not_open(name);
         return;
     }
     char path[PATH_BUFFER];
-    copy_path(path, normalised);
+    copy_path(path, *normalised);
     if (is_directory(path)) {
         setcwd(path);
         return;
@@ -233,10 +232,10 @@ void VorixApp::set_chooser_mode(const char* title) {
     // Back to the folder of this purpose; a purpose not used yet starts where the chooser is
     // (a folder gone since keeps the listing as it is).
     const auto known = chooser_folders.find(chooser_purpose(title));
-    if (known != chooser_folders.end() && known->second != dirname &&
+    if (known != chooser_folders.end() && known->second != chooser_paths.directory() &&
         is_directory(known->second.c_str()))
         setcwd(known->second.c_str());
-    pitemdir->set_value(dirname);
+    pitemdir->set_value(chooser_paths.directory());
 }
 
 void VorixApp::cancel_notify_proc() {

@@ -12,7 +12,7 @@
 #include <FL/Fl_Button.H>
 
 // Each name is inserted at the top of the list, so the list shows them from the last to the first.
-const char* topics[] = {
+const char* const topics[] = {
     "Sideways Model",
     "Step Button",
     "Stable Model",

@@ -21,6 +21,26 @@
 
 namespace {
 
+// Picking's findings go to the main window's left footer and the explanation window.
+class PicksToWindows : public PickReporter {
+  public:
+    explicit PicksToWindows(VorixApp& app) : app_(app) {}
+    void show_footer_line(const char* line) override {
+        if (app_.frame) app_.frame->set_footer_left(line);
+    }
+    void show_explanation(const char* text) override { app_.show_expl_message(text); }
+
+  private:
+    VorixApp& app_;
+};
+
+// The whole paint window as a view; FLTK knows the size of every one of ours (the server may
+// not have it yet).
+CanvasView paint_window_view(Display* display, Window paint_window) {
+    if (Fl_Window* found = fl_find(paint_window)) return CanvasView::whole(found->w(), found->h());
+    return read_canvas_view(display, paint_window);
+}
+
 void draw_text(const Surface& s, int font, int color, int x, int y, const char* text) {
     if (fonts[font]) XSetFont(s.display, s.gc, fonts[font]->fid);
     XSetForeground(s.display, s.gc, colors[color]);
@@ -142,7 +162,7 @@ void VorixApp::update_canvas() {
 }
 
 void VorixApp::display_title(Window paint_window, Display* display, Window xwin) {
-    draw_title_screen(Surface{display, xwin, maingc, read_canvas_view(display, paint_window)});
+    draw_title_screen(Surface{display, xwin, maingc, paint_window_view(display, paint_window)});
 }
 
 void VorixApp::event_proc(const tk::CanvasEvent& event) {
@@ -159,9 +179,10 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
     const Window window = canvas->begin_drawing();
     if (!window) return;
     const Surface surface{fl_display, window, maingc, main_canvas_view()};
+    PicksToWindows reporter(*this);
     const bool constraint_area = in_constraint_area(surface.view, event.y);
     auto pick = [&](PickMode mode) {
-        return pick_constraint(*network, surface, event.x, event.y, mode);
+        return pick_constraint(*network, surface, event.x, event.y, mode, reporter);
     };
     if (event.kind == tk::CanvasEvent::press) {
         switch (event.button) {
@@ -172,7 +193,7 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
             if (constraint_area)
                 pick(PickMode::Inspect);
             else
-                pick_label(*network, surface.view, event.x, event.y);
+                pick_label(*network, surface.view, event.x, event.y, reporter);
             break;
         case tk::MouseButton::menu:
             if (constraint_area) pick(PickMode::Explain);

@@ -7,23 +7,12 @@
 
 #include <cstdlib>
 
-#include "display/canvas_hooks.h"
 #include "engine/vorix.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
 const unsigned energy_ring_size = 100;
-
-// The display asks for the size of a paint window by its X id; FLTK knows every one of ours.
-void paint_window_size(unsigned long window, int* width, int* height) {
-    if (Fl_Window* found = fl_find(window)) {
-        *width = found->w();
-        *height = found->h();
-        return;
-    }
-    server_window_size(fl_display, window, width, height);
-}
 
 } // namespace
 
@@ -60,11 +49,6 @@ VorixApp::~VorixApp() {
 }
 
 void VorixApp::set_hooks() {
-    canvas_size_hook = paint_window_size;
-    left_footer_hook = [this](const char* text) {
-        if (frame) frame->set_footer_left(text);
-    };
-    show_expl_message_hook = [this](const char* text) { show_expl_message(text); };
     network->report_footer_hook = [this](const char* text) {
         report_footer_text = text;
         show_right_footer();
@@ -77,9 +61,6 @@ void VorixApp::release() {
     network->close_report_file();
     delete network;
     network = nullptr;
-    canvas_size_hook = nullptr;
-    left_footer_hook = nullptr;
-    show_expl_message_hook = nullptr;
 
     Display* display = fl_display;
     for (GC* gc : {&maingc, &xygc, &graphgc}) {

@@ -34,22 +34,25 @@ class DisplayTest : public ::testing::Test {
         xlib_recorder::reset();
         canvas_width = 840;
         canvas_height = 600;
-        canvas_size_hook = [](unsigned long, int* w, int* h) {
-            *w = canvas_width;
-            *h = canvas_height;
-        };
-        left_footer_hook = nullptr;
-        show_expl_message_hook = nullptr;
+        picks = RecordedPicks{};
         SHOW_NAMES = 0;
         fonts[3] = nullptr;
     }
 
-    void TearDown() override { canvas_size_hook = nullptr; }
-
-    // The paint window's whole canvas, drawn on DRAWABLE: what the view draws on unzoomed.
+    // The whole canvas of canvas_width by canvas_height, drawn on DRAWABLE: what the view
+    // draws on unzoomed.
     Surface surface() const {
-        return Surface{display, DRAWABLE, gc, read_canvas_view(display, WINDOW)};
+        return Surface{display, DRAWABLE, gc, CanvasView::whole(canvas_width, canvas_height)};
     }
+
+    // What picking reported, in order.
+    struct RecordedPicks : PickReporter {
+        std::vector<std::string> footer_lines;
+        std::vector<std::string> explanations;
+        void show_footer_line(const char* line) override { footer_lines.emplace_back(line); }
+        void show_explanation(const char* text) override { explanations.emplace_back(text); }
+    };
+    RecordedPicks picks;
 
     // n variables of d values each, then the given constraint sections.
     static std::string csp(unsigned n, unsigned d, const std::string& sections) {

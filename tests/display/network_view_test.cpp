@@ -50,15 +50,17 @@ TEST_F(NetworkView, NodesFillTheGridColumnByColumn) {
 }
 
 TEST_F(NetworkView, TooManyConstraintsShowsTheMessageAndStillDrawsLabels) {
-    // 90 pixels wide: 60 nodes give 10 rows of 6 columns and ZoomCX 10 / 120.
+    // 90 pixels wide: 60 nodes give 10 rows of 6 columns and a horizontal scale of 10 / 120.
     canvas_width = 90;
     load(csp(2, 2, many_binaries(60)));
     set_values({0, 0});
     draw_constraints();
     EXPECT_EQ(xlib_recorder::calls, (Calls{"XDrawString -5 100 Too many constraints"}));
-    EXPECT_DOUBLE_EQ(ZoomCX, 10.0 / 120.0);
-    EXPECT_DOUBLE_EQ(ZoomCY, 0.5);
-    EXPECT_DOUBLE_EQ(ZoomVX, 10.0 / 40.0);
+    const ConstraintGrid grid = network_grid(net, {canvas_width, canvas_height});
+    EXPECT_TRUE(grid.too_many);
+    EXPECT_DOUBLE_EQ(grid.zoom_x, 10.0 / 120.0);
+    EXPECT_DOUBLE_EQ(grid.zoom_y, 0.5);
+    EXPECT_DOUBLE_EQ(network_label_area(net, {canvas_width, canvas_height}).zoom_x, 10.0 / 40.0);
     xlib_recorder::calls.clear();
     draw_variables();
     EXPECT_EQ(xlib_recorder::only("XFillArc").size(), 2u);
@@ -140,12 +142,11 @@ TEST_F(NetworkView, SwitchSetsAndClearsEveryNode) {
     EXPECT_TRUE(xlib_recorder::calls.empty());
 }
 
-TEST_F(NetworkView, WithoutASizeHookTheServerIsAsked) {
-    canvas_size_hook = nullptr;
+TEST_F(NetworkView, AWindowViewAsksTheServerForItsSize) {
     xlib_recorder::geometry_width = 840;
     xlib_recorder::geometry_height = 600;
     load_binary_network(true);
-    draw_constraints();
+    draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, read_canvas_view(display, WINDOW)});
     ASSERT_FALSE(xlib_recorder::calls.empty());
     EXPECT_EQ(xlib_recorder::calls[0], "XGetGeometry");
     EXPECT_EQ(xlib_recorder::calls[2], "XFillArc 420 50 10 10 0 23040");

@@ -7,19 +7,13 @@
 
 namespace {
 
-std::vector<std::string> footer_lines;
-std::vector<std::string> explanations;
 const PickMode all_modes[] = {PickMode::Toggle, PickMode::Inspect, PickMode::Explain};
 
 class Picking : public DisplayTest {
   protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        footer_lines.clear();
-        explanations.clear();
-        left_footer_hook = [](const char* text) { footer_lines.emplace_back(text); };
-        show_expl_message_hook = [](const char* text) { explanations.emplace_back(text); };
-    }
+    std::vector<std::string>& footer_lines = picks.footer_lines;
+    std::vector<std::string>& explanations = picks.explanations;
+
     // Eight variables of four values; one binary node of (0, 2) and (3, 1), violated; its box
     // is at (420, 50).
     void load_binary_network() {
@@ -27,9 +21,9 @@ class Picking : public DisplayTest {
         set_values({2, 0, 0, 1, 0, 0, 0, 0});
     }
     int find_constraint(int x, int y, PickMode mode) {
-        return pick_constraint(net, WINDOW, display, DRAWABLE, gc, x, y, mode);
+        return pick_constraint(net, surface(), x, y, mode, picks);
     }
-    int find_node(int x, int y) { return pick_label(net, read_canvas_view(display, WINDOW), x, y); }
+    int find_node(int x, int y) { return pick_label(net, surface().view, x, y, picks); }
 };
 
 TEST_F(Picking, InspectModeWritesTheConstraintLine) {

@@ -146,18 +146,19 @@ TEST_P(ZoomedLayout, IsTheLayoutOfTheLargerCanvasSeenThroughTheWindow) {
     ASSERT_EQ(view.width, static_cast<int>(840 * Viewport::levels[c.level]));
 
     const Calls whole = whole_canvas_calls(view);
-    const double zoom[] = {ZoomCX, ZoomCY, ZoomVX, ZoomVY};
     const Calls seen_calls = drawing_with_colour(view_calls(view));
     const Calls expected = as_seen_through(whole, view);
     EXPECT_EQ(seen_calls.size(), expected.size());
     for (size_t i = 0; i < seen_calls.size() && i < expected.size(); ++i)
         ASSERT_EQ(seen_calls[i], expected[i]) << "call " << i;
     // The scale factors are those of the larger canvas.
-    EXPECT_DOUBLE_EQ(ZoomCX, zoom[0]);
-    EXPECT_DOUBLE_EQ(ZoomCY, zoom[1]);
-    EXPECT_DOUBLE_EQ(ZoomVX, zoom[2]);
-    EXPECT_DOUBLE_EQ(ZoomVY, zoom[3]);
-    EXPECT_DOUBLE_EQ(ZoomCX, layout_constraint_grid(view.width, net.num_constraints).zoom_x);
+    const CanvasSize size = virtual_size(view);
+    EXPECT_DOUBLE_EQ(network_grid(net, size).zoom_x,
+                     layout_constraint_grid(view.width, net.num_constraints).zoom_x);
+    EXPECT_DOUBLE_EQ(
+        network_label_area(net, size).zoom_y,
+        layout_label_area(view.width, view.height, net.num_variables, net.variables[0]->domain_size)
+            .zoom_y);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,12 +300,10 @@ TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
 
 class ZoomedPicking : public ZoomedView {
   protected:
-    void SetUp() override {
-        ZoomedView::SetUp();
-        footer.clear();
-        left_footer_hook = [](const char* text) { footer = text; };
+    // The last line picking showed, "" when none.
+    std::string footer() const {
+        return picks.footer_lines.empty() ? "" : picks.footer_lines.back();
     }
-    static inline std::string footer;
 };
 
 // A press on the window point where a node's box corner is shown picks that node, at every
@@ -324,14 +323,14 @@ TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
             if (x < 0 || x >= view.visible_width) continue;
             SCOPED_TRACE("level " + std::to_string(level) + ", node " + std::to_string(k));
             list[k]->weight = -static_cast<int>(k) - 1;
-            ASSERT_EQ(pick_constraint(net, surface, x, y, PickMode::Inspect), 1);
-            EXPECT_NE(footer.find("Weight:" + std::to_string(-static_cast<int>(k) - 1) + " "),
+            ASSERT_EQ(pick_constraint(net, surface, x, y, PickMode::Inspect, picks), 1);
+            EXPECT_NE(footer().find("Weight:" + std::to_string(-static_cast<int>(k) - 1) + " "),
                       std::string::npos)
-                << footer;
+                << footer();
             list[k]->weight = -1;
         }
         // The point below the grid's last row, between the bands, is no node.
-        EXPECT_EQ(pick_constraint(net, surface, 5, 160 - view.top, PickMode::Toggle), 0);
+        EXPECT_EQ(pick_constraint(net, surface, 5, 160 - view.top, PickMode::Toggle, picks), 0);
     }
 }
 
@@ -343,11 +342,11 @@ TEST_F(ZoomedPicking, PressOnAShownLabelInspectsIt) {
     const LabelArea area = layout_label_area(view.width, view.height, 20, 4);
     const Box b = label_box(area, 13, 2);
     ASSERT_TRUE(view.shows(b.left, b.top, b.left, b.top));
-    EXPECT_EQ(pick_label(net, view, b.left - view.left + 1, b.top - view.top + 1), 1);
-    EXPECT_EQ(footer, "Total Input:-13   State:OFF   Firings:0 ");
-    footer.clear();
-    EXPECT_EQ(pick_label(net, view, b.left - view.left + 20, b.top - view.top + 20), 0);
-    EXPECT_EQ(footer, "");
+    EXPECT_EQ(pick_label(net, view, b.left - view.left + 1, b.top - view.top + 1, picks), 1);
+    EXPECT_EQ(footer(), "Total Input:-13   State:OFF   Firings:0 ");
+    picks.footer_lines.clear();
+    EXPECT_EQ(pick_label(net, view, b.left - view.left + 20, b.top - view.top + 20, picks), 0);
+    EXPECT_EQ(footer(), "");
 }
 
 // The constraint area ends at 169 of the virtual canvas, wherever the window shows it.
@@ -369,7 +368,7 @@ TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
         canvas_width = view.width;
         canvas_height = view.height;
         xlib_recorder::calls.clear();
-        paint_constraint_graph(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+        paint_constraint_graph(net, surface(), graph_colors);
         const Calls whole = xlib_recorder::calls;
         xlib_recorder::calls.clear();
         draw_constraint_graph_picture(net, Surface{display, DRAWABLE, gc, view}, graph_colors);
@@ -383,11 +382,11 @@ TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
 TEST_F(ZoomedView, GraphPictureOfAWholeDrawableIsNotCleared) {
     load_file("queens8.csp");
     canvas_width = canvas_height = 500;
-    draw_constraint_graph_picture(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    draw_constraint_graph_picture(net, surface(), graph_colors);
     const Calls picture = xlib_recorder::calls;
     EXPECT_TRUE(xlib_recorder::only("XClearWindow").empty());
     xlib_recorder::calls.clear();
-    paint_constraint_graph(net, WINDOW, display, DRAWABLE, gc, graph_colors);
+    paint_constraint_graph(net, surface(), graph_colors);
     Calls cleared = {"XClearWindow 12"};
     cleared.insert(cleared.end(), picture.begin(), picture.end());
     EXPECT_EQ(xlib_recorder::calls, cleared);

@@ -296,7 +296,8 @@ TEST(Limits, APathLongerThanCspNameIsCutInTheReport) {
 }
 
 TEST(Limits, ChooserPathsStayWithinTheirBuffers) {
-    std::snprintf(dirname, sizeof dirname, "/%s", std::string(250, 'd').c_str()); // 251 characters
+    ChooserPaths paths;
+    ASSERT_TRUE(paths.set_directory("/" + std::string(250, 'd'))); // 251 characters
     const struct {
         std::string name;
         bool fits;
@@ -309,13 +310,12 @@ TEST(Limits, ChooserPathsStayWithinTheirBuffers) {
         {"/" + std::string(255, 'r'), false},
     };
     for (const auto& c : cases) {
-        std::memset(newPath, 'x', sizeof newPath);
         bool too_long = !c.fits;
-        const char* got = doDirname(c.name.c_str(), &too_long);
-        EXPECT_EQ(got != nullptr, c.fits) << c.name.size();
+        const std::optional<std::string> got = paths.absolute(c.name.c_str(), &too_long);
+        EXPECT_EQ(got.has_value(), c.fits) << c.name.size();
         EXPECT_EQ(too_long, !c.fits);
         if (got) {
-            EXPECT_LT(std::strlen(got), static_cast<std::size_t>(PATH_BUFFER));
+            EXPECT_LT(got->size(), static_cast<std::size_t>(PATH_BUFFER));
         }
     }
     char buffer[PATH_BUFFER];

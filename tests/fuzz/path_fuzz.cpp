@@ -1,4 +1,4 @@
-// libFuzzer target: the file chooser's path joins (doDirname with an arbitrary current
+// libFuzzer target: the file chooser's path joins (ChooserPaths::absolute with an arbitrary current
 // directory and name, copy_path), checked by path_oracle.h.
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The checks of the chooser's path joins, shared by the fuzzer and the regression test.
-// An input is a current directory (at most 255 bytes, as `dirname` holds) and a typed name;
-// doDirname's result is compared with a plain component-stack normaliser, and copy_path with
-// its buffer. path_join_fault names what went wrong, or is "" when all is well.
+// An input is a current directory (at most 255 bytes, as the chooser holds) and a typed name;
+// ChooserPaths::absolute's result is compared with a plain component-stack normaliser, and
+// copy_path with its buffer. path_join_fault names what went wrong, or is "" when all is well.
 #pragma once
 #include <pwd.h>
 #include <unistd.h>
@@ -89,22 +89,21 @@ inline std::string path_join_fault(const std::uint8_t* data, std::size_t size) {
     const std::string dir = std::string(bytes, dir_len).c_str();
     const std::string name = std::string(bytes + dir_len, size - 1 - dir_len).c_str();
 
-    std::memset(dirname, 0, sizeof dirname);
-    std::memcpy(dirname, dir.c_str(), dir.size()); // at most 255 bytes and a NUL
+    ChooserPaths paths;
+    if (!paths.set_directory(dir)) return "a directory of at most 255 bytes was refused";
 
     bool too_long = true;
-    const char* got = doDirname(name.c_str(), &too_long);
+    const std::optional<std::string> got = paths.absolute(name.c_str(), &too_long);
     std::string expected;
     if (!reference(dir, name, expected)) {
         if (got || too_long) return "an unknown user was not refused: " + name;
     } else if (expected.size() >= static_cast<std::size_t>(PATH_BUFFER)) {
         if (got || !too_long) return "a result over 255 characters was not refused";
     } else {
-        if (got != newPath || too_long) return "refused a result that fits: " + expected;
-        if (!std::memchr(newPath, '\0', sizeof newPath)) return "newPath not terminated";
-        const std::string fault = normal_form_fault(newPath);
+        if (!got || too_long) return "refused a result that fits: " + expected;
+        const std::string fault = normal_form_fault(*got);
         if (!fault.empty()) return fault;
-        if (expected != newPath) return "expected " + expected + ", got " + newPath;
+        if (expected != *got) return "expected " + expected + ", got " + *got;
     }
     return copy_path_fault(name);
 }

@@ -273,7 +273,8 @@ TEST(BatchRecipes, TheReadmesGnuParallelRecipeGivesTheSingleRunSummary) {
         }
     ASSERT_NE(recipe.find("--merge shard-*.csv --summary"), std::string::npos) << recipe;
     Scratch dir;
-    std::system(("cp " + sample("queens20.csp") + " " + (dir / "problem.csp")).c_str());
+    ASSERT_EQ(std::system(("cp " + sample("queens20.csp") + " " + (dir / "problem.csp")).c_str()),
+              0);
     const std::string tools =
         std::string(VORIX_BATCH).substr(0, std::string(VORIX_BATCH).rfind('/'));
     std::ofstream(dir / "recipe.sh") << recipe;

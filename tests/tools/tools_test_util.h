@@ -43,7 +43,7 @@ class Scratch {
         char name[] = "/tmp/vorix-tools-XXXXXX";
         if (::mkdtemp(name)) path_ = name;
     }
-    ~Scratch() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~Scratch() { [[maybe_unused]] const int rc = std::system(("rm -rf '" + path_ + "'").c_str()); }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 

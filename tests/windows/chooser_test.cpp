@@ -36,7 +36,9 @@ class Chooser : public vorix_app::VorixTest {
         tk::testing::raise(app->fileframe);
     }
     void TearDown() override {
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        if (!dir.empty()) {
+            [[maybe_unused]] const int rc = std::system(("rm -rf " + dir).c_str());
+        }
         VorixTest::TearDown();
     }
     void write(const std::string& name, const std::string& text) const {
@@ -82,9 +84,9 @@ TEST_F(Chooser, ChoosingARowTwiceEntersIt) {
     app->setcwd(dir.c_str());
     tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
     EXPECT_EQ(app->pitemfile->value(), "sub/");
-    EXPECT_EQ(std::string(dirname), dir);
+    EXPECT_EQ(app->chooser_paths.directory(), dir);
     tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
-    EXPECT_EQ(std::string(dirname), dir + "/sub");
+    EXPECT_EQ(app->chooser_paths.directory(), dir + "/sub");
     EXPECT_EQ(app->list_panel_item->count(), 1); // just "../"
 }
 
@@ -137,7 +139,7 @@ TEST_P(ChooserTooLong, GivesTheNoticeAndOverrunsNothing) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0][0].rfind("could not open ", 0), 0u);
     EXPECT_LT(notices[0][0].size(), size_t(PATH_BUFFER));
-    EXPECT_EQ(std::string(dirname), dir);
+    EXPECT_EQ(app->chooser_paths.directory(), dir);
     EXPECT_EQ(app->network->loaded, 0);
 }
 
@@ -171,7 +173,7 @@ TEST_F(Chooser, APathWithADirectoryMovesTheChooserThere) {
     app->pitemfile->set_value("sub/y.csp");
     app->ok_notify_proc();
     ASSERT_EQ(app->network->loaded, 1);
-    EXPECT_EQ(std::string(dirname), dir + "/sub");
+    EXPECT_EQ(app->chooser_paths.directory(), dir + "/sub");
     EXPECT_EQ(app->frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
 }
 

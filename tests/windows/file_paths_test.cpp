@@ -25,12 +25,12 @@ std::ostream& operator<<(std::ostream& os, const DirnameCase& c) {
 class DoDirname : public ::testing::TestWithParam<DirnameCase> {};
 
 TEST_P(DoDirname, NormalisesAgainstTheCurrentDirectory) {
-    std::strcpy(dirname, "/home/u");
+    ChooserPaths paths;
+    ASSERT_TRUE(paths.set_directory("/home/u"));
     const DirnameCase& c = GetParam();
-    char* result = doDirname(c.name);
-    ASSERT_NE(result, nullptr);
-    EXPECT_STREQ(result, c.expected);
-    EXPECT_EQ(result, newPath);
+    const std::optional<std::string> result = paths.absolute(c.name);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DoDirname,
@@ -45,39 +45,41 @@ INSTANTIATE_TEST_SUITE_P(Table, DoDirname,
                                            DirnameCase{"a/./b/../c", "/home/u/a/c"}));
 
 TEST(DoDirnameHome, TildeIsTheHomeOfTheRealUser) {
-    std::strcpy(dirname, "/tmp");
+    ChooserPaths paths;
+    paths.set_directory("/tmp");
     const struct passwd* pw = getpwuid(getuid());
     ASSERT_NE(pw, nullptr);
     std::string home = pw->pw_dir;
     if (home.size() > 1 && home.back() == '/') home.pop_back();
-    EXPECT_STREQ(doDirname("~"), home.c_str());
-    EXPECT_STREQ(doDirname("~/x.csp"), (home == "/" ? "/x.csp" : home + "/x.csp").c_str());
+    EXPECT_EQ(paths.absolute("~"), home);
+    EXPECT_EQ(paths.absolute("~/x.csp"), home == "/" ? "/x.csp" : home + "/x.csp");
     std::string named = std::string("~") + pw->pw_name + "//y";
-    EXPECT_STREQ(doDirname(named.c_str()), (home == "/" ? "/y" : home + "/y").c_str());
+    EXPECT_EQ(paths.absolute(named.c_str()), home == "/" ? "/y" : home + "/y");
 }
 
 TEST(DoDirnameHome, UnknownUserGivesNothing) {
     bool too_long = true;
-    EXPECT_EQ(doDirname("~no_such_user_here_xyz/a", &too_long), nullptr);
+    EXPECT_EQ(ChooserPaths().absolute("~no_such_user_here_xyz/a", &too_long), std::nullopt);
     EXPECT_FALSE(too_long);
 }
 
 TEST(DoDirnameLimits, ResultThatDoesNotFitIsRefusedNotCut) {
-    std::strcpy(dirname, "/tmp");
+    ChooserPaths paths;
+    paths.set_directory("/tmp");
     std::string longname(300, 'a');
     bool too_long = false;
-    EXPECT_EQ(doDirname(longname.c_str(), &too_long), nullptr);
+    EXPECT_EQ(paths.absolute(longname.c_str(), &too_long), std::nullopt);
     EXPECT_TRUE(too_long);
     // Long input that normalises to something short is fine.
     std::string climbing = "/" + std::string(100, 'b') + "/../" + std::string(100, 'c') + "/../x";
     climbing += "/./././././././././././././././././././././././././././././././././././.";
-    EXPECT_STREQ(doDirname(climbing.c_str()), "/x");
+    EXPECT_EQ(paths.absolute(climbing.c_str()), "/x");
 }
 
 TEST(DoDirnameNull, NoNameIsTheWorkingDirectory) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_STREQ(doDirname(nullptr), cwd);
+    EXPECT_EQ(ChooserPaths().absolute(nullptr), std::string(cwd));
 }
 
 TEST(Strqsortcmp, ParentThenDirectoriesThenFilesInByteOrder) {

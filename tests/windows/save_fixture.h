@@ -29,7 +29,9 @@ class SaveTest : public VorixTest {
             app->pictureframe->hide();
             app->fileframe->hide();
         }
-        if (!dir.empty()) std::system(("rm -rf " + dir).c_str());
+        if (!dir.empty()) {
+            [[maybe_unused]] const int rc = std::system(("rm -rf " + dir).c_str());
+        }
         VorixTest::TearDown();
     }
 

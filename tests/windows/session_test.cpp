@@ -48,7 +48,8 @@ TEST_F(Session, StartState) {
     EXPECT_TRUE(app->controlbarframe->visible());
     EXPECT_TRUE(app->xychartframe->visible());
     EXPECT_FALSE(app->fileframe->visible());
-    EXPECT_EQ(std::string(dirname), VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
+    EXPECT_EQ(app->chooser_paths.directory(),
+              VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
     EXPECT_EQ(app->speed_slider->value(), 80);
     EXPECT_EQ(app->timer_period_us, 100000);
     EXPECT_EQ(app->PAUSED, 1);

@@ -130,7 +130,7 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
 TEST_F(StatusAndHelp, ProblemsAndSavedFilesKeepTheirOwnFolders) {
     const std::string problems = TEST_FIXTURES;
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    ASSERT_EQ(std::string(dirname), problems);
+    ASSERT_EQ(app->chooser_paths.directory(), problems);
     app->menu_notify_proc("Save Solution...");
     app->pitemfile->set_value("/tmp/" + std::string(std::strrchr(scratch.c_str(), '/') + 1) +
                               ".sol");
