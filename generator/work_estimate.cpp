@@ -1,6 +1,9 @@
 #include "generator/work_estimate.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include "support/output_file.h"
 
 namespace {
 
@@ -71,4 +74,37 @@ WorkEstimate estimate_work(const GeneratorParameters& p) {
     if (p.include_atleast)
         e.bytes += cardinality_bytes(p.atleast_count, p.atleast_arity, p.atleast_tightness);
     return e;
+}
+
+std::string size_text(double bytes) {
+    char text[64];
+    if (bytes >= 1e21) {
+        std::snprintf(text, sizeof text, "%.1e bytes", bytes);
+        return text;
+    }
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
+    int unit = 0;
+    while (bytes >= 1000 && unit < 6) {
+        bytes /= 1000;
+        ++unit;
+    }
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
+    return text;
+}
+
+std::string size_refusal(const GeneratorParameters& p, std::uint64_t limit,
+                         const std::string& limit_name) {
+    const double estimate = estimate_work(p).bytes;
+    if (estimate <= static_cast<double>(limit)) return "";
+    char exact[48] = "";
+    if (estimate < 1e21) std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
+    return "the file would be about " + size_text(estimate) + exact + ", more than " + limit_name;
+}
+
+std::string free_space_refusal(const GeneratorParameters& p) {
+    std::uint64_t free_bytes = 0;
+    if (!free_space_for(p.filename, free_bytes)) return "";
+    return size_refusal(p, free_bytes,
+                        "the free space on the file system of " + p.filename + " (" +
+                            size_text(static_cast<double>(free_bytes)) + ")");
 }

@@ -26,8 +26,14 @@ enum IncludeBox { INCLUDE_BINARY, INCLUDE_ILLEGAL, INCLUDE_ATMOST, INCLUDE_ATLEA
 constexpr int SLIDER_WIDTH = 150;
 constexpr int SLIDER_TICKS = 10;
 constexpr int FRAME_WIDTH = 640;
-// Digits a numeric field takes, whatever its width on the screen.
-constexpr int MAX_DIGITS = 10;
+// Digits each numeric field takes and shows: enough for its largest useful value. Arities and
+// their tightnesses are at most the number of variables (199), values at most what vorix
+// reads (65536).
+constexpr int VARIABLE_DIGITS = 3;
+constexpr int VALUE_DIGITS = 5;
+constexpr int RECORD_DIGITS = 6;
+constexpr int COUNT_DIGITS = 7;
+constexpr int ARITY_DIGITS = 3;
 
 // A run larger than this is announced first and may be called off.
 constexpr double LARGE_COMBINATIONS = 4e6;
@@ -35,15 +41,15 @@ constexpr double LARGE_BYTES = 50e6;
 // Work units of one slice: a few milliseconds, so that events are handled between slices.
 constexpr std::uint64_t SLICE_BUDGET = 50000;
 
-std::string format_size(double bytes) {
+// A count of any size at a glance: whole up to 15 digits, "3.9e+46" beyond.
+std::string count_text(double count) {
     char text[64];
-    if (bytes >= 1e9)
-        std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
-    else if (bytes >= 1e6)
-        std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
-    else
-        std::snprintf(text, sizeof text, "%.0f KB", bytes / 1e3 + 0.5);
-    return text;
+    if (count < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", count);
+        return text;
+    }
+    const std::string bytes = size_text(count); // "3.9e+46 bytes"
+    return bytes.substr(0, bytes.find(' '));
 }
 
 // The line under the progress bar while the job runs.
@@ -107,11 +113,11 @@ bool MkprobApp::confirm_large_work(const GeneratorParameters& p) {
     if (work.combinations <= LARGE_COMBINATIONS && work.bytes <= LARGE_BYTES) return true;
     char combinations[96];
     std::snprintf(combinations, sizeof combinations,
-                  "The illegal constraints visit about %.0f combinations of variables.",
-                  work.combinations);
+                  "The illegal constraints visit about %s combinations of variables.",
+                  count_text(work.combinations).c_str());
     tk::Notice notice;
     notice.lines = {"This generation is large.", combinations,
-                    "The file will be about " + format_size(work.bytes) + ".",
+                    "The file will be about " + size_text(work.bytes) + ".",
                     "You can stop it while it runs.", "Go on?"};
     notice.first_button = "Go on";
     notice.second_button = "Cancel";
@@ -165,10 +171,9 @@ void MkprobApp::add_heading(const char* text) {
 }
 
 tk::NumericField* MkprobApp::add_numeric(int item, const char* label, int chars, const char* help) {
-    // `chars` is the width shown; the field scrolls and takes up to MAX_DIGITS, and the
-    // checks refuse what is out of range.
+    // The field shows every digit it takes; the checks refuse what is out of range.
     tk::NumericField* field = new tk::NumericField(*panel, label, chars);
-    field->set_max_length(MAX_DIGITS);
+    field->set_max_length(chars);
     field->set_help(help);
     panelitem[item] = field;
     return field;
@@ -198,9 +203,10 @@ void MkprobApp::createGeneratorWindow() {
     panel = new tk::Panel(*frame);
 
     add_heading("Problem Size");
-    add_numeric(VARIABLES, "Number of Variables:", 2, "mkprob:Number of Variables")
+    add_numeric(VARIABLES, "Number of Variables:", VARIABLE_DIGITS, "mkprob:Number of Variables")
         ->set_int_value(10);
-    add_numeric(VALUES, "Number of Values:", 2, "mkprob:Number of Values")->set_int_value(5);
+    add_numeric(VALUES, "Number of Values:", VALUE_DIGITS, "mkprob:Number of Values")
+        ->set_int_value(5);
 
     add_heading("Binary");
     add_slider(BINARY_DENSITY, "Density (%):", "mkprob:Binary Density");
@@ -208,17 +214,20 @@ void MkprobApp::createGeneratorWindow() {
 
     add_heading("Illegal");
     add_slider(ILLEGAL_DENSITY, "Density (%):", "mkprob:Illegal Density");
-    add_numeric(ILLEGAL_TIGHTNESS, "Tightness:", 3, "mkprob:Illegal Tightness")->set_int_value(0);
+    add_numeric(ILLEGAL_TIGHTNESS, "Tightness:", RECORD_DIGITS, "mkprob:Illegal Tightness")
+        ->set_int_value(0);
 
     add_heading("At Most");
-    add_numeric(ATMOST_COUNT, "Number of Constraints:", 4, "mkprob:At Most Number");
-    add_numeric(ATMOST_ARITY, "Arity:", 2, "mkprob:At Most Arity");
-    add_numeric(ATMOST_TIGHTNESS, "Tightness (<= Arity):", 2, "mkprob:At Most Tightness");
+    add_numeric(ATMOST_COUNT, "Number of Constraints:", COUNT_DIGITS, "mkprob:At Most Number");
+    add_numeric(ATMOST_ARITY, "Arity:", ARITY_DIGITS, "mkprob:At Most Arity");
+    add_numeric(ATMOST_TIGHTNESS, "Tightness (<= Arity):", ARITY_DIGITS,
+                "mkprob:At Most Tightness");
 
     add_heading("At Least");
-    add_numeric(ATLEAST_COUNT, "Number of Constraints:", 4, "mkprob:At Least Number");
-    add_numeric(ATLEAST_ARITY, "Arity:", 2, "mkprob:At Least Arity");
-    add_numeric(ATLEAST_TIGHTNESS, "Tightness (<= Arity):", 2, "mkprob:At Least Tightness");
+    add_numeric(ATLEAST_COUNT, "Number of Constraints:", COUNT_DIGITS, "mkprob:At Least Number");
+    add_numeric(ATLEAST_ARITY, "Arity:", ARITY_DIGITS, "mkprob:At Least Arity");
+    add_numeric(ATLEAST_TIGHTNESS, "Tightness (<= Arity):", ARITY_DIGITS,
+                "mkprob:At Least Tightness");
 
     panel->new_row();
     tk::CheckBoxes* include =
@@ -252,16 +261,33 @@ void MkprobApp::createGeneratorWindow() {
 
 void MkprobApp::generate_CSP() {
     if (job) return;
+    // The line of the last generation goes: whatever comes now is about this one.
+    progress->clear();
     frame->set_busy(true);
     GeneratorParameters parameters = read_parameters();
     if (const char* refusal = check_parameters(parameters)) {
-        error_message(refusal);
+        const std::string range = allowed_range(parameters);
+        if (range.empty())
+            error_message(refusal);
+        else
+            error_message({refusal, range});
         frame->set_busy(false);
         return;
     }
     const std::string refusal_of_name = window_filename_refusal(parameters.filename);
     if (!refusal_of_name.empty()) {
         error_message(refusal_of_name.c_str());
+        frame->set_busy(false);
+        return;
+    }
+    // A file no disk can hold is refused as mkprob-batch refuses it, before its first byte.
+    const std::string too_large = free_space_refusal(parameters);
+    if (!too_large.empty()) {
+        // "the file would be about X (N bytes), more than Y (Z)", on two lines.
+        const std::size_t cut = too_large.find(", more than ");
+        std::string first = too_large.substr(0, cut) + ",";
+        first[0] = 'T';
+        error_message({first, too_large.substr(cut + 2) + ".", "Nothing was written."});
         frame->set_busy(false);
         return;
     }
@@ -290,8 +316,12 @@ void MkprobApp::reset_include_pitem() {
 }
 
 void MkprobApp::error_message(const char* text) {
+    error_message(std::vector<std::string>{text});
+}
+
+void MkprobApp::error_message(const std::vector<std::string>& lines) {
     tk::Notice notice;
-    notice.lines = {text};
+    notice.lines = lines;
     notice.owner = frame;
     tk::notice_prompt(notice);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "generator/generation_job.h"
 #include "generator/parameters.h"
@@ -58,7 +60,8 @@ class MkprobApp {
     void generate_CSP();        // "Generate Random CSP": check, confirm a long run, start
     void reset_include_pitem(); // all four Include boxes off
     void error_message(const char* text);
-    void quit(); // asks, then ends the program
+    void error_message(const std::vector<std::string>& lines); // a notice of several lines
+    void quit();                                               // asks, then ends the program
 
     // The running generation (one at a time)
     bool generation_running() const { return job != nullptr; }

@@ -16,6 +16,7 @@ constexpr int BAR_HEIGHT = 20;
 constexpr int BUTTON_WIDTH = 80;
 constexpr int BUTTON_HEIGHT = 25;
 const char* const HELP_KEY = "mkprob:Progress";
+const char* const IDLE_TEXT = "No generation running";
 
 } // namespace
 
@@ -29,7 +30,7 @@ ProgressStrip::ProgressStrip(tk::Frame& frame, std::function<void()> cancel)
     bar_->selection_color(FL_BLUE);
     text_ = new Fl_Box(0, 0, 1, BUTTON_HEIGHT);
     text_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-    text_->copy_label("No generation running");
+    text_->copy_label(IDLE_TEXT);
     cancel_ = new Fl_Button(0, 0, BUTTON_WIDTH, BUTTON_HEIGHT, "Cancel");
     cancel_->callback(cancel_pressed, this);
     cancel_->deactivate();
@@ -67,6 +68,10 @@ void ProgressStrip::stop(const std::string& text) {
     text_->copy_label(text.c_str());
     cancel_->deactivate();
     redraw();
+}
+
+void ProgressStrip::clear() {
+    stop(IDLE_TEXT);
 }
 
 double ProgressStrip::share() const {

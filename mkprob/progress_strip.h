@@ -25,6 +25,7 @@ class ProgressStrip : public Fl_Group {
     void start(const std::string& text); // bar at 0, Cancel usable
     void show_share(double share, const std::string& text);
     void stop(const std::string& text); // bar back to 0, Cancel unusable
+    void clear();                       // stopped, with the line of a strip that never ran
 
     // State, for tests:
     double share() const;

@@ -1,5 +1,7 @@
 #include "toolkit/canvas.h"
 
+#include "toolkit/help.h"
+
 #include "toolkit/frame.h"
 
 #include <FL/Fl.H>
@@ -75,6 +77,16 @@ bool Canvas::send_wheel() {
 }
 
 int Canvas::handle(int event) {
+    const bool help_key = Fl::event_key() == FL_F + 1 || Fl::event_key() == FL_Help;
+    // Keys reach the canvas with positions relative to one window or another: the pointer is
+    // compared on the screen.
+    const int px = Fl::event_x_root() - x_root(), py = Fl::event_y_root() - y_root();
+    const bool inside = shown() && px >= 0 && px < w() && py >= 0 && py < h();
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && help_key && !help_key_.empty() &&
+        inside) {
+        help_show(help_key_);
+        return 1;
+    }
     switch (event) {
     case FL_MOUSEWHEEL:
         return send_wheel() ? 1 : Fl_Window::handle(event);

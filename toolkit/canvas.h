@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <string>
 
 namespace tk {
 
@@ -43,6 +44,8 @@ class Canvas : public Fl_Window {
     void set_background(Fl_Color color); // before the first show; X clears to it
     void on_repaint(Repaint repaint) { repaint_ = std::move(repaint); }
     void on_event(Event event) { event_ = std::move(event); }
+    // Spot help: F1 (or the Help key) over the canvas shows the key's text.
+    void set_help(const std::string& key) { help_key_ = key; }
 
     // Paint window:
     int paint_width() const { return w(); }
@@ -62,8 +65,9 @@ class Canvas : public Fl_Window {
     bool send(CanvasEvent::Kind kind);
     bool send_wheel();
 
-    Repaint repaint_; // draws the whole paint window
-    Event event_;     // gets mouse and resize events
+    Repaint repaint_;      // draws the whole paint window
+    Event event_;          // gets mouse and resize events
+    std::string help_key_; // spot-help key, may be empty
 };
 
 } // namespace tk

@@ -11,6 +11,7 @@ CheckBoxes::CheckBoxes(Panel& panel, const std::string& label,
     : Item(panel), notify_(std::move(notify)) {
     int x = add_label(label, 0, item_height);
     if (x) x += item_gap;
+    boxes_left_ = x;
     for (const std::string& name : boxes) {
         int width = name.empty() ? 26 : text_width(name) + 30;
         Fl_Check_Button* box = new Fl_Check_Button(x, 0, width, item_height);
@@ -20,6 +21,20 @@ CheckBoxes::CheckBoxes(Panel& panel, const std::string& label,
         x += width;
     }
     finish();
+}
+
+void CheckBoxes::fit_width(int width) {
+    int x = boxes_left_, y = 0, right = boxes_left_;
+    for (Fl_Check_Button* box : boxes_) {
+        if (x > boxes_left_ && x + box->w() > width) {
+            x = boxes_left_;
+            y += item_height;
+        }
+        box->position(this->x() + x, this->y() + y);
+        x += box->w();
+        right = std::max(right, x);
+    }
+    Fl_Widget::resize(this->x(), this->y(), right, y + item_height);
 }
 
 bool CheckBoxes::value(int box) const {

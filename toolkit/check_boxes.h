@@ -25,10 +25,14 @@ class CheckBoxes : public Item {
     int count() const { return static_cast<int>(boxes_.size()); }
     Fl_Check_Button* box(int index) const { return boxes_.at(index); }
 
+    // The boxes wrap to further rows, under the first box, when the width asks for it.
+    void fit_width(int width) override;
+
   private:
     static void changed(Fl_Widget* box, void* self);
 
     std::vector<Fl_Check_Button*> boxes_; // one per name
+    int boxes_left_ = 0;                  // x of the first box, after the label
     Notify notify_;                       // run with the box that changed
 };
 

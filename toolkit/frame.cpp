@@ -16,7 +16,10 @@ namespace tk {
 
 namespace {
 const int footer_h = 22; // one line of footer text
-}
+// Room left on the screen for a window manager's title bar and borders.
+const int decoration_w = 8;
+const int decoration_h = 40;
+} // namespace
 
 Frame::Frame(Frame* owner, const std::string& title, int width, int height)
     : Fl_Window(width, height), owner_(owner) {
@@ -38,10 +41,12 @@ Frame::~Frame() {
     if (icon_) XFreePixmap(fl_display, icon_);
 }
 
-// Escape also runs a window's callback; only the close button (FL_CLOSE) may act.
+// Escape also runs a window's callback; only the close button (FL_CLOSE) may act, and Escape
+// in a dialog that asks for it.
 void Frame::window_callback(Fl_Widget* w, void*) {
     Frame* frame = static_cast<Frame*>(w);
-    if (Fl::event() != FL_CLOSE) return;
+    const bool escape = frame->escape_closes_ && Fl::event_key() == FL_Escape;
+    if (Fl::event() != FL_CLOSE && !escape) return;
     if (frame->close_action_)
         frame->close_action_();
     else
@@ -86,7 +91,12 @@ void Frame::set_size(int width, int height) {
 }
 
 void Frame::resize(int x, int y, int w, int h) {
+    const bool new_width = w != this->w();
     Fl_Window::resize(x, y, w, h);
+    if (new_width)
+        for (Fl_Widget* part : parts_)
+            if (Panel* panel = dynamic_cast<Panel*>(part))
+                if (panel->wraps()) panel->wrap_to(w);
     layout();
 }
 
@@ -138,8 +148,23 @@ void Frame::add_part(Fl_Widget* part, bool stretches) {
 }
 
 void Frame::show() {
+    if (!shown()) fit_screen();
     Fl_Window::show();
     if (busy_) set_busy(true); // marked busy while hidden
+}
+
+void Frame::fit_screen() {
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    const int width = std::max(std::min(w(), sw - decoration_w), 60);
+    const int height = std::max(std::min(h(), sh - decoration_h), 40);
+    if (width == w() && height == h()) return;
+    // A frame placed by the program is kept inside the screen; others are the window
+    // manager's to place.
+    int left = x(), top = y();
+    if (left + width > sx + sw) left = std::max(sx, sx + sw - width);
+    if (top + height > sy + sh) top = std::max(sy, sy + sh - height - decoration_h);
+    resize(left, top, width, height);
 }
 
 void Frame::set_busy(bool busy) {

@@ -36,8 +36,10 @@ class Frame : public Fl_Window {
     void layout();                        // places the parts across the full width
     void resize(int x, int y, int w, int h) override;
 
-    // Showing (shown() and hide() are FLTK's):
+    // Showing (shown() and hide() are FLTK's): a frame is never larger than the work area of
+    // the screen it opens on (the parts that stretch give way), and stays resizable.
     void show() override;
+    void fit_screen(); // shrinks the frame to the work area of the pointer's screen
 
     // Busy mark (a wait cursor, shown at once):
     void set_busy(bool busy);
@@ -55,6 +57,8 @@ class Frame : public Fl_Window {
 
     // Closing: what the close button does; an empty action hides the frame.
     void on_close(std::function<void()> action) { close_action_ = std::move(action); }
+    // Escape acts as the close button (a dialog); by default Escape does nothing.
+    void close_on_escape(bool on) { escape_closes_ = on; }
 
     // Keys: the action gets every key that no part of the frame took (FLTK's key code and
     // the shift state) and says whether it used it. Buttons, boxes and menus of a frame with
@@ -81,6 +85,7 @@ class Frame : public Fl_Window {
     Fl_Box* footer_right_;
     bool footer_shown_ = false;          // whether the footer is laid out
     bool busy_ = false;                  // wait cursor on
+    bool escape_closes_ = false;         // Escape runs the close action
     Pixmap icon_ = 0;                    // server bitmap of the icon
     std::function<void()> close_action_; // run by the close button
     KeyAction key_action_;               // keys the parts left unused

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class Fl_Window;
+
 namespace tk {
 
 // The key's entry text (lines joined by newlines, trailing blank lines dropped), or "" when
@@ -17,6 +19,12 @@ void help_show(const std::string& key);
 
 // For tests: the text the help window shows, "" before any help was shown.
 const std::string& help_shown_text();
+// For tests: the help window (made at the first help shown).
+Fl_Window* help_window_frame();
+
+// The text with the lines of each paragraph joined, so that a window of any width wraps it
+// at its own edge: blank lines, indented lines and list items ("- ", "* ") keep their breaks.
+std::string reflow_text(const std::string& text);
 
 // The message shown for a key without an entry.
 std::string help_missing_text(const std::string& key);

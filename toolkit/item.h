@@ -26,6 +26,9 @@ class Item : public Fl_Group {
     int panel_x() const;        // left edge relative to the panel
     int panel_y() const;        // top edge relative to the panel
     Panel& panel() const { return panel_; }
+    // Lays the item's parts out again to be at most `width` wide where it can (check boxes
+    // go on a second row); most items keep their one layout.
+    virtual void fit_width(int width) { (void)width; }
 
   protected:
     explicit Item(Panel& panel);

@@ -27,8 +27,13 @@ void Panel::new_row() {
 
 void Panel::place(Item* item) {
     add(item);
+    breaks_.push_back(row_break_);
+    flow(item, row_break_);
+}
+
+void Panel::flow(Item* item, bool row_break) {
     bool too_wide = next_x_ + item->w() + panel_margin > w() && next_x_ > panel_margin;
-    if ((row_break_ || too_wide) && row_height_ > 0) {
+    if ((row_break || too_wide) && row_height_ > 0) {
         row_y_ += row_height_ + panel_row_spacing;
         next_x_ = panel_margin;
         row_height_ = 0;
@@ -37,6 +42,21 @@ void Panel::place(Item* item) {
     item->move_to(next_x_, row_y_);
     next_x_ += item->w() + panel_spacing;
     row_height_ = std::max(row_height_, item->h());
+}
+
+void Panel::wrap_to(int width) {
+    size(width, h());
+    next_x_ = panel_margin;
+    row_y_ = panel_margin;
+    row_height_ = 0;
+    for (int i = 0; i < children() && i < static_cast<int>(breaks_.size()); i++) {
+        Item* item = dynamic_cast<Item*>(child(i));
+        if (!item) continue;
+        item->fit_width(width - 2 * panel_margin);
+        flow(item, breaks_[i]);
+    }
+    row_break_ = false;
+    size(width, content_height());
 }
 
 int Panel::content_width() const {

@@ -7,6 +7,8 @@
 
 #include <FL/Fl_Group.H>
 
+#include <vector>
+
 namespace tk {
 
 class Frame;
@@ -26,6 +28,12 @@ class Panel : public Fl_Group {
     void fit_height();          // the panel's height becomes content_height()
     void fit();                 // width and height fit the items
 
+    // Wrapping: a wrapping panel lays its items out again for every width the frame gives it
+    // (rows broken where the items no longer fit), so that a narrow window shows them all.
+    void set_wraps(bool on) { wraps_ = on; }
+    bool wraps() const { return wraps_; }
+    void wrap_to(int width); // the items laid out for this width; the height follows
+
     // Text fields:
     void next_field(Fl_Widget* from); // caret to the text field after `from` (wraps)
 
@@ -33,12 +41,15 @@ class Panel : public Fl_Group {
 
   private:
     Item* item_under_mouse() const;
+    void flow(Item* item, bool row_break); // places the item after the ones before it
 
-    Frame& frame_;           // the frame the panel lies on
-    int next_x_;             // where the next item goes, relative to the panel
-    int row_y_;              // top of the current row
-    int row_height_ = 0;     // tallest item of the current row
-    bool row_break_ = false; // new_row() was asked for
+    Frame& frame_;             // the frame the panel lies on
+    int next_x_;               // where the next item goes, relative to the panel
+    int row_y_;                // top of the current row
+    int row_height_ = 0;       // tallest item of the current row
+    bool row_break_ = false;   // new_row() was asked for
+    std::vector<bool> breaks_; // per item, in order: new_row() came before it
+    bool wraps_ = false;       // lays itself out again when the frame's width changes
 };
 
 // Margins and spacing of the panel.

@@ -48,13 +48,17 @@ void TextWindow::set_font(Fl_Font font, int size) {
 }
 
 bool TextWindow::load(const std::string& path) {
-    if (text_->loadfile(path.c_str()) == 0) {
-        scroll(1, 0);
-        return true;
+    blank_lines_ = 0;
+    const bool read = text_->loadfile(path.c_str()) == 0;
+    if (!read) {
+        std::string message =
+            "Cannot read the file \"" + path + "\": " + std::strerror(errno) + ".";
+        text_->text(message.c_str());
     }
-    std::string message = "Cannot read the file \"" + path + "\": " + std::strerror(errno) + ".";
-    text_->text(message.c_str());
-    return false;
+    text_lines_ = text_->count_lines(0, text_->length()) + 1;
+    if (text_->length() > 0 && text_->char_at(text_->length() - 1) == '\n') --text_lines_;
+    scroll(1, 0);
+    return read;
 }
 
 int TextWindow::whole_line_count() const {
@@ -63,6 +67,18 @@ int TextWindow::whole_line_count() const {
 
 void TextWindow::scroll_lines(int count) {
     scroll(mTopLineNum + count, 0);
+}
+
+void TextWindow::scroll_to_line(int line) {
+    line = std::max(line, 1);
+    // The display stops scrolling about where the last line reaches the bottom: enough blank
+    // lines after the text let `line` be the top line.
+    const int needed = line + screen_line_count() - (text_lines_ + blank_lines_);
+    if (needed > 0) {
+        text_->append(std::string(static_cast<std::size_t>(needed), '\n').c_str());
+        blank_lines_ += needed;
+    }
+    scroll(line, 0);
 }
 
 } // namespace tk

@@ -31,6 +31,10 @@ class TextWindow : public Fl_Text_Display {
     int whole_line_count() const;                // lines shown from top to bottom: what a page is
     int top_line() const { return mTopLineNum; } // first line shown, from 1
     void scroll_lines(int count);                // forward; a negative count goes back
+    // Makes `line` (from 1) the top line; blank lines follow the text as needed, so that the
+    // last page starts where paging puts it instead of wherever the text's end allows.
+    void scroll_to_line(int line);
+    int text_line_count() const { return text_lines_; } // lines of the loaded text
 
   private:
     void size_to_font();
@@ -39,6 +43,8 @@ class TextWindow : public Fl_Text_Display {
     int rows_, columns_;                // asked size in characters
     int natural_w_ = 0, natural_h_ = 0; // their size in pixels, for fitting the frame
     int line_h_ = 1;                    // height of a line in the text's font
+    int text_lines_ = 0;                // lines of the text, the blank ones added not counted
+    int blank_lines_ = 0;               // blank lines added after the text
 };
 
 } // namespace tk

@@ -176,23 +176,6 @@ Command parse(int argc, char** argv) {
     return command;
 }
 
-// "2.4 GB"; beyond exabytes "9.5e+69 bytes".
-std::string size_text(double bytes) {
-    char text[64];
-    if (bytes >= 1e21) {
-        std::snprintf(text, sizeof text, "%.1e bytes", bytes);
-        return text;
-    }
-    const char* units[] = {"bytes", "KB", "MB", "GB", "TB", "PB", "EB"};
-    int unit = 0;
-    while (bytes >= 1000 && unit < 6) {
-        bytes /= 1000;
-        ++unit;
-    }
-    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, units[unit]);
-    return text;
-}
-
 // The progress line on a terminal: shown once a run has lasted half a second.
 class ProgressLine {
   public:
@@ -238,24 +221,15 @@ class ProgressLine {
 // A generation larger than the limit is refused before anything is written, with the estimate.
 // The parameters have passed the checks.
 bool fits_the_limit(const Command& command) {
-    const GeneratorParameters& p = command.parameters;
-    std::uint64_t limit = command.max_bytes;
-    std::string what = "the limit of --max-bytes " + command.max_bytes_text + " (" +
-                       std::to_string(command.max_bytes) + " bytes)";
-    if (!command.max_bytes_given) {
-        if (!free_space_for(p.filename, limit))
-            return true; // a device or pipe, or no file system to ask
-        what = "the free space on the file system of " + p.filename + " (" +
-               size_text(static_cast<double>(limit)) + ")";
-    }
-    const double estimate = estimate_work(p).bytes;
-    if (estimate <= static_cast<double>(limit)) return true;
-    char exact[48] = "";
-    if (estimate < 1e21) std::snprintf(exact, sizeof exact, " (%.0f bytes)", estimate);
-    std::fprintf(stderr,
-                 "mkprob-batch: the file would be about %s%s, more than %s; "
-                 "nothing written (--max-bytes sets the limit)\n",
-                 size_text(estimate).c_str(), exact, what.c_str());
+    const std::string refusal =
+        command.max_bytes_given
+            ? size_refusal(command.parameters, command.max_bytes,
+                           "the limit of --max-bytes " + command.max_bytes_text + " (" +
+                               std::to_string(command.max_bytes) + " bytes)")
+            : free_space_refusal(command.parameters);
+    if (refusal.empty()) return true;
+    std::fprintf(stderr, "mkprob-batch: %s; nothing written (--max-bytes sets the limit)\n",
+                 refusal.c_str());
     return false;
 }
 

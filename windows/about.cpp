@@ -17,6 +17,7 @@ void VorixApp::createAboutWindow() {
         new tk::Button(*aboutpanel, exit_button_bits, FL_BLACK, [this] { exit_about(); });
     exit->widget()->tooltip("Close this window");
     aboutframe->set_icon(about_icon_bits);
+    aboutframe->close_on_escape(true);
     aboutpanel->fit_height();
     aboutpanel->fit();
     aboutframe->fit();

@@ -13,11 +13,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 
 #include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/file_paths.h"
+#include "windows/canvas_zoom.h"
 #include "windows/energy_ring.h"
 
 class VORIX;
@@ -108,6 +110,8 @@ class VorixApp {
 
     void add_view_menu();                     // after the Model choice
     void view_selected(const char* entry);    // "Zoom In", "Zoom Out", "Fit to Window"
+    void zoom_main_view(int steps);           // Ctrl+plus and Ctrl+minus: about the middle
+    PictureMap network_picture_map() const;   // keeps a node in place through a zoom
     void main_view_changed();                 // bars, footer and a full repaint
     void scroll_main_view(int left, int top); // the scroll bars moved
     void show_right_footer();                 // report file name, then the zoom factor
@@ -138,6 +142,9 @@ class VorixApp {
     void ok_notify_proc();
     void cancel_notify_proc();
     void set_chooser_mode(const char* title); // the title and the OK button's label
+    // The folder each purpose of the chooser (problems, reports, pictures and solutions) last
+    // listed; a purpose not used yet starts where the chooser is.
+    std::map<std::string, std::string> chooser_folders;
 
     // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
     tk::Frame* xychartframe = nullptr;

@@ -7,8 +7,18 @@ namespace {
 const int wheel_step = 40; // pixels scrolled per notch: one label pitch
 }
 
-bool wheel_moves_view(Viewport& viewport, const tk::CanvasEvent& wheel) {
-    if (wheel.ctrl) return viewport.zoom_about(-wheel.wheel_dy, wheel.x, wheel.y);
+bool zoom_keeping_point(Viewport& viewport, int steps, int x, int y, const PictureMap& map) {
+    const CanvasView before = viewport.view();
+    if (!viewport.zoom_about(steps, x, y)) return false;
+    if (!map) return true;
+    const CanvasView after = viewport.view();
+    const PicturePoint moved = map({before.left + x, before.top + y}, before, after);
+    viewport.scroll_to(moved.x - x, moved.y - y);
+    return true;
+}
+
+bool wheel_moves_view(Viewport& viewport, const tk::CanvasEvent& wheel, const PictureMap& map) {
+    if (wheel.ctrl) return zoom_keeping_point(viewport, -wheel.wheel_dy, wheel.x, wheel.y, map);
     if (wheel.shift) return viewport.scroll_by(wheel_step * wheel.wheel_dy, 0);
     return viewport.scroll_by(wheel_step * wheel.wheel_dx, wheel_step * wheel.wheel_dy);
 }

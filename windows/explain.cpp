@@ -3,6 +3,10 @@
 // the window is fitted to it.
 #include "windows/application.h"
 
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
 #include <string>
 
 #include "toolkit/toolkit.h"
@@ -57,6 +61,16 @@ std::string wrap_explanation(const std::string& text, std::size_t columns) {
     return escaped;
 }
 
+// At most 80 columns, fewer on a screen too narrow for them.
+std::size_t explanation_columns() {
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
+    const double column = fl_width("abcdefghijklmnopqrstuvwxyz") / 26;
+    const int fitting = static_cast<int>((sw - 4 * tk::panel_margin - 8) / column);
+    return static_cast<std::size_t>(std::clamp(fitting, 20, static_cast<int>(EXPLANATION_COLUMNS)));
+}
+
 } // namespace
 
 void VorixApp::createExplWindow() {
@@ -69,10 +83,17 @@ void VorixApp::createExplWindow() {
     ok_button->move_to(ok_button->panel_x(), OK_BUTTON_Y);
     explpanel->fit_height();
     explframe->fit();
+    // Return presses OK (the window takes the keyboard when shown); Escape closes it too.
+    explframe->on_key([this](int key, int) {
+        if (key != FL_Enter && key != FL_KP_Enter) return false;
+        okcallback();
+        return true;
+    });
+    explframe->close_on_escape(true);
 }
 
 void VorixApp::show_expl_message(const char* text) {
-    expl_message->set_text(wrap_explanation(text ? text : "", EXPLANATION_COLUMNS));
+    expl_message->set_text(wrap_explanation(text ? text : "", explanation_columns()));
     // The text takes the top 25 pixels; OK keeps its place at y 25 while the text is one line,
     // and a longer text pushes it down rather than lying under it.
     expl_message->move_to(tk::panel_margin, 0);

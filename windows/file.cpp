@@ -52,6 +52,14 @@ const unsigned char* glyph_bits(const char* entry) {
     }
 }
 
+// What the chooser is used for; each purpose keeps the folder it last listed.
+std::string chooser_purpose(const std::string& title) {
+    if (title == report_title) return "reports";
+    if (title == picture_chooser_title || title == solution_chooser_title)
+        return "pictures and solutions";
+    return "problems";
+}
+
 bool is_directory(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -79,6 +87,8 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     start_new_run();
     repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + chooser_paths.directory());
+    // A "Saved ..." of the problem before is no news about this one.
+    frame->set_footer_left("");
     fileframe->hide();
     activate_buttons();
 }
@@ -98,7 +108,10 @@ void VorixApp::open_report(const char* path) {
     if (!network->open_report_file(path)) {
         could_not_open(path);
         switch_record_off();
+        return;
     }
+    // The header line is on the disk at once, whether or not a record ever follows it.
+    network->report.flush();
 }
 
 // A row chosen twice in a row is opened, as if OK were pressed.
@@ -136,6 +149,7 @@ void VorixApp::createFileWindow() {
     fileframe->set_icon(iconfile_bits);
     // Leaving the chooser through the window manager is leaving it without a file: Cancel.
     fileframe->on_close([this] { cancel_notify_proc(); });
+    fileframe->close_on_escape(true);
 
     // A working directory too long for the chooser leaves it empty.
     char cwd[PATH_BUFFER];
@@ -167,6 +181,7 @@ int VorixApp::setcwd(const char* path) {
     }
     chooser_paths.set_directory(path);
     pitemdir->set_value(chooser_paths.directory());
+    chooser_folders[chooser_purpose(fileframe->title())] = chooser_paths.directory();
     const int n = static_cast<int>(entries.size());
     for (int row = list_panel_item->count() - 1; row >= n; --row)
         list_panel_item->remove(row);
@@ -214,6 +229,13 @@ void VorixApp::ok_notify_proc() {
 void VorixApp::set_chooser_mode(const char* title) {
     fileframe->set_title(title);
     chooser_ok->set_label(ok_label_for(fileframe->title()));
+    // Back to the folder of this purpose; a purpose not used yet starts where the chooser is
+    // (a folder gone since keeps the listing as it is).
+    const auto known = chooser_folders.find(chooser_purpose(title));
+    if (known != chooser_folders.end() && known->second != chooser_paths.directory() &&
+        is_directory(known->second.c_str()))
+        setcwd(known->second.c_str());
+    pitemdir->set_value(chooser_paths.directory());
 }
 
 void VorixApp::cancel_notify_proc() {

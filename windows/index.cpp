@@ -67,6 +67,7 @@ void VorixApp::createIndexWindow() {
         new tk::Button(*indexpanel, exit_button_bits, FL_BLACK, [this] { exit_index(); });
     exit->widget()->tooltip("Close the help index");
     indexframe->set_icon(index_icon_bits);
+    indexframe->close_on_escape(true);
     indexpanel->fit_height();
     indexpanel->fit();
     indexframe->fit();

@@ -1,5 +1,6 @@
 // The keys of vorix. Over the main window and the control bar: Ctrl+O opens a file, Ctrl+R
-// switches Record, Ctrl+Q quits (with its question); Space runs a paused network and pauses a
+// switches Record, Ctrl+Q quits (with its question), Ctrl+plus, Ctrl+minus and Ctrl+0 zoom in,
+// out and back to the window's size; Space runs a paused network and pauses a
 // running one, S or Right steps, Home restarts. The menus show their keys beside the entries,
 // the control bar's buttons in their tooltips.
 #include "windows/application.h"
@@ -34,6 +35,20 @@ bool VorixApp::key_pressed(int key, int state) {
             return true;
         case 'q':
             menu_notify_proc("Quit");
+            return true;
+        // Zoom: Ctrl and plus (on '=' with or without Shift, or the keypad), minus, 0 to fit.
+        case '=':
+        case '+':
+        case FL_KP + '+':
+            zoom_main_view(1);
+            return true;
+        case '-':
+        case FL_KP + '-':
+            zoom_main_view(-1);
+            return true;
+        case '0':
+        case FL_KP + '0':
+            view_selected("Fit to Window");
             return true;
         default:
             return false;

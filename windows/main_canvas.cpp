@@ -5,12 +5,15 @@
 
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/display_globals.h"
+#include "display/layout.h"
 #include "display/network_view.h"
 #include "display/picking.h"
 #include "display/view_layout.h"
+#include "engine/variable.h"
 #include "engine/vorix.h"
 #include "toolkit/canvas.h"
 #include "windows/canvas_zoom.h"
@@ -74,7 +77,47 @@ void draw_title_screen(const Surface& s) {
     XSetForeground(s.display, s.gc, colors[BLACK]);
 }
 
+constexpr int LABEL_AREA_TOP = 170; // the constraint band lies above, the label area below
+
+// The network view scales its two bands differently: the label area from its top edge (y 170)
+// and its left edge, the constraint band only across (its rows always span the same height).
+// A point is carried through the layout, so that the node under it stays under it.
+PicturePoint network_point(const VORIX& network, PicturePoint at, const CanvasView& from,
+                           const CanvasView& to) {
+    const PicturePoint scaled{
+        static_cast<int>(static_cast<long long>(at.x) * to.width / std::max(from.width, 1)),
+        static_cast<int>(static_cast<long long>(at.y) * to.height / std::max(from.height, 1))};
+    if (!network.loaded || network.num_variables == 0) return scaled;
+    if (at.y < LABEL_AREA_TOP) {
+        const ConstraintGrid a = layout_constraint_grid(from.width, network.num_constraints);
+        const ConstraintGrid b = layout_constraint_grid(to.width, network.num_constraints);
+        if (a.zoom_x <= 0 || b.zoom_x <= 0) return scaled;
+        return {trunc_px(b.left + (at.x - a.left) / a.zoom_x * b.zoom_x), at.y};
+    }
+    const unsigned d0 = network.variables[0]->domain_size;
+    const LabelArea a = layout_label_area(from.width, from.height, network.num_variables, d0);
+    const LabelArea b = layout_label_area(to.width, to.height, network.num_variables, d0);
+    if (a.zoom_x <= 0 || a.zoom_y <= 0 || b.zoom_x <= 0 || b.zoom_y <= 0) return scaled;
+    return {trunc_px(b.left + (at.x - a.left) / a.zoom_x * b.zoom_x),
+            trunc_px(LABEL_AREA_TOP + (at.y - LABEL_AREA_TOP) / a.zoom_y * b.zoom_y)};
+}
+
 } // namespace
+
+PictureMap VorixApp::network_picture_map() const {
+    return [this](PicturePoint at, const CanvasView& from, const CanvasView& to) {
+        return network ? network_point(*network, at, from, to) : at;
+    };
+}
+
+void VorixApp::zoom_main_view(int steps) {
+    sync_area(main_view, *canvas_holder);
+    // From the keyboard: about the middle of what the window shows.
+    const CanvasView view = main_view.view();
+    if (zoom_keeping_point(main_view, steps, view.visible_width / 2, view.visible_height / 2,
+                           network_picture_map()))
+        main_view_changed();
+}
 
 void VorixApp::repaint_proc(tk::Canvas*, Window, Display* display, Window xwin) {
     XClearWindow(display, xwin);
@@ -129,7 +172,7 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
         return;
     }
     if (event.kind == tk::CanvasEvent::wheel) {
-        if (wheel_moves_view(main_view, event)) main_view_changed();
+        if (wheel_moves_view(main_view, event, network_picture_map())) main_view_changed();
         return;
     }
     if (!network || !network->loaded) return;

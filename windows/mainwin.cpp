@@ -58,6 +58,7 @@ void VorixApp::close_problem() {
 // The windows stop showing a problem that is no longer loaded.
 void VorixApp::forget_problem() {
     frame->set_title("VORIX V1.0");
+    frame->set_footer_left("");
     inactivate_buttons();
     energy.reset();
     repaint_canvas();
@@ -95,6 +96,8 @@ void VorixApp::createMainWindow() {
         new tk::CheckBoxes(*panel, "Record", {""}, [this](int, bool) { record_selected(); });
     pitemrecord->set_help("vorix:Record");
     panel->fit_height();
+    // A narrow window keeps every item in reach: the panel wraps to further rows.
+    panel->set_wraps(true);
 
     canvas_holder = new tk::ScrolledCanvas(*frame);
     canvas = &canvas_holder->canvas();
@@ -104,6 +107,7 @@ void VorixApp::createMainWindow() {
         repaint_proc(canvas, window, display, window);
     });
     canvas->on_event([this](const tk::CanvasEvent& event) { event_proc(event); });
+    canvas->set_help("vorix:Network View");
 
     load_main_fonts();
     Display* display = tk::open_display();

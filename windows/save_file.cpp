@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <FL/Fl.H>
+
 #include <cstring>
 
 #include "support/output_file.h"
@@ -34,21 +36,27 @@ bool VorixApp::chooser_saves() const {
 }
 
 // A file that was not saved leaves its name in the chooser's field, to be changed or tried
-// again. A large picture takes seconds to draw and encode: the chooser shows the wait cursor.
+// again. A large picture takes seconds to draw and encode: the chooser goes at once, the
+// windows it covered are drawn again and wait under the busy cursor, and the footer says what
+// is being written until it says that it was.
 void VorixApp::save_chosen_file(const char* path) {
     bool saved = replace_allowed(path);
     if (saved) {
-        fileframe->set_busy(true);
+        fileframe->hide();
+        frame->set_footer_left(std::string("Saving ") + path + " ...");
+        frame->set_busy(true);
+        Fl::check(); // the expose events of what the chooser covered, before the long work
         saved = fileframe->title() == picture_chooser_title ? write_picture(path)
                                                             : write_solution(path);
-        fileframe->set_busy(false);
+        frame->set_busy(false);
     }
     if (!saved) {
+        frame->set_footer_left("");
+        fileframe->show();
         const char* slash = std::strrchr(path, '/');
         pitemfile->set_value(slash ? slash + 1 : path);
         return;
     }
-    fileframe->hide();
     frame->set_footer_left(std::string("Saved ") + path);
 }
 

@@ -159,6 +159,7 @@ void VorixApp::createPictureWindow() {
     tk::Button* cancel = new tk::Button(*picturepanel, "Cancel", [this] { pictureframe->hide(); });
     cancel->set_help("vorix:Save Picture");
     pictureframe->set_icon(iconfile_bits);
+    pictureframe->close_on_escape(true);
     picturepanel->fit();
     pictureframe->fit();
 }

@@ -120,6 +120,7 @@ void VorixApp::createXYChartWindow() {
         x += label->w() + tk::item_gap;
         *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
         (*read_out.field)->set_read_only(true);
+        (*read_out.field)->set_help(read_out.help_key);
         (*read_out.field)->move_to(x, y);
         x += (*read_out.field)->w() + tk::panel_spacing;
     }
@@ -127,6 +128,7 @@ void VorixApp::createXYChartWindow() {
 
     xychartcanvas = new tk::Canvas(*xychartframe);
     xychartcanvas->set_background(xycms->color(0));
+    xychartcanvas->set_help("vorix:Progress Window");
     xychartcanvas->on_repaint(
         [this](Display* display, Window window, int, int) { xy_repaint_proc(display, window); });
 

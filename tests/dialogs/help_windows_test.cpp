@@ -11,6 +11,9 @@
 #include <FL/Fl_Browser_.H>
 #include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl.H>
+
+#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -159,36 +162,98 @@ TEST_F(HelpWindows, ManualShowsManualDoc) {
     EXPECT_EQ(shown.substr(0, first_line.size()), first_line);
 }
 
-TEST_F(HelpWindows, ManualPagesByTheLinesItShows) {
+// The manual is laid out in pages of 40 lines, the contents counting them: paging stops at
+// every page start, up to the last chapter, and back again, also in a window too short for a
+// page (which shows each page in parts).
+TEST_F(HelpWindows, ManualPagesStopAtEveryPageStart) {
     ASSERT_TRUE(tk::testing::show_and_wait(app->manualframe));
-    // 40 rows wholly in view: a page is 40 lines, and no line is skipped.
     const int lines = app->helpsw->whole_line_count();
-    EXPECT_EQ(lines, 40);
-    const int top = app->helpsw->top_line();
+    ASSERT_EQ(lines, 40);
+    auto top_text = [] {
+        const int top = app->helpsw->top_line();
+        Fl_Text_Buffer* text = app->helpsw->buffer();
+        char* line = text->line_text(text->skip_lines(0, top - 1));
+        const std::string shown = line;
+        std::free(line);
+        return shown;
+    };
+    app->helpsw->scroll_to_line(1);
     app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), top + lines);
-    app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), top + 2 * lines);
+    EXPECT_EQ(app->helpsw->top_line(), 41);
+    // Page 30 (line 1161) holds the last chapter, "13. Keys", shorter than a page.
+    for (int page = 2; page < 30; ++page)
+        app->manual_next_page();
+    EXPECT_EQ(app->helpsw->top_line(), 1161);
+    EXPECT_EQ(top_text(), "13. Keys");
+    app->manual_next_page(); // nothing after the last page
+    EXPECT_EQ(app->helpsw->top_line(), 1161);
     app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), top + lines);
+    EXPECT_EQ(app->helpsw->top_line(), 1121);
+    EXPECT_EQ(top_text(), "12. Zoom and scroll");
 
     app->manualframe->set_size(app->manualframe->w(), app->manualframe->h() / 2);
     tk::testing::pump(0.1);
     const int fewer = app->helpsw->whole_line_count();
-    EXPECT_LT(fewer, lines);
-    EXPECT_GT(fewer, 0);
+    ASSERT_LT(fewer, 40);
+    ASSERT_GT(fewer, 0);
+    app->helpsw->scroll_to_line(41);
     app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), top + lines + fewer);
+    EXPECT_EQ(app->helpsw->top_line(), 41 + fewer);
     app->manual_prev_page();
-    app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), top + lines - fewer);
-    app->manual_prev_page();
-    app->manual_prev_page();
+    EXPECT_EQ(app->helpsw->top_line(), 41);
+    app->manual_prev_page(); // the last part of page 1
+    EXPECT_EQ(app->helpsw->top_line(), 1 + 39 / fewer * fewer);
+    for (int part = 0; part < 40; ++part)
+        app->manual_prev_page();
     EXPECT_EQ(app->helpsw->top_line(), 1); // never before the first line
 
     app->exit_manual();
     EXPECT_FALSE(app->manualframe->shown());
     app->manualframe->fit();
+    app->helpsw->scroll_to_line(1);
+}
+
+// Return closes the help and the explanation, Escape those and the manual, index and chooser;
+// each window takes the keyboard when it opens.
+TEST_F(HelpWindows, ReturnAndEscapeCloseTheDialogs) {
+    tk::help_show("vorix:Run Button");
+    Fl_Window* help = tk::help_window_frame();
+    ASSERT_TRUE(tk::testing::wait_for_expose(help));
+    tk::testing::raise(help);
+    tk::testing::xtest_key(help, 20, 20, XK_Return);
+    EXPECT_TRUE(tk::testing::pump_until([help] { return !help->shown(); }, 5))
+        << "Return did not close the help";
+
+    explain("The compound label (<0,2><3,1>) is illegal.");
+    ASSERT_TRUE(tk::testing::wait_for_expose(app->explframe));
+    tk::testing::raise(app->explframe);
+    tk::testing::xtest_key(app->explframe, 10, 10, XK_Return);
+    EXPECT_TRUE(tk::testing::pump_until([] { return !app->explframe->shown(); }, 5))
+        << "Return did not close the explanation";
+
+    for (tk::Frame* dialog : {app->manualframe, app->indexframe, app->fileframe}) {
+        ASSERT_TRUE(tk::testing::show_and_wait(dialog));
+        tk::testing::raise(dialog);
+        tk::testing::xtest_key(dialog, dialog->w() - 4, 4, XK_Escape);
+        EXPECT_TRUE(tk::testing::pump_until([dialog] { return !dialog->shown(); }, 5))
+            << "Escape did not close " << dialog->title();
+    }
+}
+
+// Help texts are reflowed to the window's width: the lines of a paragraph are joined, and
+// blank lines, indented lines and list items keep their breaks.
+TEST_F(HelpWindows, HelpTextIsReflowedToTheWindow) {
+    EXPECT_EQ(tk::reflow_text("Run: the button\nthat runs.\n\nKeys:\n- Space\n- S\n  1 2"),
+              "Run: the button that runs.\n\nKeys:\n- Space\n- S\n  1 2");
+    EXPECT_EQ(tk::reflow_text("1. one\n2. two\nmore"), "1. one\n2. two more");
+    tk::help_show("vorix:Run Button");
+    Fl_Window* help = tk::help_window_frame();
+    ASSERT_TRUE(tk::testing::wait_for_expose(help));
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    EXPECT_LE(help->w(), sw);
+    EXPECT_LE(help->h(), sh);
+    help->hide();
 }
 
 // About window ---------------------------------------------------------------------------

@@ -22,7 +22,9 @@ namespace {
 namespace generator {
 const int variables_x = 182, values_x = 364, size_y = 50;            // the two numeric fields
 const int density_x = 147, tightness_x = 454, binary_slider_y = 112; // the knobs at 0
-const int include_binary_x = 79, include_y = 342;
+const int include_binary_x = 79, include_illegal_x = 155, include_y = 342;
+const int illegal_density_x = 147, illegal_y = 180; // the knob at 0
+const int illegal_tightness_x = 414;
 const int generate_x = 100, quit_x = 232, buttons_y = 404;
 const int filename_x = 150, filename_y = 373; // the Filename field
 } // namespace generator
@@ -147,7 +149,7 @@ TEST_F(MkprobSession, GeneratesAFileThatVorixReads) {
     EXPECT_EQ(app_.exit_status(), 0);
 }
 
-// 150 variables typed into a field two digits wide, and Return in the Filename field
+// 150 variables typed into the Number of Variables field, and Return in the Filename field
 // generates; the window closed through the window manager asks before it ends.
 TEST_F(MkprobSession, HundredFiftyVariablesAndReturnGenerates) {
     const std::string output = work_.file("CSPFiles/temp.csp");
@@ -185,6 +187,43 @@ TEST_F(MkprobSession, HundredFiftyVariablesAndReturnGenerates) {
     ASSERT_TRUE(answer_notice(x_, 1, 2));
     ASSERT_TRUE(app_.wait_exit(20)) << "mkprob did not end";
     EXPECT_EQ(app_.exit_status(), 0);
+}
+
+// 150 variables of 40 values with illegal records at 6 %: about 4e46 bytes. The window refuses
+// before writing anything, as mkprob-batch does, and says so with the sizes readable.
+TEST_F(MkprobSession, RefusesAFileNoDiskCanHold) {
+    const std::string output = work_.file("CSPFiles/temp.csp");
+    std::remove(output.c_str());
+    Window window = shown_window();
+    ASSERT_NE(window, 0u) << "no generator window with its fields";
+    fill_field(window, generator::variables_x, generator::size_y, "150");
+    fill_field(window, generator::values_x, generator::size_y, "40");
+    set_slider(window, generator::illegal_density_x, generator::illegal_y, 6);
+    fill_field(window, generator::illegal_tightness_x, generator::illegal_y, "1");
+    x_.click(window, generator::include_illegal_x, generator::include_y);
+    keep_screenshot(x_, "mkprob-03-huge-filled.png");
+
+    size_t from = app_.trace_size();
+    x_.click(window, generator::generate_x, generator::buttons_y);
+    std::string notice = app_.wait_trace_prefix("notice: ", from, 30);
+    EXPECT_EQ(notice.rfind("notice: The file would be about 3.", 0), 0u) << notice;
+    EXPECT_NE(notice.find("e+46 bytes, | more than the free space on the file system of "
+                          "CSPFiles/temp.csp ("),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("| Nothing was written."), std::string::npos) << notice;
+    keep_screenshot(x_, "mkprob-04-huge-refused.png");
+    ASSERT_TRUE(answer_notice(x_, 1, 1));
+    EXPECT_TRUE(app_.wait_trace("answer: OK", from));
+    std::ifstream written(output);
+    EXPECT_FALSE(written.good()) << "a file was written: " << output;
+
+    from = app_.trace_size();
+    x_.raise(window);
+    x_.click(window, generator::quit_x, generator::buttons_y);
+    ASSERT_TRUE(app_.wait_trace("notice: Do you really want to quit?", from));
+    ASSERT_TRUE(answer_notice(x_, 1, 2));
+    ASSERT_TRUE(app_.wait_exit(20)) << "mkprob did not end";
 }
 
 } // namespace

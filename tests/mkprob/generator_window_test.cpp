@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -248,7 +249,7 @@ TEST_F(GeneratorWindow, UnwritableTargetsLeaveNoFile) {
 }
 
 TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
-    numeric(VARIABLES)->set_int_value(40);
+    numeric(VARIABLES)->set_int_value(30);
     numeric(VALUES)->set_int_value(3);
     slider(ILLEGAL_DENSITY)->set_value(1);
     numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
@@ -260,8 +261,8 @@ TEST_F(GeneratorWindow, LongRunIsAnnouncedAndCanBeDeclined) {
     std::string all;
     for (const std::string& line : notices[0].lines)
         all += line + "\n";
-    EXPECT_NE(all.find("1099511626955 combinations"), std::string::npos) << all;
-    EXPECT_NE(all.find("GB"), std::string::npos) << all;
+    EXPECT_NE(all.find("1073741358 combinations"), std::string::npos) << all;
+    EXPECT_NE(all.find("The file will be about "), std::string::npos) << all;
     EXPECT_FALSE(app->generation_running());
     EXPECT_TRUE(directory_names().empty());
     EXPECT_FALSE(app->frame->busy());
@@ -366,22 +367,100 @@ void type_over(tk::TextField* field, const std::string& digits) {
                                static_cast<unsigned long>(c));
 }
 
-// Every numeric field takes ten digits whatever its width, and shows the last one.
-TEST_F(GeneratorWindow, NumericFieldsTakeTenDigitsAndShowTheLast) {
+// Every numeric field takes as many digits as it shows, typed as a person does: its largest
+// value is in sight whole, nothing scrolled out on the left.
+TEST_F(GeneratorWindow, NumericFieldsShowTheirLargestValueWhole) {
     tk::testing::raise(app->frame);
-    for (int item : {VARIABLES, VALUES, ILLEGAL_TIGHTNESS, ATMOST_COUNT, ATMOST_ARITY,
-                     ATMOST_TIGHTNESS, ATLEAST_COUNT, ATLEAST_ARITY, ATLEAST_TIGHTNESS}) {
-        tk::NumericField* field = numeric(item);
-        type_over(field, "12345678901");
-        EXPECT_EQ(field->value(), "1234567890") << item;
+    const struct {
+        int item;
+        const char* largest;
+    } fields[] = {
+        {VARIABLES, "199"},         {VALUES, "65536"},      {ILLEGAL_TIGHTNESS, "999999"},
+        {ATMOST_COUNT, "1234567"},  {ATMOST_ARITY, "199"},  {ATMOST_TIGHTNESS, "199"},
+        {ATLEAST_COUNT, "1234567"}, {ATLEAST_ARITY, "199"}, {ATLEAST_TIGHTNESS, "199"},
+    };
+    for (const auto& f : fields) {
+        tk::NumericField* field = numeric(f.item);
+        type_over(field, std::string(f.largest) + "9");
+        EXPECT_EQ(field->value(), f.largest) << f.item; // one digit more is not taken
         tk::testing::pump(0.05);
-        // The caret, and with it the view, is at the end: the last digit is in sight.
-        EXPECT_EQ(field->input()->position(), 10) << item;
-        EXPECT_GT(field->view_offset(), 0) << item;
+        EXPECT_EQ(field->view_offset(), 0) << f.item << " shows only part of " << f.largest;
     }
     type_over(numeric(VARIABLES), "150");
     EXPECT_EQ(numeric(VARIABLES)->int_value(), 150);
+    EXPECT_EQ(numeric(VARIABLES)->view_offset(), 0);
     reset_fields();
+}
+
+// A value out of range is refused with the check's message and the range that is allowed.
+TEST_F(GeneratorWindow, OutOfRangeMessagesNameTheAllowedRange) {
+    const struct {
+        int variables, values, atmost_arity, atmost_tightness, atleast_arity;
+        const char* message;
+        const char* range;
+    } cases[] = {
+        {200, 5, 0, 0, 0, "Too many variables", "Allowed: Number of Variables 1 to 199"},
+        {10, 20, 11, 0, 0, "Arity of Atmost constraints must be less than the Number of Variables",
+         "Allowed: At Most Arity 0 to 10 (up to the Number of Variables)"},
+        {10, 5, 3, 4, 0, "Tightness of Atmost constraints must be less than the Arity",
+         "Allowed: At Most Tightness 0 to 3 (up to the Arity)"},
+        {10, 5, 0, 0, 5, "Arity of Atleast constraints must be less than the Number of Values",
+         "Allowed: At Least Arity 0 to 4 (below the Number of Values)"},
+    };
+    for (const auto& c : cases) {
+        reset_fields();
+        numeric(VARIABLES)->set_int_value(c.variables);
+        numeric(VALUES)->set_int_value(c.values);
+        numeric(ATMOST_ARITY)->set_int_value(c.atmost_arity);
+        numeric(ATMOST_TIGHTNESS)->set_int_value(c.atmost_tightness);
+        numeric(ATLEAST_ARITY)->set_int_value(c.atleast_arity);
+        notices.clear();
+        generate();
+        ASSERT_EQ(notices.size(), 1u) << c.message;
+        EXPECT_EQ(notices[0].lines, (std::vector<std::string>{c.message, c.range}));
+        EXPECT_TRUE(directory_names().empty());
+    }
+}
+
+// A generation larger than the free space of the target's file system is refused before its
+// first byte, as mkprob-batch refuses it, with sizes a person can read.
+TEST_F(GeneratorWindow, GenerationLargerThanTheFreeSpaceIsRefused) {
+    numeric(VARIABLES)->set_int_value(150);
+    numeric(VALUES)->set_int_value(40);
+    slider(ILLEGAL_DENSITY)->set_value(6);
+    numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);
+    include()->set_value(1, true);
+    generate();
+    ASSERT_EQ(notices.size(), 1u) << "no refusal";
+    const std::vector<std::string>& lines = notices[0].lines;
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(
+        lines[0], std::regex("The file would be about [0-9]\\.[0-9]e\\+4[0-9] bytes,")))
+        << lines[0];
+    EXPECT_EQ(lines[1].rfind("more than the free space on the file system of temp.csp (", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2], "Nothing was written.");
+    EXPECT_EQ(notices[0].first_button, "OK");
+    EXPECT_TRUE(notices[0].second_button.empty()); // no "Go on"
+    EXPECT_FALSE(app->generation_running());
+    EXPECT_TRUE(directory_names().empty());
+    EXPECT_FALSE(app->frame->busy());
+}
+
+// The strip's "Wrote ..." belongs to the last generation: a new press clears it, also when the
+// question that follows is answered Cancel.
+TEST_F(GeneratorWindow, TheLastGenerationsLineGoesWithTheNextPress) {
+    numeric(ATMOST_COUNT)->set_int_value(2);
+    numeric(ATMOST_ARITY)->set_int_value(2);
+    numeric(ATMOST_TIGHTNESS)->set_int_value(1);
+    include()->set_value(2, true);
+    generate();
+    ASSERT_EQ(app->progress->text(), "Wrote temp.csp");
+    set_long_illegal_run();
+    go_on = 2;
+    generate();
+    ASSERT_EQ(notices.back().first_button, "Go on");
+    EXPECT_EQ(app->progress->text(), "No generation running");
 }
 
 TEST_F(GeneratorWindow, ReturnInTheFilenameFieldGenerates) {
@@ -404,7 +483,7 @@ TEST_F(GeneratorWindow, ReturnInTheFilenameFieldGenerates) {
 
 // The question before a very long run has Cancel as its default: Return declines.
 TEST_F(GeneratorWindow, TheLongRunQuestionDefaultsToCancel) {
-    numeric(VARIABLES)->set_int_value(40);
+    numeric(VARIABLES)->set_int_value(30);
     numeric(VALUES)->set_int_value(3);
     slider(ILLEGAL_DENSITY)->set_value(1);
     numeric(ILLEGAL_TIGHTNESS)->set_int_value(1);

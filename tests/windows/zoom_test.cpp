@@ -137,22 +137,52 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
     EXPECT_EQ(pixel_at(constraint_on_window(k)), colors[WHITE]); // redrawn incrementally
 }
 
-TEST_F(Zoom, CtrlAndTheWheelZoomAboutThePointer) {
+// Ctrl and the wheel zoom about the pointer: the label or the constraint node under it stays
+// under it, though the label area scales from its top edge and the constraint band only across.
+TEST_F(Zoom, CtrlAndTheWheelKeepTheNodeUnderThePointer) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    const int x = 300, y = 200;
-    turn_wheel(app->canvas, WHEEL_UP, x, y, XK_Control_L);
+    const Point label = label_on_window(2, 1);
+    turn_wheel(app->canvas, WHEEL_UP, label.x, label.y, XK_Control_L);
     ASSERT_EQ(app->main_view.zoom(), 1.5);
-    const CanvasView view = app->main_canvas_view();
-    // (300, 200) of the fitted canvas is now (450, 300) of the virtual one, still under the
-    // pointer.
-    EXPECT_EQ(view.left + x, 450);
-    EXPECT_EQ(view.top + y, 300);
     EXPECT_EQ(app->frame->footer_right(), "Zoom: 1.5x");
-    turn_wheel(app->canvas, WHEEL_UP, x, y, XK_Control_L);
+    for (int turn = 0; turn < 2; ++turn) {
+        const Point now = label_on_window(2, 1);
+        EXPECT_NEAR(now.x, label.x, 1) << "turn " << turn;
+        EXPECT_NEAR(now.y, label.y, 1) << "turn " << turn;
+        turn_wheel(app->canvas, WHEEL_UP, label.x, label.y, XK_Control_L);
+    }
+    EXPECT_EQ(app->main_view.zoom(), 3.0);
+
+    const Point node = constraint_on_window(1);
+    turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
     EXPECT_EQ(app->main_view.zoom(), 2.0);
-    turn_wheel(app->canvas, WHEEL_DOWN, x, y, XK_Control_L);
-    turn_wheel(app->canvas, WHEEL_DOWN, x, y, XK_Control_L);
+    const Point after = constraint_on_window(1);
+    EXPECT_NEAR(after.x, node.x, 1);
+    EXPECT_NEAR(after.y, node.y, 1);
+
+    turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
+    turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
     EXPECT_EQ(app->main_view.zoom(), 1.0);
+    EXPECT_FALSE(app->canvas_holder->bars_shown());
+}
+
+// Ctrl and plus (or '=', or the keypad's plus), minus and 0 zoom from the keyboard.
+TEST_F(Zoom, CtrlPlusMinusAndZeroZoomFromTheKeyboard) {
+    ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
+    tk::testing::raise(app->frame);
+    const int x = app->canvas_holder->x() + 200, y = app->canvas_holder->y() + 200;
+    tk::testing::xtest_chord(app->frame, x, y, XK_Control_L, XK_equal);
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->main_view.zoom() == 1.5; }, 5))
+        << "Ctrl+= did not zoom in";
+    tk::testing::xtest_chord(app->frame, x, y, XK_Control_L, XK_KP_Add);
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->main_view.zoom() == 2.0; }, 5))
+        << "Ctrl+keypad plus did not zoom in";
+    tk::testing::xtest_chord(app->frame, x, y, XK_Control_L, XK_minus);
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->main_view.zoom() == 1.5; }, 5))
+        << "Ctrl+minus did not zoom out";
+    tk::testing::xtest_chord(app->frame, x, y, XK_Control_L, XK_0);
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->main_view.zoom() == 1.0; }, 5))
+        << "Ctrl+0 did not fit the view";
     EXPECT_FALSE(app->canvas_holder->bars_shown());
 }
 

@@ -182,6 +182,17 @@ void XDriver::click(Window window, int x, int y, int button) {
     release(button);
 }
 
+void XDriver::click_with(const std::string& modifier, Window window, int x, int y, int button) {
+    point(window, x, y);
+    const KeyCode held = XKeysymToKeycode(display_, XStringToKeysym(modifier.c_str()));
+    if (held) XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+    if (held) XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    XSync(display_, False);
+    settle();
+}
+
 void XDriver::key_with_shift(unsigned long keysym) {
     KeyCode code = XKeysymToKeycode(display_, keysym);
     if (!code) return;

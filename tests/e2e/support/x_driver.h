@@ -48,6 +48,8 @@ class XDriver {
     void click(Window window, int x, int y, int button = 1);
     void press(Window window, int x, int y, int button);
     void release(int button);
+    // A click (or a turn of the wheel: buttons 4 and 5) with a modifier ("Control_L") held.
+    void click_with(const std::string& modifier, Window window, int x, int y, int button);
 
     // Keys (the window under the pointer takes them):
     void type(const std::string& text); // printable ASCII
