@@ -51,8 +51,7 @@ TEST_P(Refused, WithItsMessageAndNothingWritten) {
                                             "energy,violated,seconds,evolved_limit\n"
                                             "q.c\0sp,stable,1,1,5,5,0,0,0,0.1,0\n",
                                             112));
-    write_text(dir / "big.col",
-               "p edge " + std::to_string(solver_limits::MAX_VARIABLES + 1) + " 1\ne 1 2\n");
+    write_text(dir / "big.col", "p edge 1000001 1\ne 1 2\n");
     const std::vector<std::string> before = dir.names();
     const Outcome o = run_in(dir, GetParam().command);
     EXPECT_EQ(o.status, GetParam().status) << o.err;
@@ -84,9 +83,10 @@ const Refusal refusals[] = {
      "three.col:2: expected \"e u v\""},
     {"TwoXcsp3Instances", conv + " --from xcsp3 two.xml -o t.csp", 1,
      "two.xml: a second <instance> element"},
-    {"MoreVerticesThanTheSolverTakes", conv + " --from col --colours 3 big.col -o b.csp", 1,
-     std::to_string(solver_limits::MAX_VARIABLES + 1) + " variables; the solver takes at most " +
-         std::to_string(solver_limits::MAX_VARIABLES)},
+    // The solver takes more variables than a colouring may have vertices: the reader's bound
+    // refuses first.
+    {"MoreVerticesThanTheReaderTakes", conv + " --from col --colours 3 big.col -o b.csp", 1,
+     "the vertex count must be 1 to 1000000"},
     {"MoreValuesThanTheSolverTakes",
      mkprob + " --values " + std::to_string(solver_limits::MAX_DOMAIN_SIZE + 1) +
          " --binary 10 10 -o m.csp",
