@@ -23,5 +23,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The windows draw with the X server's Helvetica and Times fonts; without them they fall
 # back to "fixed".
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-75dpi | xfonts-100dpi")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "minizinc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -59,7 +59,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 dpkg -L vorix >"$list"
 
 version=$(sed -n 's/^project(vorix VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
-for program in vorix mkprob vorix-batch mkprob-batch cspconv; do
+for program in vorix mkprob vorix-batch mkprob-batch cspconv fzn-vorix; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ]
   [ "$("/usr/bin/$program" --version)" = "$program (VORIX) $version" ]
 done
@@ -67,9 +67,19 @@ out=$(cd "$home" && /usr/bin/vorix-batch --model sideways /usr/share/vorix/CSPFi
 echo "vorix-batch: $out"
 case $out in solved=1\ *) ;; *) echo "FAIL: queens8 not solved" >&2; exit 1 ;; esac
 man vorix-batch 2>/dev/null | grep "solve CSP files with the VORIX network" >/dev/null
-for page in vorix mkprob vorix-batch mkprob-batch cspconv; do
+for page in vorix mkprob vorix-batch mkprob-batch cspconv fzn-vorix; do
   man --warnings -l "/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | { ! grep .; }
 done
+
+# MiniZinc finds both solver configurations and solves through the installed one.
+if command -v minizinc >/dev/null; then
+  minizinc --solvers | grep -F "org.vorix.vorix," >/dev/null
+  minizinc --solvers | grep -F "org.vorix.vorix-gui," >/dev/null
+  printf 'include "globals.mzn";\narray[1..4] of var 1..4: q;\nconstraint all_different(q);\nconstraint all_different([q[i]+i | i in 1..4]) /\\ all_different([q[i]-i | i in 1..4]);\nsolve satisfy;\n' >"$home/q4.mzn"
+  out=$(minizinc --solver vorix -t 20000 "$home/q4.mzn")
+  echo "minizinc --solver vorix: $(echo "$out" | head -1)"
+  case $out in *----------*) ;; *) echo "FAIL: 4-queens not solved through MiniZinc" >&2; exit 1 ;; esac
+fi
 
 # The user's own copy of a sample must survive the launcher's first start.
 work="$home/.local/share/vorix"

@@ -25,6 +25,7 @@
 #include "tools/experiment.h"
 #include "tools/fzn_vorix_search.h"
 #include "tools/tool_support.h"
+#include "vorix_version.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ int parse(int argc, char** argv, Options& o) {
         if (a == "-h" || a == "--help") {
             std::fputs(USAGE, stdout);
             return -1;
+        } else if (a == "--version") {
+            print_version("fzn-vorix");
+            return -1;
         } else if (a == "-t" || a == "--time-limit") {
             if (!value(1, 1000LL * 3600 * 24 * 365, v))
                 return usage_error(a + " needs milliseconds");
@@ -100,7 +104,7 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-s" || a == "--statistics") {
             o.stats = true;
         } else if (a == "-f" || a == "--free-search") {
-        } else if (a == "--model") {
+        } else if (a == "--model" || a == "--learning-model") { // MiniZinc keeps --model
             if (i + 1 >= argc || !model_named(argv[++i], o.model))
                 return usage_error("--model needs stable, sideways or evolutionary");
             o.model_given = true;

@@ -180,16 +180,16 @@ TEST_F(HelpWindows, ManualPagesStopAtEveryPageStart) {
     app->helpsw->scroll_to_line(1);
     app->manual_next_page();
     EXPECT_EQ(app->helpsw->top_line(), 41);
-    // Page 30 (line 1161) holds the last chapter, "13. Keys", shorter than a page.
-    for (int page = 2; page < 30; ++page)
+    // Page 31 (line 1201) holds the last chapter, "14. MiniZinc models", shorter than a page.
+    for (int page = 2; page < 31; ++page)
         app->manual_next_page();
+    EXPECT_EQ(app->helpsw->top_line(), 1201);
+    EXPECT_EQ(top_text(), "14. MiniZinc models");
+    app->manual_next_page(); // nothing after the last page
+    EXPECT_EQ(app->helpsw->top_line(), 1201);
+    app->manual_prev_page();
     EXPECT_EQ(app->helpsw->top_line(), 1161);
     EXPECT_EQ(top_text(), "13. Keys");
-    app->manual_next_page(); // nothing after the last page
-    EXPECT_EQ(app->helpsw->top_line(), 1161);
-    app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), 1121);
-    EXPECT_EQ(top_text(), "12. Zoom and scroll");
 
     app->manualframe->set_size(app->manualframe->w(), app->manualframe->h() / 2);
     tk::testing::pump(0.1);
