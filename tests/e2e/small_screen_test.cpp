@@ -153,16 +153,20 @@ TEST_F(SmallScreen, CtrlWheelKeepsTheLabelUnderThePointer) {
     const size_t from = app_->trace_size();
     x_->click_with("Control_L", canvas, px, py, 4);
     ASSERT_NE(app_->wait_trace_prefix("footer-right: ", from, 10), "") << "no zoom";
-    x_->settle(0.3);
-    keep_screenshot(*x_, "small-02-zoomed-about-a-label.png");
-    Window zoomed = x_->largest_child(main);
-    const Rect now = x_->geometry(zoomed);
-    // A label that is on lies under the pointer still (before, one step moved it 95 pixels).
+    // The zoomed view is drawn after the footer changes, and scroll bars come with it: look
+    // until a label that is on lies under the pointer, or 10 s have passed (before, one step
+    // moved it 95 pixels). tests/windows checks the positions themselves.
     bool kept = false;
-    for (const Rect& blob : x_->blobs(zoomed, {0, 0, now.w, now.h}, {255, 0, 0})) {
-        if (px >= blob.x && px < blob.x + blob.w && py >= blob.y && py < blob.y + blob.h)
-            kept = true;
+    for (int tries = 0; tries < 100 && !kept; ++tries) {
+        x_->settle(0.1);
+        Window zoomed = x_->largest_child(main);
+        const Rect now = x_->geometry(zoomed);
+        for (const Rect& blob : x_->blobs(zoomed, {0, 0, now.w, now.h}, {255, 0, 0})) {
+            if (px >= blob.x && px < blob.x + blob.w && py >= blob.y && py < blob.y + blob.h)
+                kept = true;
+        }
     }
+    keep_screenshot(*x_, "small-02-zoomed-about-a-label.png");
     EXPECT_TRUE(kept) << "no label under the pointer at (" << px << ", " << py << ")";
 }
 
