@@ -4,6 +4,9 @@
 // model's own names; a model the compiler refuses told in the usual notice.
 #include "vorix_app.h"
 
+#include "display/layout.h"
+#include "engine/variable.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -108,6 +111,26 @@ TEST_F(FlatZincWindow, SaveSolutionUsesTheModelsNames) {
         EXPECT_NE(saved.str().find("\n" + name + " " + std::to_string(value) + "\n"),
                   std::string::npos)
             << saved.str();
+}
+
+TEST_F(FlatZincWindow, TheInspectionLineNamesTheLabelAsTheModelDoes) {
+    ASSERT_TRUE(vorix_app::open_through_chooser(fixture("three_differ.fzn")));
+    const VariableMap* names = app->flatzinc_names();
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->size(), app->network->num_variables);
+    const CanvasView view = app->main_canvas_view();
+    const LabelArea area = layout_label_area(view.width, view.height, app->network->num_variables,
+                                             app->network->variables[0]->domain_size);
+    const Box box = label_box(area, 1, 1);
+    const int x = box.left + box.side / 2 - view.left, y = box.top + box.side / 2 - view.top;
+    tk::testing::press(app->canvas, 2, x, y);
+    const std::string footer = app->frame->footer_left();
+    tk::testing::release(app->canvas, 2, x, y);
+    const std::string name = (*names)[1].name + " = " + (*names)[1].values[1];
+    EXPECT_NE(std::string("xyz").find((*names)[1].name), std::string::npos) << name;
+    ASSERT_GE(footer.size(), name.size());
+    EXPECT_EQ(footer.substr(0, 12), "Total Input:");
+    EXPECT_EQ(footer.substr(footer.size() - name.size() - 2), "  " + name) << footer;
 }
 
 TEST_F(FlatZincWindow, ARefusedModelIsToldAndNothingLoads) {
