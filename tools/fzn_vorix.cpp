@@ -153,10 +153,17 @@ int open_in_desktop(const Options& o) {
                      "fzn-vorix: --gui needs the vorix program, which is not on the PATH\n");
         return 1;
     }
+    // The installed vorix changes into its working directory first: the model goes by its
+    // absolute path.
+    char* model = realpath(o.file.c_str(), nullptr);
+    if (!model) {
+        std::fprintf(stderr, "fzn-vorix: %s: %s\n", o.file.c_str(), std::strerror(errno));
+        return 1;
+    }
     std::fflush(stdout);
-    execl(vorix.c_str(), "vorix", "--solution-to-stdout", o.file.c_str(),
-          static_cast<char*>(nullptr));
+    execl(vorix.c_str(), "vorix", "--solution-to-stdout", model, static_cast<char*>(nullptr));
     std::fprintf(stderr, "fzn-vorix: cannot run %s: %s\n", vorix.c_str(), std::strerror(errno));
+    std::free(model);
     return 1;
 }
 
