@@ -1,6 +1,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <string>
+
 // What the network view tells the window layer, and what it asks the X server.
 
 // Where picking sends what it finds: the window layer implements it and passes it in.
@@ -10,6 +12,9 @@ class PickReporter {
     virtual void show_footer_line(const char* line) = 0;
     // An explanation for the explanation window, which shows it (and keeps its own copy).
     virtual void show_explanation(const char* text) = 0;
+    // What the problem's file calls a label ("x = 3" for a FlatZinc model), or empty; it ends
+    // the label's inspection line.
+    virtual std::string label_name(unsigned /*variable*/, unsigned /*value*/) const { return {}; }
 
   protected:
     ~PickReporter() = default;

@@ -3,6 +3,7 @@
 #include "display/picking.h"
 
 #include <cstdio>
+#include <string>
 
 #include "constraints/constraint.h"
 #include "display/canvas_hooks.h"
@@ -75,7 +76,8 @@ int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporte
             char line[96];
             std::snprintf(line, sizeof line, "Total Input:%d   State:%s   Firings:%d ",
                           var.input[a], var.on(a) ? "ON" : "OFF", static_cast<int>(var.firings[a]));
-            reporter.show_footer_line(line);
+            const std::string name = reporter.label_name(v, a);
+            reporter.show_footer_line(name.empty() ? line : (line + ("  " + name)).c_str());
             return 1;
         }
     }

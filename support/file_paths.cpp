@@ -100,7 +100,7 @@ RowGlyph glyph_for(const char* entry) {
     bool parent = std::strcmp(entry, "../") == 0;
     if (std::strchr(entry, '/') && !parent) return RowGlyph::Directory;
     if (parent) return RowGlyph::ParentDirectory;
-    if (std::strstr(entry, ".csp")) return RowGlyph::Csp;
+    if (std::strstr(entry, ".csp") || std::strstr(entry, ".fzn")) return RowGlyph::Csp;
     return RowGlyph::File;
 }
 

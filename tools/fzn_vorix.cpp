@@ -40,7 +40,8 @@ const char* const USAGE =
     "learning model (default stable; with -p, the workers take the three in turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution.\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
-    "--gui opens the model in the vorix window (needs vorix and a display).\n"
+    "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
+    "runs it; each solution found there is printed here.\n"
     "Exit status: 0 done, 1 a model that cannot be read, compiled or loaded, 2 a usage error.\n";
 
 struct Options {
@@ -141,7 +142,8 @@ std::string on_path(const char* program) {
     return "";
 }
 
-// --gui: the desktop opens the model. Its printing back is the desktop's; here only what is
+// --gui: the desktop opens the model and prints each solution found there on standard output
+// as MiniZinc reads it (=====UNKNOWN===== when the user quits without one); here only what is
 // missing is said.
 int open_in_desktop(const Options& o) {
     const char* display = std::getenv("DISPLAY");
@@ -155,9 +157,17 @@ int open_in_desktop(const Options& o) {
                      "fzn-vorix: --gui needs the vorix program, which is not on the PATH\n");
         return 1;
     }
+    // The installed vorix changes into its working directory first: the model goes by its
+    // absolute path.
+    char* model = realpath(o.file.c_str(), nullptr);
+    if (!model) {
+        std::fprintf(stderr, "fzn-vorix: %s: %s\n", o.file.c_str(), std::strerror(errno));
+        return 1;
+    }
     std::fflush(stdout);
-    execl(vorix.c_str(), "vorix", o.file.c_str(), static_cast<char*>(nullptr));
+    execl(vorix.c_str(), "vorix", "--solution-to-stdout", model, static_cast<char*>(nullptr));
     std::fprintf(stderr, "fzn-vorix: cannot run %s: %s\n", vorix.c_str(), std::strerror(errno));
+    std::free(model);
     return 1;
 }
 

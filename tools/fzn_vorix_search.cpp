@@ -62,8 +62,8 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             {
                 std::ostringstream text;
                 write_csp(text, compiled.problem);
-                std::istringstream in(text.str());
-                if (!network.read_csp(in, "the compiled model")) {
+                const std::string bytes = text.str();
+                if (!network.read_csp_buffer(bytes.data(), bytes.size(), "the compiled model")) {
                     error_ = network.load_error;
                     return SearchEnd::Error;
                 }

@@ -14,15 +14,18 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/file_paths.h"
+#include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/energy_ring.h"
 
 class VORIX;
+struct OpenedFlatZinc;
 
 namespace tk {
 class Button;
@@ -251,6 +254,18 @@ class VorixApp {
     std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
     bool write_picture(const char* path);    // false after a notice that says why
     bool write_solution(const char* path);   // false after a notice that says why
+
+    // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
+    std::shared_ptr<OpenedFlatZinc> flatzinc;
+    // Where each solution found on a FlatZinc model is printed as MiniZinc reads it (the
+    // command line's --solution-to-stdout); null: not printed.
+    std::ostream* solution_out = nullptr;
+    unsigned long solutions_printed = 0;
+    // The file named on the command line, opened as File > Open opens it.
+    void open_from_command_line(const char* path);
+    void print_found_solution(); // to solution_out, when a FlatZinc model is solved
+    // The names and values of the FlatZinc model's variables by problem variable, or null.
+    const VariableMap* flatzinc_names() const;
     void show_save_chooser(const char* title, const std::string& proposed_name);
     bool replace_allowed(const char* path); // asks "File %s exists. Replace it?" when it does
     using FileWriter = std::function<bool(std::ostream& out, std::string& error)>;
@@ -277,6 +292,7 @@ class VorixApp {
     // File chooser helpers
     void could_not_open(const char* path, const char* reason = nullptr);
     void open_csp_file(const char* path, const char* name);
+    bool load_problem_file(const char* path, std::string& error); // a CSP file or a .fzn model
     void switch_record_off();
     void open_report(const char* path);
     void list_notify_proc(const char* text, bool selected);

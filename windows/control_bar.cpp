@@ -77,6 +77,7 @@ void VorixApp::run_one_cycle() {
     if (SolFound == 1) {
         update_canvas();
         stop_timer();
+        print_found_solution();
         show_solved_notice();
         PAUSED = 1;
         return;

@@ -75,8 +75,9 @@ void VorixApp::could_not_open(const char* path, const char* reason) {
 
 void VorixApp::open_csp_file(const char* path, const char* name) {
     const int was_loaded = network->loaded;
-    if (!network->read_file(path)) {
-        could_not_open(path, network->load_error.c_str());
+    std::string error;
+    if (!load_problem_file(path, error)) {
+        could_not_open(path, error.c_str());
         // A failed read has released the problem that was loaded before.
         if (was_loaded && !network->loaded) forget_problem();
         return;

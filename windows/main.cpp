@@ -1,5 +1,7 @@
 // vorix: the interactive solver. Builds every window and hands control to the event loop,
-// which ends when Quit is answered "Yes".
+// which ends when Quit is answered "Yes". A problem file named on the command line is opened
+// at once; with --solution-to-stdout, each solution found on a FlatZinc model is printed on
+// standard output as MiniZinc reads it, and "=====UNKNOWN=====" when none was found.
 #include "vorix_version.h"
 #include "windows/application.h"
 #include "toolkit/frame.h"
@@ -7,11 +9,40 @@
 
 #include <FL/Fl_Window.H>
 
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+const char* const USAGE = "usage: vorix [--solution-to-stdout] [PROBLEM.csp | MODEL.fzn]\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (version_asked(argc, argv, "vorix")) return 0;
+    const char* file = nullptr;
+    bool solution_to_stdout = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--solution-to-stdout") == 0) {
+            solution_to_stdout = true;
+        } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        } else if (argv[i][0] == '-' || file) {
+            std::fprintf(stderr, "vorix: unexpected argument %s\n%s", argv[i], USAGE);
+            return 2;
+        } else {
+            file = argv[i];
+        }
+    }
     // The window class by which desktops match the windows to vorix.desktop and its icon.
     Fl_Window::default_xclass("vorix");
     VorixApp app;
+    if (solution_to_stdout) app.solution_out = &std::cout;
+    if (file) app.open_from_command_line(file);
     tk::run_main_loop(*app.frame);
+    if (solution_to_stdout && app.solutions_printed == 0) std::cout << "=====UNKNOWN=====\n";
+    std::cout << std::flush;
     return 0;
 }

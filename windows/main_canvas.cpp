@@ -29,6 +29,12 @@ class PicksToWindows : public PickReporter {
         if (app_.frame) app_.frame->set_footer_left(line);
     }
     void show_explanation(const char* text) override { app_.show_expl_message(text); }
+    std::string label_name(unsigned variable, unsigned value) const override {
+        const VariableMap* names = app_.flatzinc_names();
+        if (!names || variable >= names->size() || value >= (*names)[variable].values.size())
+            return {};
+        return (*names)[variable].name + " = " + (*names)[variable].values[value];
+    }
 
   private:
     VorixApp& app_;

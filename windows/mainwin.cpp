@@ -57,6 +57,7 @@ void VorixApp::close_problem() {
 
 // The windows stop showing a problem that is no longer loaded.
 void VorixApp::forget_problem() {
+    flatzinc.reset();
     frame->set_title("VORIX V1.0");
     frame->set_footer_left("");
     inactivate_buttons();

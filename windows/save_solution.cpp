@@ -72,8 +72,14 @@ bool VorixApp::write_solution(const char* path) {
     VariableMap map;
     bool found = false;
     std::string error, names;
-    const bool named = read_map_beside(network->csp_name, map, found, error) && found &&
-                       map_back(map, labels_text(*network), names, error);
+    // A FlatZinc model names its variables itself; a CSP file by the .map beside it.
+    const VariableMap* model_names = flatzinc_names();
+    if (model_names) {
+        map = *model_names;
+        found = true;
+    }
+    const bool named = (model_names || read_map_beside(network->csp_name, map, found, error)) &&
+                       found && map_back(map, labels_text(*network), names, error);
     if (!error.empty())
         show_error_notice("Save Solution: the names of the .map beside the problem are left out",
                           error.c_str());

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The GUI solver as MiniZinc starts it: fzn-vorix --gui opens the model in the real vorix
+// window, Run is pressed on the control bar, and the solution comes out on fzn-vorix's
+// standard output as MiniZinc reads it.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/support/x_driver.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(FznGui, RunInTheWindowPrintsTheSolution) {
+    XDriver x;
+    if (!x.ok()) GTEST_SKIP() << "no X display with XTEST";
+    char pattern[] = "/tmp/vorix_fzn_gui_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, out = dir + "/stdout.txt";
+    const std::string vorix_dir =
+        std::string(VORIX_PROGRAM).substr(0, std::string(VORIX_PROGRAM).rfind('/'));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setpgid(0, 0);
+        const std::string path = vorix_dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+        setenv("PATH", path.c_str(), 1);
+        if (!freopen(out.c_str(), "w", stdout)) _exit(127);
+        execl(FZN_VORIX_PROGRAM, "fzn-vorix", "--gui", FZN_MODEL, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const Window bar = x.wait_for("VORIX:Control Bar");
+    EXPECT_NE(bar, 0u) << "waited for the control bar of vorix";
+    if (bar) {
+        sleep_seconds(0.5);
+        x.click(bar, 36, 36); // Run
+    }
+    const bool printed =
+        wait_until([&] { return read_file(out).find("----------\n") != std::string::npos; }, 30);
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const std::string text = read_file(out);
+    [[maybe_unused]] const int rc = std::system(("rm -rf " + dir).c_str());
+    ASSERT_TRUE(printed) << "waited 30 s for a solution on standard output; got: " << text;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        text, m,
+        std::regex(
+            R"(x = ([1-3]);\ny = ([1-3]);\nz = ([1-3]);\na = array1d\(1\.\.3, \[\1, \2, \3\]\);\n----------\n)")))
+        << text;
+    const int a = std::stoi(m[1]), b = std::stoi(m[2]), c = std::stoi(m[3]);
+    EXPECT_TRUE(a < b && a != c && b != c) << text;
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+#include "windows/open_flatzinc.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/variable.h"
+#include "engine/vorix.h"
+#include "flatzinc/fzn_output.h"
+#include "support/csp_problem.h"
+#include "support/file_paths.h"
+#include "windows/application.h"
+
+bool is_flatzinc_path(const char* path) {
+    const std::size_t n = std::strlen(path);
+    return n > 4 && std::strcmp(path + n - 4, ".fzn") == 0;
+}
+
+bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::string& error) {
+    out = OpenedFlatZinc();
+    if (!read_flatzinc(path, out.model, error)) return false;
+    if (!compile(out.model.model, CompileLimits(), out.compiled, error)) return false;
+    if (out.compiled.unsatisfiable) {
+        error = "the model has no solution: " + out.compiled.unsat_reason;
+        return false;
+    }
+    if (out.compiled.problem.domains.empty()) {
+        error = "every variable of the model is fixed: there is nothing for the network to solve";
+        return false;
+    }
+    std::ostringstream text;
+    write_csp(text, out.compiled.problem);
+    const std::string bytes = text.str();
+    if (!network.read_csp_buffer(bytes.data(), bytes.size(), path)) {
+        error = network.load_error;
+        return false;
+    }
+    return true;
+}
+
+std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network) {
+    std::vector<unsigned> labels(network.num_variables);
+    for (unsigned i = 0; i < network.num_variables; ++i)
+        labels[i] = static_cast<unsigned>(network.variables[i]->value);
+    return solution_text(opened.model,
+                         [&](FdVar v) { return model_value(opened.compiled, v, labels); });
+}
+
+bool VorixApp::load_problem_file(const char* path, std::string& error) {
+    if (!is_flatzinc_path(path)) {
+        if (network->read_file(path)) {
+            flatzinc.reset();
+            return true;
+        }
+        error = network->load_error;
+        return false;
+    }
+    auto opened = std::make_shared<OpenedFlatZinc>();
+    if (!open_flatzinc(*network, path, *opened, error)) return false;
+    flatzinc = opened;
+    return true;
+}
+
+void VorixApp::open_from_command_line(const char* path) {
+    char name[PATH_BUFFER];
+    if (!copy_path(name, path)) {
+        could_not_open(path);
+        return;
+    }
+    const std::optional<std::string> absolute = chooser_paths.absolute(name);
+    if (!absolute) {
+        could_not_open(name);
+        return;
+    }
+    char full[PATH_BUFFER];
+    copy_path(full, *absolute);
+    open_csp_file(full, name);
+}
+
+void VorixApp::print_found_solution() {
+    if (!solution_out || !flatzinc || !network) return;
+    *solution_out << flatzinc_solution(*flatzinc, *network) << std::flush;
+    ++solutions_printed;
+}
+
+const VariableMap* VorixApp::flatzinc_names() const {
+    return flatzinc ? &flatzinc->compiled.map : nullptr;
+}
