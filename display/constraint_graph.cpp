@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/display_globals.h"
 #include "display/graph_layout.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
@@ -30,7 +29,7 @@ void draw_graph(VORIX& network, const Surface& s) {
     for (unsigned i = 0; i < n; ++i) {
         const Point dot = dots[i];
         if (s.shows(Box{dot.x, dot.y, static_cast<int>(DOT_SIDE)})) {
-            XSetForeground(display, s.gc, graph_colors[BLACK]);
+            XSetForeground(display, s.gc, s.style.graph_colors[Colour::black]);
             XFillArc(display, s.drawable, s.gc, s.x(dot.x), s.y(dot.y), DOT_SIDE, DOT_SIDE, 0,
                      FULL_CIRCLE);
         }
@@ -44,29 +43,29 @@ void draw_graph(VORIX& network, const Surface& s) {
             const unsigned j = *next;
             const Point to{dots[j].x + DOT_CENTRE, dots[j].y + DOT_CENTRE};
             if (!s.shows(from, to)) continue;
-            XSetForeground(display, s.gc, graph_colors[RED]);
+            XSetForeground(display, s.gc, s.style.graph_colors[Colour::red]);
             XDrawLine(display, s.drawable, s.gc, s.x(from.x), s.y(from.y), s.x(to.x), s.y(to.y));
-            XSetForeground(display, s.gc, graph_colors[BLACK]);
+            XSetForeground(display, s.gc, s.style.graph_colors[Colour::black]);
         }
     }
 }
 
-void draw_constraint_graph_picture(VORIX& network, const Surface& s, const unsigned long* pixels) {
+void draw_constraint_graph_picture(VORIX& network, const Surface& s) {
     if (!network.loaded) return;
     Display* display = s.display;
-    XSetForeground(display, s.gc, pixels[BLACK]);
+    XSetForeground(display, s.gc, s.style.graph_colors[Colour::black]);
     draw_text(s, {40, 40}, "Variable", 8);
     draw_text(s, {40, 60}, "Relation", 8);
     if (s.shows(Box{100, 30, static_cast<int>(DOT_SIDE)}))
         XFillArc(display, s.drawable, s.gc, s.x(100), s.y(30), DOT_SIDE, DOT_SIDE, 0, FULL_CIRCLE);
-    XSetForeground(display, s.gc, pixels[RED]);
+    XSetForeground(display, s.gc, s.style.graph_colors[Colour::red]);
     if (s.shows(Point{100, 55}, Point{140, 55}))
         XDrawLine(display, s.drawable, s.gc, s.x(100), s.y(55), s.x(140), s.y(55));
-    XSetForeground(display, s.gc, pixels[BLACK]);
+    XSetForeground(display, s.gc, s.style.graph_colors[Colour::black]);
     draw_graph(network, s);
 }
 
-void paint_constraint_graph(VORIX& network, const Surface& s, const unsigned long* pixels) {
+void paint_constraint_graph(VORIX& network, const Surface& s) {
     XClearWindow(s.display, s.drawable);
-    draw_constraint_graph_picture(network, s, pixels);
+    draw_constraint_graph_picture(network, s);
 }

@@ -3,7 +3,6 @@
 // layout is computed once per call and each node costs one test unless it is drawn; a node out
 // of sight of a zoomed view costs no Xlib call.
 #include "constraints/constraint.h"
-#include "display/display_globals.h"
 #include "display/network_view.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
@@ -31,8 +30,8 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
         draw_too_many_constraints(s);
         return;
     }
-    const unsigned long red = colors[RED], white = colors[WHITE];
-    const unsigned long blue = colors[BLUE], black = colors[BLACK];
+    const unsigned long red = s.style.colors[Colour::red], white = s.style.colors[Colour::white];
+    const unsigned long blue = s.style.colors[Colour::blue], black = s.style.colors[Colour::black];
     Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     for (Constraint* node = next(); node; node = next(), ++k) {
@@ -51,7 +50,8 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
 
 void draw_changed_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
-    const unsigned long red = colors[RED], white = colors[WHITE], black = colors[BLACK];
+    const unsigned long red = s.style.colors[Colour::red], white = s.style.colors[Colour::white],
+                        black = s.style.colors[Colour::black];
     // Per variable only two labels can need paint: the one on now (red, again if unchanged)
     // and the one on before (wiped); they go in ascending value order.
     for (unsigned v = 0; v < network.num_variables; ++v) {

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "constraints/constraint.h"
-#include "display/display_globals.h"
 #include "display/network_view.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
@@ -63,32 +62,32 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
         // A node out of sight may still have lines that cross the visible part.
         if (s.shows(box)) {
             if (node->state >= 2) {
-                XSetForeground(s.display, s.gc, colors[RED]);
+                XSetForeground(s.display, s.gc, s.style.colors[Colour::red]);
                 fill_circle(s, box);
-                XSetForeground(s.display, s.gc, colors[BLACK]);
+                XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
             }
             outline_circle(s, box);
         } else if (!lines) {
             continue;
         }
-        XSetForeground(s.display, s.gc, colors[BLUE]);
+        XSetForeground(s.display, s.gc, s.style.colors[Colour::blue]);
         if (lines) draw_connections(s, *node, connection_start(grid, k), labels);
-        XSetForeground(s.display, s.gc, colors[BLACK]);
+        XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
     }
 }
 
 void draw_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
-    if (fonts[3]) XSetFont(s.display, s.gc, fonts[3]->fid);
+    if (XFontStruct* font = s.style.fonts[3]) XSetFont(s.display, s.gc, font->fid);
     for (unsigned v = 0; v < network.num_variables; ++v) {
         const Variable& var = *network.variables[v];
         for (unsigned a = 0; a < var.domain_size; ++a) {
             const Box box = label_box(labels, v, a);
             if (s.shows(box)) {
                 if (var.on(a)) {
-                    XSetForeground(s.display, s.gc, colors[RED]);
+                    XSetForeground(s.display, s.gc, s.style.colors[Colour::red]);
                     fill_circle(s, box);
-                    XSetForeground(s.display, s.gc, colors[BLACK]);
+                    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
                 }
                 outline_circle(s, box);
             }

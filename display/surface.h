@@ -13,11 +13,12 @@ struct Surface {
     unsigned long drawable;
     GC gc;
     CanvasView view;
-    ViewStyle style{}; // names off unless the application's style says otherwise
+    ViewStyle style{}; // palettes, fonts and names switch: the application's
 
     // A drawable showing a whole canvas of this size, nothing zoomed or scrolled.
-    static Surface whole(Display* display, unsigned long drawable, GC gc, int width, int height) {
-        return {display, drawable, gc, CanvasView::whole(width, height)};
+    static Surface whole(Display* display, unsigned long drawable, GC gc, int width, int height,
+                         const ViewStyle& style = {}) {
+        return {display, drawable, gc, CanvasView::whole(width, height), style};
     }
 
     // Virtual coordinates to the drawable's.

@@ -1,8 +1,32 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <X11/Xlib.h>
 
-// How the network view is drawn beyond its layout. The application owns one and hands it to
-// the drawing with the surface.
+// The colours every window of vorix draws with; a palette's pixels are in this order.
+enum class Colour { white, red, green, blue, orange, aqua, pink, black };
+constexpr int colour_count = 8;
+
+// One window's pixels by colour. On a monochrome display every colour but white (the
+// background) is drawn with the pixel of entry 1: one ink against the background.
+struct Palette {
+    unsigned long pixels[colour_count] = {};
+    bool monochrome = false;
+
+    unsigned long operator[](Colour colour) const { return pixels[index(colour)]; }
+    int index(Colour colour) const {
+        return monochrome && colour != Colour::white ? 1 : static_cast<int>(colour);
+    }
+};
+
+// How the network view and the other canvases are drawn beyond their layout. The application
+// owns one, fills its palettes and fonts when it builds the windows, and hands it to the
+// drawing with the surface.
 struct ViewStyle {
-    int show_names = 0; // the "Names" box: variable and value numbers beside the labels
+    int show_names = 0;   // the "Names" box: variable and value numbers beside the labels
+    Palette colors;       // main canvas
+    Palette graph_colors; // constraint graph canvas
+    // Font handles; entries 0 to 6 are used (2: roman bold 14, 3: roman bold 12, 6: graph font)
+    XFontStruct* fonts[12] = {};
+
+    void disable_colors() { colors.monochrome = graph_colors.monochrome = true; }
 };

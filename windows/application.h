@@ -123,7 +123,7 @@ class VorixApp {
     // The one drawing of the network view (or the title screen): the whole picture for the
     // given view of the virtual canvas, into any drawable (the canvas window, or a pixmap of
     // the virtual size with CanvasView::whole), with maingc. Draws over what is there: a
-    // window is cleared first by XClearWindow, a pixmap filled with colors[WHITE].
+    // window is cleared first by XClearWindow, a pixmap filled with the background colour.
     void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
     CanvasView graph_canvas_view();                      // the same for the constraint graph
     void graph_event_proc(const tk::CanvasEvent& event); // wheel and resize
@@ -158,7 +158,7 @@ class VorixApp {
     tk::TextField* pitemconstraints = nullptr;
     tk::Canvas* xychartcanvas = nullptr;
     tk::ColorMap* xycms = nullptr;
-    unsigned long xycolors[8] = {};
+    Palette xycolors;
     GC xygc = nullptr;
 
     void createXYChartWindow();

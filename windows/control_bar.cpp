@@ -2,7 +2,6 @@
 // interval timer, whose client is the control bar's frame; the Speed slider sets its period.
 #include "windows/application.h"
 
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconconbar.h"
 #include "windows/bitmaps/pause.h"
@@ -43,7 +42,7 @@ bool VorixApp::loaded() const {
 void VorixApp::show_solved_notice() {
     tk::Notice notice;
     notice.lines = {"VORIX", "Problem Solved"};
-    notice.x_font = fonts[4];
+    notice.x_font = view_style.fonts[4];
     notice.owner = canvas;
     tk::notice_prompt(notice);
 }

@@ -8,7 +8,6 @@
 #include "toolkit/scrolled_canvas.h"
 
 #include "display/constraint_graph.h"
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/dialog_bitmaps/graph_icon.h"
 #include "toolkit/toolkit.h"
@@ -38,13 +37,14 @@ void VorixApp::createGraphWindow() {
     graphcanvas->on_event([this](const tk::CanvasEvent& event) { graph_event_proc(event); });
     graph_holder->on_scroll([this](int left, int top) { scroll_graph_view(left, top); });
 
-    fonts[6] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold, GRAPH_POINTS);
+    view_style.fonts[6] =
+        tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold, GRAPH_POINTS);
     Display* display = tk::open_display();
     graphgc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
-    XSetFont(display, graphgc, fonts[6]->fid);
+    XSetFont(display, graphgc, view_style.fonts[6]->fid);
 
     for (int i = 0; i < graphcms->size(); ++i)
-        graph_colors[i] = graphcms->pixel(i);
+        view_style.graph_colors.pixels[i] = graphcms->pixel(i);
     graphframe->set_icon(graph_icon_bits);
     graphframe->fit();
 }
@@ -53,7 +53,7 @@ void VorixApp::graph_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
     if (network)
         draw_constraint_graph_picture(
-            *network, Surface{display, xwin, graphgc, graph_canvas_view()}, graph_colors);
+            *network, Surface{display, xwin, graphgc, graph_canvas_view(), view_style});
 }
 
 CanvasView VorixApp::graph_canvas_view() {

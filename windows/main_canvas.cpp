@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/display_globals.h"
 #include "display/layout.h"
 #include "display/network_view.h"
 #include "display/picking.h"
@@ -47,40 +46,42 @@ CanvasView paint_window_view(Display* display, Window paint_window) {
     return read_canvas_view(display, paint_window);
 }
 
-void draw_text(const Surface& s, int font, int color, int x, int y, const char* text) {
-    if (fonts[font]) XSetFont(s.display, s.gc, fonts[font]->fid);
-    XSetForeground(s.display, s.gc, colors[color]);
+void draw_text(const Surface& s, int font, Colour colour, int x, int y, const char* text) {
+    if (XFontStruct* handle = s.style.fonts[font]) XSetFont(s.display, s.gc, handle->fid);
+    XSetForeground(s.display, s.gc, s.style.colors[colour]);
     XDrawString(s.display, s.drawable, s.gc, s.x(x), s.y(y), text,
                 static_cast<int>(std::strlen(text)));
 }
 
 void draw_band_titles(const Surface& s) {
-    draw_text(s, 2, BLUE, 40, 30, "Constraint Nodes");
-    draw_text(s, 2, BLUE, 40, 165, "Label Nodes");
-    XSetForeground(s.display, s.gc, colors[BLACK]);
+    draw_text(s, 2, Colour::blue, 40, 30, "Constraint Nodes");
+    draw_text(s, 2, Colour::blue, 40, 165, "Label Nodes");
+    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
 }
 
 void draw_title_screen(const Surface& s) {
     struct TitleLine {
         const char* text;
-        int font, color, x, y;
+        int font;
+        Colour colour;
+        int x, y;
     };
     const TitleLine lines[] = {
-        {"VORIX Demonstration Program", 1, BLUE, 180, 200},
+        {"VORIX Demonstration Program", 1, Colour::blue, 180, 200},
         {"A connectionist network that solves constraint satisfaction problems, version 1.0", 0,
-         BLACK, 200, 240},
-        {"Contact: the VORIX team, vorix@example.org", 0, BLACK, 200, 260},
-        {"How to get it started:", 4, BLUE, 150, 410},
-        {"1. Choose File > Open. A pop-up window appears.", 4, RED, 150, 450},
+         Colour::black, 200, 240},
+        {"Contact: the VORIX team, vorix@example.org", 0, Colour::black, 200, 260},
+        {"How to get it started:", 4, Colour::blue, 150, 410},
+        {"1. Choose File > Open. A pop-up window appears.", 4, Colour::red, 150, 450},
         {"2. Double-click SELECT on the directory that contains the CSP file you want to open", 4,
-         RED, 150, 470},
-        {"3. Double-click SELECT on the name of the CSP file", 4, RED, 150, 490},
+         Colour::red, 150, 470},
+        {"3. Double-click SELECT on the name of the CSP file", 4, Colour::red, 150, 490},
         {"4. Use the buttons Run, Step, Pause, and Restart of the Control Bar to run the network",
-         4, RED, 150, 510},
+         4, Colour::red, 150, 510},
     };
     for (const TitleLine& line : lines)
-        draw_text(s, line.font, line.color, line.x, line.y, line.text);
-    XSetForeground(s.display, s.gc, colors[BLACK]);
+        draw_text(s, line.font, line.colour, line.x, line.y, line.text);
+    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
 }
 
 constexpr int LABEL_AREA_TOP = 170; // the constraint band lies above, the label area below
@@ -132,9 +133,9 @@ void VorixApp::repaint_proc(tk::Canvas*, Window, Display* display, Window xwin) 
 
 void VorixApp::draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view) {
     const Surface s{display, drawable, maingc, view, view_style};
-    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
+    if (XFontStruct* font = view_style.fonts[2]) XSetFont(display, maingc, font->fid);
     // The double frame runs round the whole virtual canvas.
-    XSetForeground(display, maingc, colors[GREEN]);
+    XSetForeground(display, maingc, s.style.colors[Colour::green]);
     XDrawRectangle(display, drawable, maingc, s.x(5), s.y(5), view.width - 10, view.height - 10);
     XDrawRectangle(display, drawable, maingc, s.x(7), s.y(7), view.width - 14, view.height - 14);
     if (network && network->loaded) {
@@ -148,7 +149,7 @@ void VorixApp::draw_main_canvas(Display* display, unsigned long drawable, const 
 
 void VorixApp::update_proc(tk::Canvas*, Window, Display* display, Window xwin) {
     const Surface s{display, xwin, maingc, main_canvas_view(), view_style};
-    if (fonts[2]) XSetFont(display, maingc, fonts[2]->fid);
+    if (XFontStruct* font = view_style.fonts[2]) XSetFont(display, maingc, font->fid);
     if (network && network->loaded) {
         draw_band_titles(s);
         draw_changed_constraint_nodes(*network, s);
@@ -168,7 +169,8 @@ void VorixApp::update_canvas() {
 }
 
 void VorixApp::display_title(Window paint_window, Display* display, Window xwin) {
-    draw_title_screen(Surface{display, xwin, maingc, paint_window_view(display, paint_window)});
+    draw_title_screen(
+        Surface{display, xwin, maingc, paint_window_view(display, paint_window), view_style});
 }
 
 void VorixApp::event_proc(const tk::CanvasEvent& event) {
@@ -184,7 +186,7 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
     if (!network || !network->loaded) return;
     const Window window = canvas->begin_drawing();
     if (!window) return;
-    const Surface surface{fl_display, window, maingc, main_canvas_view()};
+    const Surface surface{fl_display, window, maingc, main_canvas_view(), view_style};
     PicksToWindows reporter(*this);
     const bool constraint_area = in_constraint_area(surface.view, event.y);
     auto pick = [&](PickMode mode) {

@@ -7,7 +7,6 @@
 
 #include <utility>
 
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
 #include "toolkit/scrolled_canvas.h"
@@ -15,21 +14,21 @@
 
 namespace {
 
-// The palette of the main canvas, by colour index (WHITE is the background).
+// The palette of the main canvas, by colour index (white is the background).
 const std::vector<tk::Rgb> main_palette = {
     {220, 220, 220}, {255, 0, 0},    {0, 255, 0},    {0, 0, 255},
     {250, 130, 80},  {30, 230, 250}, {230, 30, 250}, {0, 0, 0},
 };
 
 // Font entries 0 to 4; a font the server lacks falls back to the frame's font ("fixed").
-void load_main_fonts() {
+void load_main_fonts(ViewStyle& style) {
     using tk::FontFamily;
     using tk::FontStyle;
-    fonts[0] = tk::font_or_fallback(FontFamily::helvetica, FontStyle::bold, 12);
-    fonts[1] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold_italic, 34);
-    fonts[2] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold, 14);
-    fonts[3] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold, 12);
-    fonts[4] = tk::font_or_fallback(FontFamily::helvetica, FontStyle::bold, 14);
+    style.fonts[0] = tk::font_or_fallback(FontFamily::helvetica, FontStyle::bold, 12);
+    style.fonts[1] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold_italic, 34);
+    style.fonts[2] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold, 14);
+    style.fonts[3] = tk::font_or_fallback(FontFamily::roman, FontStyle::bold, 12);
+    style.fonts[4] = tk::font_or_fallback(FontFamily::helvetica, FontStyle::bold, 14);
 }
 
 // The window shows exactly when its box is ticked.
@@ -73,7 +72,10 @@ void VorixApp::createMainWindow() {
     panel = new tk::Panel(*frame);
 
     cms = new tk::ColorMap(main_palette);
-    if (tk::screen_depth() < 2) disable_colors();
+    if (tk::screen_depth() < 2) {
+        view_style.disable_colors();
+        xycolors.monochrome = true;
+    }
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
     file = new tk::MenuButton(*panel, "File",
@@ -103,18 +105,18 @@ void VorixApp::createMainWindow() {
     canvas_holder = new tk::ScrolledCanvas(*frame);
     canvas = &canvas_holder->canvas();
     canvas_holder->on_scroll([this](int left, int top) { scroll_main_view(left, top); });
-    canvas->set_background(cms->color(WHITE));
+    canvas->set_background(cms->color(static_cast<int>(Colour::white)));
     canvas->on_repaint([this](Display* display, Window window, int, int) {
         repaint_proc(canvas, window, display, window);
     });
     canvas->on_event([this](const tk::CanvasEvent& event) { event_proc(event); });
     canvas->set_help("vorix:Network View");
 
-    load_main_fonts();
+    load_main_fonts(view_style);
     Display* display = tk::open_display();
     maingc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
     for (int i = 0; i < 8; ++i)
-        colors[i] = cms->pixel(i);
+        view_style.colors.pixels[i] = cms->pixel(i);
 
     frame->set_icon(iconmain_bits);
     frame->on_close([this] { quit(); });

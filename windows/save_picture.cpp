@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "display/constraint_graph.h"
-#include "display/display_globals.h"
 #include "display/surface.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
@@ -77,7 +76,7 @@ PictureSize network_picture_size(VorixApp& app) {
 }
 
 void render_network_picture(VorixApp& app, Drawable drawable, int width, int height) {
-    fill(fl_display, drawable, app.maingc, colors[WHITE], width, height);
+    fill(fl_display, drawable, app.maingc, app.view_style.colors[Colour::white], width, height);
     app.draw_main_canvas(fl_display, drawable, CanvasView::whole(width, height));
 }
 
@@ -214,14 +213,14 @@ bool VorixApp::write_picture(const char* path) {
         render_network_picture(*this, pixmap, size.width, size.height);
         break;
     case PictureView::Chart:
-        fill(display, pixmap, xygc, xycolors[0], size.width, size.height);
+        fill(display, pixmap, xygc, xycolors[Colour::white], size.width, size.height);
         ChartXY(display, pixmap, xygc, "Cycle", "Energy");
         break;
     case PictureView::Graph:
-        fill(display, pixmap, graphgc, graph_colors[0], size.width, size.height);
-        draw_constraint_graph_picture(
-            *network, Surface::whole(display, pixmap, graphgc, size.width, size.height),
-            graph_colors);
+        fill(display, pixmap, graphgc, view_style.graph_colors[Colour::white], size.width,
+             size.height);
+        draw_constraint_graph_picture(*network, Surface::whole(display, pixmap, graphgc, size.width,
+                                                               size.height, view_style));
         break;
     }
     RgbImage image;

@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconchart.h"
 #include "toolkit/toolkit.h"
 
 namespace {
 
-// The chart's palette, by colour index; it draws only with BLACK and RED on index 0.
+// The chart's palette, by colour index; it draws only with black and red on white.
 const std::vector<tk::Rgb> chart_palette = {
     {30, 230, 250}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
     {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
@@ -39,21 +38,21 @@ struct ChartScale {
     short y(int value) const { return static_cast<short>(int(baseline - value * scale)); }
 };
 
-// One segment of the curve from (x0, y0) to (x1, y1): the line in BLACK over its red area.
-void draw_segment(Display* display, Window window, GC gc, const unsigned long* xycolors,
+// One segment of the curve from (x0, y0) to (x1, y1): the line in black over its red area.
+void draw_segment(Display* display, Window window, GC gc, const Palette& xycolors,
                   const ChartScale& chart, short x0, short y0, short x1, short y1) {
     const short b = static_cast<short>(chart.baseline);
     XPoint points[5];
-    XSetForeground(display, gc, xycolors[BLACK]);
+    XSetForeground(display, gc, xycolors[Colour::black]);
     XDrawLine(display, window, gc, x0, y0, x1, y1);
     points[0] = {x0, b};
     points[1] = {x0, y0};
     points[2] = {x1, y1};
     points[3] = {x1, b};
     points[4] = {x0, b};
-    XSetForeground(display, gc, xycolors[RED]);
+    XSetForeground(display, gc, xycolors[Colour::red]);
     XFillPolygon(display, window, gc, points, 5, Complex, CoordModeOrigin);
-    XSetForeground(display, gc, xycolors[BLACK]);
+    XSetForeground(display, gc, xycolors[Colour::black]);
 }
 
 void set_field(tk::TextField* field, int number) {
@@ -132,11 +131,12 @@ void VorixApp::createXYChartWindow() {
     xychartcanvas->on_repaint(
         [this](Display* display, Window window, int, int) { xy_repaint_proc(display, window); });
 
-    fonts[5] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
+    view_style.fonts[5] =
+        tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
     Display* display = tk::open_display();
     xygc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
     for (int i = 0; i < 8; ++i)
-        xycolors[i] = xycms->pixel(i);
+        xycolors.pixels[i] = xycms->pixel(i);
     xychartframe->set_icon(iconchart_bits);
     clear_xy_panel();
     xychartpanel->fit();
@@ -161,8 +161,8 @@ void VorixApp::ChartXY(Display* display, Window xwin, GC gc, const char* xlabel,
     const int w = xychartcanvas->paint_width(), h = xychartcanvas->paint_height();
     const ChartScale chart(h, MaxValue);
     const int b = chart.baseline;
-    if (fonts[5]) XSetFont(display, gc, fonts[5]->fid);
-    XSetForeground(display, gc, xycolors[BLACK]);
+    if (XFontStruct* font = view_style.fonts[5]) XSetFont(display, gc, font->fid);
+    XSetForeground(display, gc, xycolors[Colour::black]);
 
     XDrawLine(display, xwin, gc, 40, 40, 40, b);
     XDrawLine(display, xwin, gc, 40, b, w - 40, b);

@@ -2,7 +2,6 @@
 // loaded problem, and the plain background once it is released.
 #include <gtest/gtest.h>
 
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "tests/dialogs/dialogs_fixture.h"
 #include "tests/toolkit/support/gui_testing.h"
@@ -47,9 +46,9 @@ TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
     EXPECT_EQ(app->graphframe->title(), "VORIX:Constraint Graph");
     EXPECT_EQ(app->graphcanvas->paint_width(), 500);
     EXPECT_EQ(app->graphcanvas->paint_height(), 500);
-    ASSERT_NE(fonts[6], nullptr);
+    ASSERT_NE(app->view_style.fonts[6], nullptr);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(graph_colors[i], app->graphcms->pixel(i)) << i;
+        EXPECT_EQ(app->view_style.graph_colors.pixels[i], app->graphcms->pixel(i)) << i;
     const tk::Rgb aqua = app->graphcms->rgb(0);
     EXPECT_EQ(aqua.red, 30);
     EXPECT_EQ(aqua.green, 230);
@@ -62,25 +61,25 @@ TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
     app->repaint_graphcanvas();
 
     // Dot boxes at (100, 250), (250, 100), (399, 250), (249, 399), 10 by 10.
-    EXPECT_EQ(pixel(104, 252), graph_colors[BLACK]);
-    EXPECT_EQ(pixel(255, 105), graph_colors[BLACK]);
-    EXPECT_EQ(pixel(404, 252), graph_colors[BLACK]);
-    EXPECT_EQ(pixel(254, 404), graph_colors[BLACK]);
+    EXPECT_EQ(pixel(104, 252), app->view_style.graph_colors[Colour::black]);
+    EXPECT_EQ(pixel(255, 105), app->view_style.graph_colors[Colour::black]);
+    EXPECT_EQ(pixel(404, 252), app->view_style.graph_colors[Colour::black]);
+    EXPECT_EQ(pixel(254, 404), app->view_style.graph_colors[Colour::black]);
     // The relation 0-2 runs from (105, 255) to (404, 255).
-    EXPECT_EQ(pixel(250, 255), graph_colors[RED]);
-    EXPECT_EQ(pixel(150, 255), graph_colors[RED]);
-    EXPECT_EQ(pixel(250, 256), graph_colors[0]);
+    EXPECT_EQ(pixel(250, 255), app->view_style.graph_colors[Colour::red]);
+    EXPECT_EQ(pixel(150, 255), app->view_style.graph_colors[Colour::red]);
+    EXPECT_EQ(pixel(250, 256), app->view_style.graph_colors[Colour::white]);
     // Variables 1 and 3 are not joined: the vertical through the centre stays clear.
-    EXPECT_EQ(pixel(255, 200), graph_colors[0]);
+    EXPECT_EQ(pixel(255, 200), app->view_style.graph_colors[Colour::white]);
     // The legend's line.
-    EXPECT_EQ(pixel(120, 55), graph_colors[RED]);
+    EXPECT_EQ(pixel(120, 55), app->view_style.graph_colors[Colour::red]);
 }
 
 TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
     std::istringstream in(four_variables);
     ASSERT_EQ(app->network->read_csp(in, "four variables"), 1);
     app->repaint_graphcanvas();
-    ASSERT_EQ(pixel(250, 255), graph_colors[RED]);
+    ASSERT_EQ(pixel(250, 255), app->view_style.graph_colors[Colour::red]);
 
     app->network->clear_csp();
     app->repaint_graphcanvas();
@@ -92,7 +91,7 @@ TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
     int other = 0;
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 500; ++x)
-            if (XGetPixel(image, x, y) != graph_colors[0]) ++other;
+            if (XGetPixel(image, x, y) != app->view_style.graph_colors[Colour::white]) ++other;
     XDestroyImage(image);
     EXPECT_EQ(other, 0);
 }

@@ -12,7 +12,7 @@ class ConstraintGraph : public DisplayTest {
         DisplayTest::SetUp();
         canvas_width = canvas_height = 500;
     }
-    void paint() { paint_constraint_graph(net, surface(), graph_colors); }
+    void paint() { paint_constraint_graph(net, surface()); }
 };
 
 TEST_F(ConstraintGraph, NothingLoadedLeavesTheCanvasEmpty) {

@@ -10,7 +10,6 @@
 
 #include "constraints/constraint.h"
 #include "display/canvas_hooks.h"
-#include "display/display_globals.h"
 #include "display/surface.h"
 #include "display/view_layout.h"
 #include "engine/variable.h"
@@ -36,8 +35,7 @@ class DisplayTest : public ::testing::Test {
         canvas_width = 840;
         canvas_height = 600;
         picks = RecordedPicks{};
-        style = ViewStyle{};
-        fonts[3] = nullptr;
+        style = xlib_recorder::recognisable_style();
     }
 
     // The whole canvas of canvas_width by canvas_height, drawn on DRAWABLE: what the view

@@ -85,13 +85,12 @@ class NetworkViewNames : public NetworkView, public ::testing::WithParamInterfac
 TEST_P(NetworkViewNames, LabelsNumbersAndDashedCapsule) {
     XFontStruct font{};
     font.fid = 42;
-    fonts[3] = &font;
+    style.fonts[3] = &font;
     style.show_names = GetParam().show_names;
     load(csp(1, 2, ""));
     set_values({1});
     draw_variables();
     EXPECT_EQ(xlib_recorder::calls, GetParam().calls);
-    fonts[3] = nullptr;
 }
 
 const Calls capsule = {"XSetLineAttributes 0 LineOnOffDash CapButt JoinMiter",
@@ -146,18 +145,24 @@ TEST_F(NetworkView, AWindowViewAsksTheServerForItsSize) {
     xlib_recorder::geometry_width = 840;
     xlib_recorder::geometry_height = 600;
     load_binary_network(true);
-    draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, read_canvas_view(display, WINDOW)});
+    draw_constraint_nodes(net,
+                          Surface{display, DRAWABLE, gc, read_canvas_view(display, WINDOW), style});
     ASSERT_FALSE(xlib_recorder::calls.empty());
     EXPECT_EQ(xlib_recorder::calls[0], "XGetGeometry");
     EXPECT_EQ(xlib_recorder::calls[2], "XFillArc 420 50 10 10 0 23040");
 }
 
-TEST(MonochromeDisplay, EveryIndexButWhiteBecomesOne) {
-    disable_colors();
-    EXPECT_EQ(WHITE, 0);
-    for (int index : {RED, GREEN, BLUE, ORANGE, AQUA, PINK, BLACK})
-        EXPECT_EQ(index, 1);
-    RED = 1, GREEN = 2, BLUE = 3, ORANGE = 4, AQUA = 5, PINK = 6, BLACK = 7;
+TEST(MonochromeDisplay, EveryColourButWhiteTakesEntryOne) {
+    ViewStyle style = xlib_recorder::recognisable_style();
+    style.disable_colors();
+    for (const Palette& palette : {style.colors, style.graph_colors}) {
+        EXPECT_EQ(palette.index(Colour::white), 0);
+        for (Colour colour : {Colour::red, Colour::green, Colour::blue, Colour::orange,
+                              Colour::aqua, Colour::pink, Colour::black})
+            EXPECT_EQ(palette.index(colour), 1);
+    }
+    EXPECT_EQ(style.colors[Colour::black], 101u);
+    EXPECT_EQ(style.graph_colors[Colour::white], 200u);
 }
 
 } // namespace

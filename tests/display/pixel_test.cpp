@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "constraints/constraint.h"
-#include "display/display_globals.h"
 #include "display/network_view.h"
 #include "display/view_layout.h"
 #include "engine/variable.h"
@@ -42,6 +41,7 @@ class NetworkViewPixels : public ::testing::Test {
     Pixmap canvas = 0;
     GC gc = nullptr;
     VORIX net;
+    ViewStyle style; // the palette allocated below; names off
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -60,11 +60,11 @@ class NetworkViewPixels : public ::testing::Test {
             c.green = palette[i][1] * 257;
             c.blue = palette[i][2] * 257;
             ASSERT_TRUE(XAllocColor(display, DefaultColormap(display, screen), &c));
-            colors[i] = c.pixel;
+            style.colors.pixels[i] = c.pixel;
         }
-        XSetForeground(display, gc, colors[WHITE]);
+        XSetForeground(display, gc, style.colors[Colour::white]);
         XFillRectangle(display, canvas, gc, 0, 0, WIDTH, HEIGHT);
-        XSetForeground(display, gc, colors[BLACK]);
+        XSetForeground(display, gc, style.colors[Colour::black]);
 
         std::istringstream in(network_text);
         ASSERT_EQ(net.read_csp(in, "pixels"), 1) << net.load_error;
@@ -79,7 +79,7 @@ class NetworkViewPixels : public ::testing::Test {
 
     // The pixmap as the canvas of the view, its size read from the server.
     Surface whole_canvas() const {
-        return Surface{display, canvas, gc, read_canvas_view(display, canvas)};
+        return Surface{display, canvas, gc, read_canvas_view(display, canvas), style};
     }
 
     void put_labels(const std::vector<unsigned>& values) {
@@ -108,10 +108,10 @@ TEST_F(NetworkViewPixels, ViolatedNodeAndOnLabelsAreRed) {
     next()->init_state(net.variables);
     draw_constraint_nodes(net, whole_canvas());
     draw_label_nodes(net, whole_canvas());
-    EXPECT_EQ(pixel_at(425, 55), colors[RED]);    // the violated node
-    EXPECT_EQ(pixel_at(265, 295), colors[RED]);   // label (0, 2), on
-    EXPECT_EQ(pixel_at(265, 255), colors[WHITE]); // label (0, 1), off: a ring only
-    EXPECT_EQ(pixel_at(420, 55), colors[BLACK]);  // the node's outline, leftmost point
+    EXPECT_EQ(pixel_at(425, 55), style.colors[Colour::red]);    // the violated node
+    EXPECT_EQ(pixel_at(265, 295), style.colors[Colour::red]);   // label (0, 2), on
+    EXPECT_EQ(pixel_at(265, 255), style.colors[Colour::white]); // label (0, 1), off: a ring only
+    EXPECT_EQ(pixel_at(420, 55), style.colors[Colour::black]); // the node's outline, leftmost point
 }
 
 TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
@@ -122,9 +122,9 @@ TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
     put_labels({1, 0, 0, 1, 0, 0, 0, 0}); // variable 0 moves from 2 to 1: the node goes off
     draw_changed_constraint_nodes(net, whole_canvas());
     draw_changed_label_nodes(net, whole_canvas());
-    EXPECT_EQ(pixel_at(425, 55), colors[WHITE]);
-    EXPECT_EQ(pixel_at(265, 295), colors[WHITE]); // label (0, 2)
-    EXPECT_EQ(pixel_at(265, 255), colors[RED]);   // label (0, 1)
+    EXPECT_EQ(pixel_at(425, 55), style.colors[Colour::white]);
+    EXPECT_EQ(pixel_at(265, 295), style.colors[Colour::white]); // label (0, 2)
+    EXPECT_EQ(pixel_at(265, 255), style.colors[Colour::red]);   // label (0, 1)
 }
 
 } // namespace

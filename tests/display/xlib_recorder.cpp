@@ -5,8 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "display/display_globals.h"
-
 namespace xlib_recorder {
 
 std::vector<std::string> calls;
@@ -15,10 +13,15 @@ int geometry_height = 0;
 
 void reset() {
     calls.clear();
-    for (int i = 0; i < 8; ++i) {
-        colors[i] = 100 + i;
-        graph_colors[i] = 200 + i;
+}
+
+ViewStyle recognisable_style() {
+    ViewStyle style;
+    for (int i = 0; i < colour_count; ++i) {
+        style.colors.pixels[i] = 100 + i;
+        style.graph_colors.pixels[i] = 200 + i;
     }
+    return style;
 }
 
 std::vector<std::string> only(const std::string& call_name) {

@@ -223,7 +223,7 @@ TEST_F(ZoomedView, Queens20ShowsEveryNodeAtTheLargestZoom) {
         const CanvasView view = viewport.view();
         const CanvasView whole = CanvasView::whole(view.width, view.height);
         xlib_recorder::calls.clear();
-        draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, whole});
+        draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, whole, style});
         EXPECT_TRUE(xlib_recorder::only("XDrawString").empty());
         const Calls arcs = xlib_recorder::only("XDrawArc");
         ASSERT_EQ(arcs.size(), 8740u);
@@ -256,7 +256,7 @@ TEST_F(ZoomedView, OnlyVisibleNodesAreDrawnWhenScrolled) {
     EXPECT_LT(meeting, 8740u / 6);
 
     xlib_recorder::calls.clear();
-    draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, view});
+    draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, view, style});
     const Calls arcs = xlib_recorder::only("XDrawArc");
     EXPECT_EQ(arcs.size(), meeting);
     EXPECT_EQ(xlib_recorder::only("XFillArc").size(), meeting);
@@ -289,7 +289,7 @@ TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
     list[out_of_sight]->prev_state = 0;
     list[out_of_sight]->state = 2;
     xlib_recorder::calls.clear();
-    draw_changed_constraint_nodes(net, Surface{display, DRAWABLE, gc, view});
+    draw_changed_constraint_nodes(net, Surface{display, DRAWABLE, gc, view, style});
     const Box b = constraint_box(grid, in_sight);
     const std::string box = std::to_string(b.left - view.left) + " " +
                             std::to_string(b.top - view.top) + " " + std::to_string(b.side) + " " +
@@ -315,7 +315,7 @@ TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
     for (int level = 0; level < Viewport::level_count; ++level) {
         const CanvasView view = zoomed_view(840, 600, level, 0.3, 0);
         const ConstraintGrid grid = layout_constraint_grid(view.width, 500);
-        const Surface surface{display, DRAWABLE, gc, view};
+        const Surface surface{display, DRAWABLE, gc, view, style};
         if (grid.too_many) continue;
         for (unsigned k = 0; k < 500; k += 37) {
             const Box b = constraint_box(grid, k);
@@ -368,10 +368,10 @@ TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
         canvas_width = view.width;
         canvas_height = view.height;
         xlib_recorder::calls.clear();
-        paint_constraint_graph(net, surface(), graph_colors);
+        paint_constraint_graph(net, surface());
         const Calls whole = xlib_recorder::calls;
         xlib_recorder::calls.clear();
-        draw_constraint_graph_picture(net, Surface{display, DRAWABLE, gc, view}, graph_colors);
+        draw_constraint_graph_picture(net, Surface{display, DRAWABLE, gc, view, style});
         const Calls seen_calls = drawing_with_colour(xlib_recorder::calls);
         EXPECT_FALSE(seen_calls.empty());
         EXPECT_EQ(seen_calls, as_seen_through(whole, view));
@@ -382,11 +382,11 @@ TEST_F(ZoomedView, ConstraintGraphIsTheLargerPictureSeenThroughTheWindow) {
 TEST_F(ZoomedView, GraphPictureOfAWholeDrawableIsNotCleared) {
     load_file("queens8.csp");
     canvas_width = canvas_height = 500;
-    draw_constraint_graph_picture(net, surface(), graph_colors);
+    draw_constraint_graph_picture(net, surface());
     const Calls picture = xlib_recorder::calls;
     EXPECT_TRUE(xlib_recorder::only("XClearWindow").empty());
     xlib_recorder::calls.clear();
-    paint_constraint_graph(net, surface(), graph_colors);
+    paint_constraint_graph(net, surface());
     Calls cleared = {"XClearWindow 12"};
     cleared.insert(cleared.end(), picture.begin(), picture.end());
     EXPECT_EQ(xlib_recorder::calls, cleared);

@@ -51,14 +51,16 @@ class MainCanvas : public vorix_app::VorixTest {
 
 TEST_F(MainCanvas, TitleScreenWhileNothingIsLoaded) {
     app->repaint_canvas();
-    // The heading "VORIX Demonstration Program" in BLUE, on baseline 200 from x 180.
-    EXPECT_GT(count_pixels(app->canvas, 180, 170, 300, 32, colors[BLUE]), 50);
-    // The instructions in RED below "How to get it started:".
-    EXPECT_GT(count_pixels(app->canvas, 150, 440, 300, 72, colors[RED]), 100);
+    // The heading "VORIX Demonstration Program" in blue, on baseline 200 from x 180.
+    EXPECT_GT(count_pixels(app->canvas, 180, 170, 300, 32, app->view_style.colors[Colour::blue]),
+              50);
+    // The instructions in red below "How to get it started:".
+    EXPECT_GT(count_pixels(app->canvas, 150, 440, 300, 72, app->view_style.colors[Colour::red]),
+              100);
     // The double green frame.
-    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 5, 300), colors[GREEN]);
-    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 7, 300), colors[GREEN]);
-    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 6, 300), colors[WHITE]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 5, 300), app->view_style.colors[Colour::green]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 7, 300), app->view_style.colors[Colour::green]);
+    EXPECT_EQ(tk::testing::read_pixel(app->canvas, 6, 300), app->view_style.colors[Colour::white]);
 }
 
 // The contact line of the about picture, as its drawing script writes it.
@@ -78,7 +80,7 @@ TEST_F(MainCanvas, TitleScreenGivesTheAboutPicturesContact) {
     ASSERT_NE(contact.find('@'), std::string::npos) << "no contact line in the about picture";
     app->repaint_canvas();
     tk::testing::pump(0.05);
-    XFontStruct* font = fonts[0];
+    XFontStruct* font = app->view_style.fonts[0];
     ASSERT_NE(font, nullptr);
     const int width = XTextWidth(font, contact.c_str(), static_cast<int>(contact.size())) + 20;
     const int height = font->ascent + font->descent;
@@ -87,10 +89,10 @@ TEST_F(MainCanvas, TitleScreenGivesTheAboutPicturesContact) {
     Pixmap expected = XCreatePixmap(display, canvas_window, width, height,
                                     DefaultDepth(display, DefaultScreen(display)));
     GC gc = XCreateGC(display, expected, 0, nullptr);
-    XSetForeground(display, gc, colors[WHITE]);
+    XSetForeground(display, gc, app->view_style.colors[Colour::white]);
     XFillRectangle(display, expected, gc, 0, 0, width, height);
     XSetFont(display, gc, font->fid);
-    XSetForeground(display, gc, colors[BLACK]);
+    XSetForeground(display, gc, app->view_style.colors[Colour::black]);
     XDrawString(display, expected, gc, 0, font->ascent, contact.c_str(),
                 static_cast<int>(contact.size()));
     XImage* want = XGetImage(display, expected, 0, 0, width, height, AllPlanes, ZPixmap);
@@ -101,9 +103,9 @@ TEST_F(MainCanvas, TitleScreenGivesTheAboutPicturesContact) {
     int ink = 0, differ = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const bool want_ink = XGetPixel(want, x, y) == colors[BLACK];
+            const bool want_ink = XGetPixel(want, x, y) == app->view_style.colors[Colour::black];
             ink += want_ink;
-            differ += want_ink != (XGetPixel(shown, x, y) == colors[BLACK]);
+            differ += want_ink != (XGetPixel(shown, x, y) == app->view_style.colors[Colour::black]);
         }
     EXPECT_GT(ink, 100);
     EXPECT_EQ(differ, 0) << "the title screen's address line is not \"" << contact << "\"";
@@ -118,13 +120,15 @@ TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {
     auto [node, k] = violated_node();
     ASSERT_NE(node, nullptr);
     app->repaint_canvas();
-    EXPECT_EQ(pixel_at(constraint_centre(k)), colors[RED]);
-    EXPECT_EQ(count_pixels(app->canvas, 40, 10, 200, 25, colors[BLUE]) > 0, true); // band title
+    EXPECT_EQ(pixel_at(constraint_centre(k)), app->view_style.colors[Colour::red]);
+    EXPECT_EQ(count_pixels(app->canvas, 40, 10, 200, 25, app->view_style.colors[Colour::blue]) > 0,
+              true); // band title
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
         app->step_network();
     ASSERT_LT(node->state, 2);
-    EXPECT_EQ(pixel_at(constraint_centre(k)), colors[WHITE]); // redrawn incrementally
+    EXPECT_EQ(pixel_at(constraint_centre(k)),
+              app->view_style.colors[Colour::white]); // redrawn incrementally
 }
 
 TEST_F(MainCanvas, LabelsThatAreOnAreRed) {
@@ -132,8 +136,9 @@ TEST_F(MainCanvas, LabelsThatAreOnAreRed) {
     app->repaint_canvas();
     for (unsigned v = 0; v < app->network->num_variables; ++v)
         for (unsigned a = 0; a < 2; ++a)
-            EXPECT_EQ(pixel_at(label_centre(v, a)),
-                      app->network->variables[v]->on(a) ? colors[RED] : colors[WHITE])
+            EXPECT_EQ(pixel_at(label_centre(v, a)), app->network->variables[v]->on(a)
+                                                        ? app->view_style.colors[Colour::red]
+                                                        : app->view_style.colors[Colour::white])
                 << "label " << v << "," << a;
 }
 
@@ -160,15 +165,20 @@ TEST_F(MainCanvas, SelectOnAConstraintNodeTogglesItsLines) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     app->repaint_canvas();
     const Point start = constraint_centre(0);
-    const int blue_before = count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]);
+    const int blue_before =
+        count_pixels(app->canvas, 0, 0, width(), height(), app->view_style.colors[Colour::blue]);
     tk::testing::press(app->canvas, 1, start.x, start.y);
     Constraint* first = Islist_iter<Constraint>(app->network->constraints)();
     EXPECT_EQ(first->show_connections, 1);
-    // Two lines down to the node's labels, in BLUE, drawn by the full repaint.
-    EXPECT_GT(count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]), blue_before + 40);
+    // Two lines down to the node's labels, in blue, drawn by the full repaint.
+    EXPECT_GT(
+        count_pixels(app->canvas, 0, 0, width(), height(), app->view_style.colors[Colour::blue]),
+        blue_before + 40);
     tk::testing::press(app->canvas, 1, start.x, start.y);
     EXPECT_EQ(first->show_connections, 0);
-    EXPECT_EQ(count_pixels(app->canvas, 0, 0, width(), height(), colors[BLUE]), blue_before);
+    EXPECT_EQ(
+        count_pixels(app->canvas, 0, 0, width(), height(), app->view_style.colors[Colour::blue]),
+        blue_before);
 }
 
 TEST_F(MainCanvas, NothingHappensOnTheTitleScreen) {

@@ -27,9 +27,11 @@ class ProgressChart : public vorix_app::VorixTest {
     // The segment from (x0, y0) to (x1, y1): red down to the baseline, clear above the curve.
     void expect_segment(int x0, int y0, int x1, int y1) const {
         const int middle = (x0 + x1) / 2;
-        EXPECT_EQ(pixel(middle, baseline() - 1), app->xycolors[RED]) << "x " << middle;
-        EXPECT_EQ(pixel(middle, std::max(y0, y1) + 2), app->xycolors[RED]) << "x " << middle;
-        EXPECT_EQ(pixel(middle, std::min(y0, y1) - 2), app->xycolors[0]) << "x " << middle;
+        EXPECT_EQ(pixel(middle, baseline() - 1), app->xycolors[Colour::red]) << "x " << middle;
+        EXPECT_EQ(pixel(middle, std::max(y0, y1) + 2), app->xycolors[Colour::red])
+            << "x " << middle;
+        EXPECT_EQ(pixel(middle, std::min(y0, y1) - 2), app->xycolors[Colour::white])
+            << "x " << middle;
     }
 };
 
@@ -38,9 +40,9 @@ TEST_F(ProgressChart, WholeChartDrawsEverySampleAtItsPlace) {
     app->energy.reset();
     app->repaint_xycanvas();
     // Bare axes.
-    EXPECT_EQ(pixel(40, 100), app->xycolors[BLACK]);
-    EXPECT_EQ(pixel(200, baseline()), app->xycolors[BLACK]);
-    EXPECT_EQ(pixel(41, 100), app->xycolors[0]);
+    EXPECT_EQ(pixel(40, 100), app->xycolors[Colour::black]);
+    EXPECT_EQ(pixel(200, baseline()), app->xycolors[Colour::black]);
+    EXPECT_EQ(pixel(41, 100), app->xycolors[Colour::white]);
 
     const int samples[] = {45, 30, 30, 10};
     for (int e : samples)
@@ -50,10 +52,10 @@ TEST_F(ProgressChart, WholeChartDrawsEverySampleAtItsPlace) {
     // Segment k spans x 40 + 4(k-1) to 40 + 4k; the flat one at energy 30 is red below y(30).
     expect_segment(40, y(45), 44, y(30));
     expect_segment(48, y(30), 52, y(10));
-    EXPECT_EQ(pixel(46, y(30) - 1), app->xycolors[0]);
-    EXPECT_EQ(pixel(46, y(30) + 1), app->xycolors[RED]);
+    EXPECT_EQ(pixel(46, y(30) - 1), app->xycolors[Colour::white]);
+    EXPECT_EQ(pixel(46, y(30) + 1), app->xycolors[Colour::red]);
     // Past the last sample nothing is drawn.
-    EXPECT_EQ(pixel(60, baseline() - 1), app->xycolors[0]);
+    EXPECT_EQ(pixel(60, baseline() - 1), app->xycolors[Colour::white]);
 }
 
 TEST_F(ProgressChart, UpdateAddsTheNewestSegmentAndTheReadOuts) {
@@ -69,7 +71,8 @@ TEST_F(ProgressChart, UpdateAddsTheNewestSegmentAndTheReadOuts) {
     EXPECT_EQ(app->pitemconstraints->value(), "1");
     const int x0 = 4 * n + 32, x1 = 4 * n + 36;
     expect_segment(x0, y(app->energy.values[n - 2]), x1, y(app->energy.values[n - 1]));
-    EXPECT_EQ(pixel(x1 + 2, baseline() - 1), app->xycolors[0]); // nothing past the newest sample
+    EXPECT_EQ(pixel(x1 + 2, baseline() - 1),
+              app->xycolors[Colour::white]); // nothing past the newest sample
 }
 
 TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
@@ -80,9 +83,9 @@ TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
     const unsigned n = app->energy.count;
     // The newest sample touches the top of the vertical axis.
     EXPECT_EQ(y(app->energy.values[n - 1]), 40);
-    EXPECT_EQ(pixel(40 + 4 * (n - 1) - 1, 42), app->xycolors[RED]);
+    EXPECT_EQ(pixel(40 + 4 * (n - 1) - 1, 42), app->xycolors[Colour::red]);
     // The first sample (energy 1) is redrawn at the new scale, near the baseline.
-    EXPECT_EQ(pixel(42, y(3)), app->xycolors[0]);
+    EXPECT_EQ(pixel(42, y(3)), app->xycolors[Colour::white]);
 }
 
 // The scale follows the samples, not the drawing: a hidden chart widens too, and shows the
@@ -99,8 +102,8 @@ TEST_F(ProgressChart, HiddenChartWidensWithTheSamplesAndShowsTheNewScale) {
     tk::testing::pump(0.1);
     const unsigned n = app->energy.count;
     EXPECT_EQ(app->MaxValue, app->network->network_energy()); // drawing left it alone
-    EXPECT_EQ(pixel(40 + 4 * (n - 1) - 1, 42), app->xycolors[RED]);
-    EXPECT_EQ(pixel(42, y(3)), app->xycolors[0]);
+    EXPECT_EQ(pixel(40 + 4 * (n - 1) - 1, 42), app->xycolors[Colour::red]);
+    EXPECT_EQ(pixel(42, y(3)), app->xycolors[Colour::white]);
 }
 
 TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
@@ -108,18 +111,20 @@ TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
     for (int i = 0; i < 98; ++i)
         app->step_network();
     ASSERT_EQ(app->energy.count, 99u);
-    EXPECT_GT(count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[RED]),
-              1000);
+    EXPECT_GT(
+        count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[Colour::red]),
+        1000);
     app->step_network(); // the 100th sample: the ring wraps
     ASSERT_EQ(app->energy.count, 0u);
-    EXPECT_EQ(count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[RED]),
-              0);
+    EXPECT_EQ(
+        count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[Colour::red]),
+        0);
     EXPECT_EQ(app->pitemcycle->value(), "98");
     app->step_network(); // n = 1: nothing drawn, read-outs still wait
     EXPECT_EQ(app->pitemcycle->value(), "98");
     app->step_network(); // n = 2: the first segment again at the left
     EXPECT_EQ(app->pitemcycle->value(), "101");
-    EXPECT_EQ(pixel(42, baseline() - 1), app->xycolors[RED]);
+    EXPECT_EQ(pixel(42, baseline() - 1), app->xycolors[Colour::red]);
 }
 
 TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
@@ -127,8 +132,9 @@ TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
     app->step_network();
     app->step_network();
     app->menu_notify_proc("Close");
-    EXPECT_EQ(count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[RED]),
-              0);
+    EXPECT_EQ(
+        count_pixels(app->xychartcanvas, 41, 41, 396, baseline() - 41, app->xycolors[Colour::red]),
+        0);
     EXPECT_EQ(app->pitemcycle->value(), "2");
 }
 

@@ -7,7 +7,6 @@
 
 #include "tests/toolkit/support/gui_testing.h"
 
-#include "display/display_globals.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
 #include "support/file_paths.h"

@@ -124,17 +124,19 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
     auto [node, k] = violated_node();
     ASSERT_NE(node, nullptr);
     app->repaint_canvas();
-    EXPECT_EQ(pixel_at(constraint_on_window(k)), colors[RED]);
+    EXPECT_EQ(pixel_at(constraint_on_window(k)), app->view_style.colors[Colour::red]);
     for (unsigned v = 0; v < app->network->num_variables; ++v)
         for (unsigned a = 0; a < 2; ++a)
-            EXPECT_EQ(pixel_at(label_on_window(v, a)),
-                      app->network->variables[v]->on(a) ? colors[RED] : colors[WHITE])
+            EXPECT_EQ(pixel_at(label_on_window(v, a)), app->network->variables[v]->on(a)
+                                                           ? app->view_style.colors[Colour::red]
+                                                           : app->view_style.colors[Colour::white])
                 << "label " << v << "," << a;
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
         app->step_network();
     ASSERT_LT(node->state, 2);
-    EXPECT_EQ(pixel_at(constraint_on_window(k)), colors[WHITE]); // redrawn incrementally
+    EXPECT_EQ(pixel_at(constraint_on_window(k)),
+              app->view_style.colors[Colour::white]); // redrawn incrementally
 }
 
 // Ctrl and the wheel zoom about the pointer: the label or the constraint node under it stays
@@ -205,7 +207,9 @@ TEST_F(Zoom, TheWheelAndTheBarsScroll) {
     EXPECT_EQ(app->main_canvas_view().left, start.left - 100);
     const Point after = label_on_window(0, 0);
     EXPECT_EQ(after.x, before.x + 60);
-    EXPECT_EQ(pixel_at(after), app->network->variables[0]->on(0) ? colors[RED] : colors[WHITE]);
+    EXPECT_EQ(pixel_at(after), app->network->variables[0]->on(0)
+                                   ? app->view_style.colors[Colour::red]
+                                   : app->view_style.colors[Colour::white]);
 }
 
 // Picking through the canvas's mouse handler on a zoomed, scrolled view.
@@ -233,7 +237,8 @@ TEST_F(Zoom, PickingWorksOnAZoomedView) {
     Constraint* first = Islist_iter<Constraint>(app->network->constraints)();
     EXPECT_EQ(first->show_connections, 1);
     EXPECT_GT(vorix_app::count_pixels(app->canvas, 0, 0, app->canvas->paint_width(),
-                                      app->canvas->paint_height(), colors[BLUE]),
+                                      app->canvas->paint_height(),
+                                      app->view_style.colors[Colour::blue]),
               100);
     tk::testing::press(app->canvas, 1, node.x, node.y);
     EXPECT_EQ(first->show_connections, 0);
@@ -258,8 +263,9 @@ class GraphZoom : public Zoom {
         const CanvasView view = app->graph_canvas_view();
         const GraphCircle circle = graph_circle(view.width, view.height, 8);
         const Point dot = graph_dot(circle, i);
-        const int black = vorix_app::count_pixels(app->graphcanvas, dot.x - view.left,
-                                                  dot.y - view.top, 10, 10, graph_colors[BLACK]);
+        const int black =
+            vorix_app::count_pixels(app->graphcanvas, dot.x - view.left, dot.y - view.top, 10, 10,
+                                    app->view_style.graph_colors[Colour::black]);
         return black >= 30;
     }
 };
