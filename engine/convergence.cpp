@@ -140,7 +140,7 @@ int VORIX::ev_learn_weights() {
               [](const Constraint* a, const Constraint* b) { return a->ordinal < b->ordinal; });
     for (Constraint* c : learners_) {
         if (evolved_pool.full()) {
-            report_memory_exceeded();
+            report_memory_exceeded(std::to_string(EvolvedPool::POOL_SIZE) + " nodes in all");
             break;
         }
         c->get_violated_labels(variables, *violated_labels);
@@ -150,22 +150,29 @@ int VORIX::ev_learn_weights() {
 
         // Attach to every variable first so the node is never half listed; a table
         // that was below the limit has room for this one more entry.
-        int table_full = 0;
+        unsigned full_table = END_MARK;
         for (unsigned v = e->get_first_var(); v != END_MARK; v = e->get_next_var()) {
             attach_evolved(v, e);
-            if (con_count[v] - con_base[v] >= EVOLVED_SLOTS) table_full = 1;
+            if (con_count[v] - con_base[v] >= EVOLVED_SLOTS && full_table == END_MARK)
+                full_table = v;
         }
         live.add_evolved(*e);
         ++made;
-        if (table_full) {
-            report_memory_exceeded();
+        if (full_table != END_MARK) {
+            report_memory_exceeded(std::to_string(EVOLVED_SLOTS) + " nodes on variable " +
+                                   std::to_string(full_table));
             break;
         }
     }
     return made;
 }
 
-void VORIX::report_memory_exceeded() {
-    std::cerr << ": Allocated memory exceeded\n";
+void VORIX::report_memory_exceeded(const std::string& limit) {
+    say("the evolved-node limit was reached (" + limit + "); learning stops for this run");
     memory_exceeded = 1;
+}
+
+void VORIX::say(const std::string& message) const {
+    if (!program_name.empty()) std::cerr << program_name << ": ";
+    std::cerr << message << '\n';
 }

@@ -488,7 +488,7 @@ int VORIX::read_file(const char* path) {
     }
     if (why) {
         load_error = std::string(path) + ": cannot open: " + why;
-        std::cerr << load_error << '\n';
+        say(load_error);
         return 0;
     }
     return read_csp_buffer(bytes.data.get(), bytes.size, path);
@@ -512,7 +512,7 @@ int VORIX::read_csp(std::istream& in, const char* source) {
         if (loaded) clear_csp();
         load_error = std::string(source) + ":1: the input is larger than the memory limit (" +
                      std::to_string(limit) + " bytes)";
-        std::cerr << load_error << '\n';
+        say(load_error);
         return 0;
     }
     return read_csp_buffer(bytes.data.get(), bytes.size, source);
@@ -533,6 +533,6 @@ int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* sourc
     }
     clear_csp();
     load_error = std::string(source) + ":" + std::to_string(reader.line()) + ": " + reason;
-    std::cerr << load_error << '\n';
+    say(load_error);
     return 0;
 }

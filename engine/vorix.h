@@ -50,6 +50,7 @@ class VORIX {
     std::string load_error;  // why the last read failed: "path:line: reason"
     int memory_exceeded = 0; // 1 once the evolved-node limits stopped learning; initiate clears it
     unsigned long long max_memory = 0; // bytes a problem may need; 0: 75% of physical memory
+    std::string program_name; // starts the messages the network writes on stderr ("vorix-batch")
 
     // State of the network's own that programs once shared process-wide
     Rand48 random;            // every draw of initiate and the cycles; seeded with 1
@@ -121,6 +122,8 @@ class VORIX {
     std::vector<unsigned> free_positions_; // scratch of gen_random_node_order
     std::vector<Constraint*> learners_;    // scratch of ev_learn_weights
 
-    void report_memory_exceeded();
-    void grow_table(unsigned v); // the message, and learning stops for the run
+    // Says on stderr which evolved-node limit stopped learning; learning stops for the run.
+    void report_memory_exceeded(const std::string& limit);
+    void say(const std::string& message) const; // one stderr line, after the program's name
+    void grow_table(unsigned v);                // the message, and learning stops for the run
 };

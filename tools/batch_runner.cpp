@@ -150,6 +150,7 @@ class Runner {
     Runner(const Options& opt, ReportFile& report, const Deadline& deadline)
         : opt_(opt), report_(report), deadline_(deadline) {
         network_.max_memory = opt.max_memory;
+        network_.program_name = "vorix-batch";
     }
 
     BatchOutcome run();
@@ -237,7 +238,7 @@ BatchOutcome Runner::run() {
 bool Runner::load(std::size_t file) {
     if (loaded_ == static_cast<long>(file)) return true;
     loaded_ = -1;
-    if (!network_.read_file(opt_.files[file])) { // the engine has said why on stderr
+    if (!network_.read_file(opt_.files[file])) { // the network has said why, after our name
         out_.status = 2;
         return false;
     }

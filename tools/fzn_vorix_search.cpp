@@ -59,6 +59,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
         std::vector<unsigned> labels;
         if (!compiled.problem.domains.empty()) {
             VORIX network;
+            network.program_name = "fzn-vorix";
             {
                 std::ostringstream text;
                 write_csp(text, compiled.problem);

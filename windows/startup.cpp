@@ -19,6 +19,7 @@ const unsigned energy_ring_size = 100;
 VorixApp::VorixApp() : energy(energy_ring_size) {
     setenv("HELPPATH", ".", 1);
     network = new VORIX;
+    network->program_name = "vorix";
 
     createMainWindow();
     createFileWindow();

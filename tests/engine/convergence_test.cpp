@@ -165,6 +165,7 @@ TEST(Convergence, TableLimitStopsLearningWithoutOverrun) {
     VORIX net;
     load(net, csp({1, 1}, STUCK_PAIR));
     net.model = Model::Evolutionary;
+    net.program_name = "vorix";
     net.random.seed(1);
     net.initiate();
     testing::internal::CaptureStderr();
@@ -173,7 +174,9 @@ TEST(Convergence, TableLimitStopsLearningWithoutOverrun) {
         net.iteration();
         ++cycles;
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), ": Allocated memory exceeded\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vorix: the evolved-node limit was reached (10000 nodes on variable 1); learning "
+              "stops for this run\n");
     EXPECT_EQ(cycles, 10000u);
     EXPECT_EQ(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
     net.iteration(); // no more nodes once stopped
@@ -196,7 +199,9 @@ TEST(Convergence, PoolLimitStopsLearningWithoutOverrun) {
     testing::internal::CaptureStderr();
     while (!net.memory_exceeded && net.cycles < 20000)
         net.iteration();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), ": Allocated memory exceeded\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), // no program name set: the bare message
+              "the evolved-node limit was reached (50000 nodes in all); learning stops for this "
+              "run\n");
     EXPECT_EQ(net.evolved_pool.used(), EvolvedPool::POOL_SIZE);
     EXPECT_LT(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
     net.initiate();

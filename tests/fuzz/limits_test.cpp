@@ -244,8 +244,8 @@ TEST(Limits, BatchRefusesANamedPipeAndGoesOn) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const Outcome o = run_batch(dir, "--max-cycles 10 " + pipe + " " + dir.path() + " " + EXAMPLE);
     EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, pipe + ": cannot open: it is a named pipe\n" + dir.path() +
-                         ": cannot open: it is a directory\n");
+    EXPECT_EQ(o.err, "vorix-batch: " + pipe + ": cannot open: it is a named pipe\nvorix-batch: " +
+                         dir.path() + ": cannot open: it is a directory\n");
     EXPECT_EQ(o.out.rfind("solved=", 0), 0u) << o.out;
 }
 

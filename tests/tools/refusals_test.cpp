@@ -93,6 +93,12 @@ const Refusal refusals[] = {
      2, "the solver takes at most " + std::to_string(solver_limits::MAX_DOMAIN_SIZE)},
     {"NoVariables", mkprob + " --vars 0 --binary 10 10 -o m.csp", 2,
      "--vars: the number of variables must be at least 1\n"},
+    // A file named like an option after "--" is a file, and its message names the program.
+    {"FileNamedLikeAnOption", batch + " -- --help", 2,
+     "vorix-batch: --help: cannot open: No such file or directory\n"},
+    {"EvolvedNodeLimit", batch + " --model evolutionary " + sample("example.csp"), 1,
+     "vorix-batch: the evolved-node limit was reached (10000 nodes on variable 1); learning "
+     "stops for this run\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Round3, Refused, testing::ValuesIn(refusals),
