@@ -168,7 +168,9 @@ int VORIX::ev_learn_weights() {
 }
 
 void VORIX::report_memory_exceeded(const std::string& limit) {
-    say("the evolved-node limit was reached (" + limit + "); learning stops for this run");
+    // The classic text first: scripts may look for it; then what the limit was.
+    say("Allocated memory exceeded: the evolved-node limit was reached (" + limit +
+        "); learning stops for this run");
     memory_exceeded = 1;
 }
 

@@ -91,7 +91,8 @@ TEST(Batch, ExampleRunsToTheLimitOrStopsAtTheEvolvedNodeLimit) {
     const Outcome evol = run_batch("--model evolutionary --report /tmp/vorix-batch-ev.txt " +
                                    sample("example.csp") + " " + sample("queens8.csp"));
     EXPECT_EQ(evol.status, 1);
-    EXPECT_EQ(evol.err, "vorix-batch: the evolved-node limit was reached (10000 nodes on "
+    EXPECT_EQ(evol.err, "vorix-batch: Allocated memory exceeded: the evolved-node limit was "
+                        "reached (10000 nodes on "
                         "variable 1); learning stops for this run\n");
     EXPECT_TRUE(parse_line(evol.out).ok) << evol.out; // the second file is not run
     EXPECT_EQ(evol.out.rfind("solved=0 ", 0), 0u);

@@ -175,7 +175,8 @@ TEST(Convergence, TableLimitStopsLearningWithoutOverrun) {
         ++cycles;
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "vorix: the evolved-node limit was reached (10000 nodes on variable 1); learning "
+              "vorix: Allocated memory exceeded: the evolved-node limit was reached (10000 nodes "
+              "on variable 1); learning "
               "stops for this run\n");
     EXPECT_EQ(cycles, 10000u);
     EXPECT_EQ(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);
@@ -200,7 +201,8 @@ TEST(Convergence, PoolLimitStopsLearningWithoutOverrun) {
     while (!net.memory_exceeded && net.cycles < 20000)
         net.iteration();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), // no program name set: the bare message
-              "the evolved-node limit was reached (50000 nodes in all); learning stops for this "
+              "Allocated memory exceeded: the evolved-node limit was reached (50000 nodes in all); "
+              "learning stops for this "
               "run\n");
     EXPECT_EQ(net.evolved_pool.used(), EvolvedPool::POOL_SIZE);
     EXPECT_LT(net.con_count[0] - net.con_base[0], VORIX::EVOLVED_SLOTS);

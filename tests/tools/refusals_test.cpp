@@ -97,7 +97,8 @@ const Refusal refusals[] = {
     {"FileNamedLikeAnOption", batch + " -- --help", 2,
      "vorix-batch: --help: cannot open: No such file or directory\n"},
     {"EvolvedNodeLimit", batch + " --model evolutionary " + sample("example.csp"), 1,
-     "vorix-batch: the evolved-node limit was reached (10000 nodes on variable 1); learning "
+     "vorix-batch: Allocated memory exceeded: the evolved-node limit was reached (10000 nodes on "
+     "variable 1); learning "
      "stops for this run\n"},
 };
 

@@ -56,7 +56,8 @@ TEST(RunOutcome, ArrivesWholeOrNotAtAll) {
     o.record.restarts = 7;
     o.record.total_cycles = 99;
     o.labels = "3 0 4 7";
-    o.messages = "vorix-batch: the evolved-node limit was reached (10000 nodes on variable 3); "
+    o.messages = "vorix-batch: Allocated memory exceeded: the evolved-node limit was reached "
+                 "(10000 nodes on variable 3); "
                  "learning stops for this run\n";
     const std::string bytes = encode_outcome(o);
     RunOutcome back;
