@@ -14,18 +14,6 @@
 
 namespace {
 
-const FdWide WIDE_INF = FdWide(1) << 100;
-
-FdWide floor_div(FdWide a, FdWide d) {
-    FdWide q = a / d;
-    if ((a % d != 0) && ((a < 0) != (d < 0))) --q;
-    return q;
-}
-
-FdWide ceil_div(FdWide a, FdWide d) {
-    return -floor_div(-a, d);
-}
-
 SumRange range_of(FdRel rel, FdWide rhs) {
     SumRange r{-WIDE_INF, WIDE_INF};
     switch (rel) {

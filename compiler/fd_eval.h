@@ -13,6 +13,18 @@ std::vector<FdVar> involved_vars(const FdConstraint& c);
 
 // Wide enough for any sum of products of two long longs that a model can hold.
 using FdWide = __int128;
+// Beyond any bound a sum of the model can reach: an open end of a range.
+const FdWide WIDE_INF = FdWide(1) << 100;
+
+// Division rounded towards minus and plus infinity (C++ rounds towards zero).
+inline FdWide floor_div(FdWide a, FdWide d) {
+    FdWide q = a / d;
+    if ((a % d != 0) && ((a < 0) != (d < 0))) --q;
+    return q;
+}
+inline FdWide ceil_div(FdWide a, FdWide d) {
+    return -floor_div(-a, d);
+}
 
 bool rel_holds(FdWide lhs, FdRel rel, FdWide rhs);
 

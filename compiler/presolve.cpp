@@ -13,18 +13,6 @@ constexpr int UNIFY_ROUNDS = 5;
 // Scopes of up to this many open variables and tuples are pruned to supported values.
 constexpr std::size_t SUPPORT_SCOPE = 3;
 constexpr double SUPPORT_TUPLES = 4096;
-const FdWide WIDE_INF = FdWide(1) << 100;
-
-FdWide floor_div(FdWide a, FdWide b) {
-    FdWide q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
-FdWide ceil_div(FdWide a, FdWide b) {
-    return -floor_div(-a, b);
-}
-
 FdRel negated(FdRel r) {
     switch (r) {
     case FdRel::Eq:
