@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/fd_eval.h"
+
 namespace {
 
 // Far inside 64 bits, so that sums and products of two bounds never overflow in __int128
@@ -17,15 +19,6 @@ struct Interval {
 
 long long clamp(__int128 v) {
     return static_cast<long long>(std::max<__int128>(-LIMIT, std::min<__int128>(LIMIT, v)));
-}
-
-__int128 floor_div(__int128 a, __int128 b) {
-    __int128 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-__int128 ceil_div(__int128 a, __int128 b) {
-    return -floor_div(-a, b);
 }
 
 class Bounds {
