@@ -3,6 +3,7 @@
 // layout is computed once per call and each node costs one test unless it is drawn; a node out
 // of sight of a zoomed view costs no Xlib call.
 #include "constraints/constraint.h"
+#include "display/block_drawing.h"
 #include "display/network_view.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
@@ -27,7 +28,12 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
     const ConstraintGrid grid = network_grid(network, size);
     const LabelArea labels = network_label_area(network, size);
     if (grid.too_many) {
-        draw_too_many_constraints(s);
+        const ConstraintBlocks blocks =
+            layout_constraint_blocks(grid, size.width, network.num_constraints);
+        if (blocks.shown)
+            draw_changed_constraint_blocks(network, s, blocks);
+        else
+            draw_too_many_constraints(s);
         return;
     }
     const unsigned long red = s.style.colors[Colour::red], white = s.style.colors[Colour::white];
@@ -50,6 +56,11 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
 
 void draw_changed_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
+    const LabelCells cells = layout_label_cells(labels, s.view.width, network.num_variables);
+    if (cells.shown) {
+        draw_changed_label_cells(network, s, cells);
+        return;
+    }
     const unsigned long red = s.style.colors[Colour::red], white = s.style.colors[Colour::white],
                         black = s.style.colors[Colour::black];
     // Per variable only two labels can need paint: the one on now (red, again if unchanged)

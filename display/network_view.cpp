@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "constraints/constraint.h"
+#include "display/block_drawing.h"
 #include "display/network_view.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
@@ -51,7 +52,12 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
     const ConstraintGrid grid = network_grid(network, size);
     const LabelArea labels = network_label_area(network, size);
     if (grid.too_many) {
-        draw_too_many_constraints(s);
+        const ConstraintBlocks blocks =
+            layout_constraint_blocks(grid, size.width, network.num_constraints);
+        if (blocks.shown)
+            draw_constraint_blocks(network, s, blocks);
+        else
+            draw_too_many_constraints(s);
         return;
     }
     Islist_iter<Constraint> next(network.constraints);
@@ -79,6 +85,11 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
 void draw_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
     if (XFontStruct* font = s.style.fonts[3]) XSetFont(s.display, s.gc, font->fid);
+    const LabelCells cells = layout_label_cells(labels, s.view.width, network.num_variables);
+    if (cells.shown) {
+        draw_label_cells(network, s, cells);
+        return;
+    }
     for (unsigned v = 0; v < network.num_variables; ++v) {
         const Variable& var = *network.variables[v];
         for (unsigned a = 0; a < var.domain_size; ++a) {

@@ -6,6 +6,10 @@
 #include "display/surface.h"
 
 class VORIX;
+class Constraint;
+class Variable;
+struct ConstraintBlocks;
+struct LabelCells;
 
 // SELECT toggles the node's connection lines, ADJUST shows its line in the left footer, MENU
 // explains it.
@@ -25,3 +29,18 @@ int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporte
 // Whether a press at y of the paint window is in the constraint area (the band above the
 // label area's top at 170 of the virtual canvas).
 bool in_constraint_area(const CanvasView& view, int y);
+
+// What a pick does with the constraint node found, by mode: 1.
+int act_on_constraint(Constraint& node, PickMode mode, PickReporter& reporter);
+
+// The inspection line of label (v, a) to the reporter's footer.
+void report_label(const Variable& var, unsigned v, unsigned a, PickReporter& reporter);
+
+// Picking in the block view, at (x, y) of the virtual canvas. A cell of several nodes is
+// reported, never one of its nodes: SELECT and ADJUST put how many of them are violated in
+// the footer, MENU explains the violated ones. A cell of one node or label is picked as the
+// node or label itself. 1 when a cell was hit, 0 otherwise; SELECT on a cell of several nodes
+// changes nothing and answers 0 (nothing to repaint).
+int pick_constraint_block(VORIX& network, const ConstraintBlocks& blocks, int x, int y,
+                          PickMode mode, PickReporter& reporter);
+int pick_label_cell(VORIX& network, const LabelCells& cells, int x, int y, PickReporter& reporter);

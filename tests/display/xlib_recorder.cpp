@@ -73,6 +73,16 @@ int __wrap_XDrawArc(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h
     return 1;
 }
 
+int __wrap_XFillRectangle(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h) {
+    record("XFillRectangle %d %d %u %u", x, y, w, h);
+    return 1;
+}
+
+int __wrap_XDrawRectangle(Display*, Drawable, GC, int x, int y, unsigned w, unsigned h) {
+    record("XDrawRectangle %d %d %u %u", x, y, w, h);
+    return 1;
+}
+
 int __wrap_XDrawLine(Display*, Drawable, GC, int x1, int y1, int x2, int y2) {
     record("XDrawLine %d %d %d %d", x1, y1, x2, y2);
     return 1;

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: MIT
+#include "display/block_drawing.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "constraints/constraint.h"
+#include "display/node_drawing.h"
+#include "display/view_layout.h"
+#include "engine/variable.h"
+#include "engine/vorix.h"
+
+namespace {
+
+// Where the line saying what a cell holds goes: right of the band's title, or at the left of
+// the window once that is scrolled away.
+constexpr int NOTE_X = 220;
+constexpr int CONSTRAINT_NOTE_Y = 30;
+constexpr int LABEL_NOTE_Y = 165;
+
+void draw_note(const Surface& s, int y, const char* text) {
+    const Point at{std::max(NOTE_X, s.view.left + 20), y};
+    draw_text(s, at, text, static_cast<int>(std::strlen(text)));
+}
+
+// Red rows at the bottom of the cell's inside for `part` of `whole`, rounded up.
+int red_rows(const CellBox& box, CellShare share) {
+    const int inside = box.height - 2;
+    if (share.part == 0 || share.whole == 0) return 0;
+    if (inside <= 0) return 0;
+    const unsigned long long rows =
+        (static_cast<unsigned long long>(share.part) * inside + share.whole - 1) / share.whole;
+    return static_cast<int>(std::min<unsigned long long>(rows, inside));
+}
+
+// `clear`: wipe what the cell showed before (the redraw after a cycle).
+void paint_cell(const Surface& s, const CellBox& box, CellShare share, bool clear) {
+    if (box.width < 1 || box.height < 1) return;
+    if (!s.view.shows(box.left, box.top, box.left + box.width - 1, box.top + box.height - 1))
+        return;
+    const unsigned w = static_cast<unsigned>(box.width), h = static_cast<unsigned>(box.height);
+    if (clear) {
+        XSetForeground(s.display, s.gc, s.style.colors[Colour::white]);
+        XFillRectangle(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), w, h);
+    }
+    const int red = red_rows(box, share);
+    if (red > 0) {
+        XSetForeground(s.display, s.gc, s.style.colors[Colour::red]);
+        XFillRectangle(s.display, s.drawable, s.gc, s.x(box.left + 1),
+                       s.y(box.top + box.height - 1 - red), w - 2, static_cast<unsigned>(red));
+    }
+    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
+    XDrawRectangle(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), w - 1, h - 1);
+}
+
+// Walks the constraint list a block at a time: `visit(block, now, before)` with the counts of
+// its nodes violated now and at the start of the cycle.
+template <typename Visit>
+void for_each_block(VORIX& network, const ConstraintBlocks& b, Visit visit) {
+    Islist_iter<Constraint> next(network.constraints);
+    unsigned block = 0, in_block = 0;
+    CellShare now, before;
+    for (Constraint* node = next(); node && block < b.blocks; node = next()) {
+        now.part += node->state >= 2;
+        before.part += node->prev_state >= 2;
+        if (++in_block < b.per_block) continue;
+        now.whole = before.whole = in_block;
+        visit(block++, now, before);
+        in_block = 0;
+        now = before = CellShare{};
+    }
+    if (in_block > 0 && block < b.blocks) {
+        now.whole = before.whole = in_block;
+        visit(block, now, before);
+    }
+}
+
+unsigned column_end(const LabelCells& c, unsigned column) {
+    return std::min(c.variables, (column + 1) * c.per_column);
+}
+
+// Rows of cells down a column: as many as its longest domain needs.
+unsigned column_rows(const VORIX& network, const LabelCells& c, unsigned column) {
+    unsigned longest = 0;
+    for (unsigned v = column * c.per_column; v < column_end(c, column); ++v)
+        longest = std::max(longest, network.variables[v]->domain_size);
+    return (longest + c.per_row - 1) / c.per_row;
+}
+
+} // namespace
+
+CellShare label_cell_share(const VORIX& network, const LabelCells& c, unsigned column,
+                           unsigned row) {
+    CellShare share;
+    const unsigned first = row * c.per_row;
+    for (unsigned v = column * c.per_column; v < column_end(c, column); ++v) {
+        const Variable& var = *network.variables[v];
+        if (var.domain_size <= first) continue;
+        const unsigned last = std::min(var.domain_size, first + c.per_row);
+        share.whole += last - first;
+        share.part += var.value >= first && var.value < last;
+    }
+    return share;
+}
+
+void draw_constraint_blocks(VORIX& network, const Surface& s, const ConstraintBlocks& b) {
+    char note[96];
+    std::snprintf(note, sizeof note, "%u nodes per cell; red part = share violated", b.per_block);
+    draw_note(s, CONSTRAINT_NOTE_Y, note);
+    for_each_block(network, b, [&](unsigned block, CellShare now, CellShare) {
+        paint_cell(s, constraint_block_box(b, block), now, false);
+    });
+}
+
+void draw_changed_constraint_blocks(VORIX& network, const Surface& s, const ConstraintBlocks& b) {
+    for_each_block(network, b, [&](unsigned block, CellShare now, CellShare before) {
+        if (now.part != before.part) paint_cell(s, constraint_block_box(b, block), now, true);
+    });
+}
+
+void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
+    if (!c.single_labels()) {
+        char note[96];
+        if (c.per_row == 1)
+            std::snprintf(note, sizeof note, "%u variables per cell; red part = share on",
+                          c.per_column);
+        else
+            std::snprintf(note, sizeof note,
+                          "%u variables x %u values per cell; red part = share on", c.per_column,
+                          c.per_row);
+        draw_note(s, LABEL_NOTE_Y, note);
+    }
+    for (unsigned column = 0; column < c.columns; ++column) {
+        const unsigned rows = column_rows(network, c, column);
+        for (unsigned row = 0; row < rows; ++row) {
+            const CellBox box = label_cell_box(c, column, row);
+            if (box.top >= s.view.top + s.view.visible_height) break; // the rest is lower still
+            paint_cell(s, box, label_cell_share(network, c, column, row), false);
+        }
+    }
+}
+
+void draw_changed_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
+    // The cell of the label on now goes again every cycle, as its circle does (lines may have
+    // crossed it); the cell of the label on before only when it changed.
+    std::vector<std::pair<unsigned, unsigned>> cells;
+    for (unsigned v = 0; v < network.num_variables; ++v) {
+        const Variable& var = *network.variables[v];
+        const unsigned column = v / c.per_column;
+        if (var.value < var.domain_size) cells.emplace_back(column, var.value / c.per_row);
+        if (var.old_value != var.value && var.old_value < var.domain_size)
+            cells.emplace_back(column, var.old_value / c.per_row);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const auto& [column, row] : cells)
+        paint_cell(s, label_cell_box(c, column, row), label_cell_share(network, c, column, row),
+                   true);
+}
