@@ -17,11 +17,14 @@ unsigned ceil_div(unsigned long long a, unsigned long long b) {
     return static_cast<unsigned>((a + b - 1) / b);
 }
 
-// Cells one pitch apart starting at `origin`; cell i is the one whose pitch holds `at`.
+// Cells one pitch apart starting at `origin`, each starting at the whole pixel its pitch
+// starts in: the index of the one that starts last at or before `at`.
 bool cell_index(double at, double origin, double pitch, unsigned count, unsigned& index) {
-    if (pitch <= 0 || at < origin) return false;
-    const double i = std::floor((at - origin) / pitch);
-    if (i >= count) return false;
+    if (pitch <= 0) return false;
+    double i = std::floor((at - origin) / pitch);
+    if (i < -1) return false;
+    if (trunc_px(origin + (i + 1) * pitch) <= at) ++i;
+    if (i < 0 || i >= count) return false;
     index = static_cast<unsigned>(i);
     return true;
 }

@@ -47,7 +47,7 @@ std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned bl
     }
     const std::string nodes = std::to_string(size) + " constraint nodes in this cell";
     if (violated == 0) return "None of the " + nodes + " is violated.";
-    std::string text = std::to_string(violated) + " of the " + nodes + " violated:" + list;
+    std::string text = std::to_string(violated) + " of the " + nodes + " are violated:" + list;
     if (explained < violated) text += "\nand " + std::to_string(violated - explained) + " more.";
     return text;
 }

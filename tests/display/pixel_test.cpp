@@ -127,4 +127,36 @@ TEST_F(NetworkViewPixels, RedrawAfterACycleWipesWhatWentOff) {
     EXPECT_EQ(pixel_at(265, 255), style.colors[Colour::red]);   // label (0, 1)
 }
 
+// The 100 x 10 network with thousands of nodes: the fitted view used to show no red
+// pixel at all. Now the labels that are on and the cells of violated nodes are red.
+TEST_F(NetworkViewPixels, LargeNetworkShowsRedInBothBands) {
+    std::ostringstream text;
+    text << "100 10\n";
+    for (int v = 0; v < 100; ++v)
+        text << "10 0 1 2 3 4 5 6 7 8 9\n";
+    for (int i = 0; i < 1100; ++i)
+        text << "0\n";
+    for (int i = 0; i < 6000; ++i)
+        text << "9000 0 0 1 " << (i % 2 == 0 ? 0 : 1) << "\n"; // the even ones violated
+    text << "9999\n";
+    VORIX large;
+    std::istringstream in(text.str());
+    ASSERT_EQ(large.read_csp(in, "large"), 1) << large.load_error;
+    for (unsigned v = 0; v < large.num_variables; ++v)
+        large.variables[v]->value = 0;
+    Islist_iter<Constraint> next(large.constraints);
+    for (Constraint* c = next(); c; c = next())
+        c->init_state(large.variables);
+    draw_constraint_nodes(large, whole_canvas());
+    draw_label_nodes(large, whole_canvas());
+    XImage* image = XGetImage(display, canvas, 0, 0, WIDTH, HEIGHT, AllPlanes, ZPixmap);
+    int band = 0, labels = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x)
+            if (XGetPixel(image, x, y) == style.colors[Colour::red]) ++(y < 170 ? band : labels);
+    XDestroyImage(image);
+    EXPECT_GT(band, 1000);      // every cell half violated: half its inside
+    EXPECT_GE(labels, 100 * 4); // each variable's label 0: a cell's inside, 2 x 2 at least
+}
+
 } // namespace
