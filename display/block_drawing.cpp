@@ -2,6 +2,7 @@
 #include "display/block_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -89,6 +90,39 @@ unsigned column_rows(const VORIX& network, const LabelCells& c, unsigned column)
     return (longest + c.per_row - 1) / c.per_row;
 }
 
+void draw_number(const Surface& s, const Point& at, unsigned number) {
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%u", number);
+    draw_text(s, at, text, length);
+}
+
+// Pixels a number of the 12-point font may take across, and a line of it down
+constexpr int DIGIT_WIDTH = 8;
+constexpr int NAME_GAP = 6;
+constexpr int LINE_HEIGHT = 14;
+constexpr int VALUE_NAME_X = 12; // in the margin left of the first column
+
+unsigned every(double space_needed, double pitch) {
+    return std::max(1u, static_cast<unsigned>(std::ceil(space_needed / pitch)));
+}
+
+// With Names on: the first variable of every few columns above them, and the first value of
+// every few rows in the margin on the left, no closer than the numbers need.
+void draw_cell_names(const Surface& s, const LabelCells& c, unsigned rows) {
+    const int digits = std::snprintf(nullptr, 0, "%u", c.variables - 1);
+    const unsigned column_step = every(digits * DIGIT_WIDTH + NAME_GAP, c.pitch_x);
+    for (unsigned column = 0; column < c.columns; column += column_step) {
+        const unsigned v = column * c.per_column;
+        draw_number(s, {label_cell_box(c, column, 0).left, variable_number_position(c.area, v).y},
+                    v);
+    }
+    const unsigned row_step = every(LINE_HEIGHT, c.pitch_y);
+    for (unsigned row = 0; row < rows; row += row_step) {
+        const CellBox box = label_cell_box(c, 0, row);
+        draw_number(s, {VALUE_NAME_X, box.top + box.height}, row * c.per_row);
+    }
+}
+
 } // namespace
 
 CellShare label_cell_share(const VORIX& network, const LabelCells& c, unsigned column,
@@ -132,14 +166,17 @@ void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
                           c.per_row);
         draw_note(s, LABEL_NOTE_Y, note);
     }
+    unsigned most_rows = 0;
     for (unsigned column = 0; column < c.columns; ++column) {
         const unsigned rows = column_rows(network, c, column);
+        most_rows = std::max(most_rows, rows);
         for (unsigned row = 0; row < rows; ++row) {
             const CellBox box = label_cell_box(c, column, row);
             if (box.top >= s.view.top + s.view.visible_height) break; // the rest is lower still
             paint_cell(s, box, label_cell_share(network, c, column, row), false);
         }
     }
+    if (s.style.show_names) draw_cell_names(s, c, most_rows);
 }
 
 void draw_changed_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {

@@ -10,7 +10,9 @@ class VORIX;
 // least one pixel row when any is. A cell of one label is thus red or empty, as a circle is.
 // Leave the foreground black.
 
-// Full drawing, on a cleared canvas: the cells and a line saying what a cell holds.
+// Full drawing, on a cleared canvas: the cells and a line saying what a cell holds; with Names
+// on, the numbers of every few columns (variables) and rows (values) of label cells, as many as
+// have room.
 void draw_constraint_blocks(VORIX& network, const Surface& surface, const ConstraintBlocks& blocks);
 void draw_label_cells(VORIX& network, const Surface& surface, const LabelCells& cells);
 

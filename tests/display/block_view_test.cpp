@@ -331,6 +331,34 @@ TEST_F(BlockView, GroupedLabelCellsReportTheirShare) {
     EXPECT_TRUE(found);
 }
 
+// Names on: numbers of variables above the columns and of values left of the rows, spaced so
+// that they do not run into each other.
+TEST_F(BlockView, NamesAreSpacedToBeReadable) {
+    load_large({});
+    style.show_names = 1;
+    draw_label_nodes(net, surface());
+    const LabelCells c = cells(surface().view);
+    std::vector<int> xs;
+    std::set<std::string> values;
+    for (const std::string& line : xlib_recorder::only("XDrawString")) {
+        std::istringstream in(line.substr(12));
+        int x = 0, y = 0;
+        std::string number;
+        in >> x >> y >> number;
+        if (x == 12) {
+            values.insert(number);
+            continue;
+        }
+        const unsigned v = static_cast<unsigned>(std::stoul(number));
+        EXPECT_EQ(label_cell_box(c, v, 0).left, x) << line; // above its own column
+        xs.push_back(x);
+    }
+    EXPECT_EQ(values.size(), 10u); // rows are far enough apart for every value
+    ASSERT_GT(xs.size(), 10u);
+    for (size_t i = 1; i < xs.size(); ++i)
+        EXPECT_GE(xs[i] - xs[i - 1], 2 * 8 + 6);
+}
+
 // Odd canvases (from none at all to the largest zoom) draw and pick without failing.
 TEST_F(BlockView, OddCanvasesDrawAndPickSafely) {
     load_large({3, 4000});
