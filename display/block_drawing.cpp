@@ -123,6 +123,12 @@ void draw_cell_names(const Surface& s, const LabelCells& c, unsigned rows) {
     }
 }
 
+// Whether any of a column of label cells can be seen across (down is checked cell by cell).
+bool column_in_sight(const Surface& s, const LabelCells& c, unsigned column) {
+    const CellBox box = label_cell_box(c, column, 0);
+    return s.view.shows(box.left, s.view.top, box.left + box.width - 1, s.view.top);
+}
+
 } // namespace
 
 CellShare label_cell_share(const VORIX& network, const LabelCells& c, unsigned column,
@@ -170,6 +176,7 @@ void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
     for (unsigned column = 0; column < c.columns; ++column) {
         const unsigned rows = column_rows(network, c, column);
         most_rows = std::max(most_rows, rows);
+        if (!column_in_sight(s, c, column)) continue;
         for (unsigned row = 0; row < rows; ++row) {
             const CellBox box = label_cell_box(c, column, row);
             if (box.top >= s.view.top + s.view.visible_height) break; // the rest is lower still
@@ -181,18 +188,21 @@ void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
 
 void draw_changed_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
     // The cell of the label on now goes again every cycle, as its circle does (lines may have
-    // crossed it); the cell of the label on before only when it changed.
-    std::vector<std::pair<unsigned, unsigned>> cells;
-    for (unsigned v = 0; v < network.num_variables; ++v) {
-        const Variable& var = *network.variables[v];
-        const unsigned column = v / c.per_column;
-        if (var.value < var.domain_size) cells.emplace_back(column, var.value / c.per_row);
-        if (var.old_value != var.value && var.old_value < var.domain_size)
-            cells.emplace_back(column, var.old_value / c.per_row);
+    // crossed it); the cell of the label on before only when it changed. A column at a time,
+    // so that what is marked stays as small as a column.
+    std::vector<char> marked;
+    for (unsigned column = 0; column < c.columns; ++column) {
+        if (!column_in_sight(s, c, column)) continue;
+        marked.assign(column_rows(network, c, column), 0);
+        for (unsigned v = column * c.per_column; v < column_end(c, column); ++v) {
+            const Variable& var = *network.variables[v];
+            if (var.value < var.domain_size) marked[var.value / c.per_row] = 1;
+            if (var.old_value != var.value && var.old_value < var.domain_size)
+                marked[var.old_value / c.per_row] = 1;
+        }
+        for (unsigned row = 0; row < marked.size(); ++row)
+            if (marked[row])
+                paint_cell(s, label_cell_box(c, column, row),
+                           label_cell_share(network, c, column, row), true);
     }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    for (const auto& [column, row] : cells)
-        paint_cell(s, label_cell_box(c, column, row), label_cell_share(network, c, column, row),
-                   true);
 }
