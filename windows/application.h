@@ -5,7 +5,7 @@
 // globals.
 //
 // The methods are defined beside the window they serve: startup.cpp (building and releasing),
-// mainwin.cpp and main_canvas.cpp, file.cpp, xychart.cpp, help windows (explain.cpp, index.cpp,
+// main_window.cpp and main_canvas.cpp, file_chooser.cpp, energy_chart.cpp, help windows (explain.cpp, index.cpp,
 // manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
 #pragma once
 
@@ -71,7 +71,7 @@ class VorixApp {
     ViewStyle view_style; // how the network view is drawn (display/view_style.h)
     int SHOW_CONNECTIONS = 0;
 
-    // Main window "VORIX V1.0" (mainwin.cpp, main_canvas.cpp)
+    // Main window "VORIX V1.0" (main_window.cpp, main_canvas.cpp)
     tk::Frame* frame = nullptr;            // the main window; owner of most other windows
     tk::Panel* panel = nullptr;            // its control panel
     tk::MenuButton* file = nullptr;        // the File menu
@@ -129,7 +129,7 @@ class VorixApp {
     void graph_event_proc(const tk::CanvasEvent& event); // wheel and resize
     void scroll_graph_view(int left, int top);
 
-    // File chooser (file.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
+    // File chooser (file_chooser.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
     // network; any other title names the report file.
     tk::Frame* fileframe = nullptr;
     tk::Panel* filepanel = nullptr;
@@ -149,7 +149,7 @@ class VorixApp {
     // listed; a purpose not used yet starts where the chooser is.
     std::map<std::string, std::string> chooser_folders;
 
-    // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
+    // Progress window "VORIX:Progress Window" (energy_chart.cpp): four read-outs and the chart
     tk::Frame* xychartframe = nullptr;
     tk::Panel* xychartpanel = nullptr;
     tk::TextField* pitemcycle = nullptr;
@@ -236,7 +236,7 @@ class VorixApp {
     void createAboutWindow();
     void exit_about();
 
-    // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture... asks
+    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture... asks
     // for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their file
     // in the chooser, which proposes a name. An existing file is replaced only when the user
     // says so, and every file is written beside its target and renamed into place.
