@@ -5,8 +5,8 @@
 // globals.
 //
 // The methods are defined beside the window they serve: startup.cpp (building and releasing),
-// main_window.cpp and main_canvas.cpp, file_chooser.cpp, energy_chart.cpp, help windows (explain.cpp, index.cpp,
-// manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
+// main_window.cpp and main_canvas.cpp, file_chooser.cpp, energy_chart.cpp, help windows
+// (explain.cpp, index.cpp, manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -23,6 +23,7 @@
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/energy_ring.h"
+#include "windows/graph_window.h"
 
 class VORIX;
 struct OpenedFlatZinc;
@@ -101,14 +102,11 @@ class VorixApp {
     void display_title(Window paint_window, Display* display, Window xwin);
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
 
-    // Zoom and scroll of the network view and the constraint graph (view_menu.cpp,
-    // canvas_zoom.cpp, graph_window.cpp). Each canvas lies in a holder with scroll
-    // bars; its viewport says which part of the virtual canvas it shows.
+    // Zoom and scroll of the network view (view_menu.cpp, canvas_zoom.cpp). The canvas lies in
+    // a holder with scroll bars; its viewport says which part of the virtual canvas it shows.
     tk::MenuButton* view = nullptr;              // the View menu
     tk::ScrolledCanvas* canvas_holder = nullptr; // holds `canvas` and its scroll bars
-    tk::ScrolledCanvas* graph_holder = nullptr;  // holds `graphcanvas` and its bars
     Viewport main_view{16};                      // zoom and scroll of the network view
-    Viewport graph_view{16};                     // zoom and scroll of the constraint graph
     std::string report_footer_text;              // the right footer's report file part
 
     void add_view_menu();                     // after the Model choice
@@ -125,12 +123,9 @@ class VorixApp {
     // the virtual size with CanvasView::whole), with maingc. Draws over what is there: a
     // window is cleared first by XClearWindow, a pixmap filled with the background colour.
     void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
-    CanvasView graph_canvas_view();                      // the same for the constraint graph
-    void graph_event_proc(const tk::CanvasEvent& event); // wheel and resize
-    void scroll_graph_view(int left, int top);
 
-    // File chooser (file_chooser.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
-    // network; any other title names the report file.
+    // File chooser (file_chooser.cpp): open mode (title "VORIX:Open File") reads a CSP file into
+    // the network; any other title names the report file.
     tk::Frame* fileframe = nullptr;
     tk::Panel* filepanel = nullptr;
     tk::TextField* pitemdir = nullptr;         // "Directory:"
@@ -171,15 +166,8 @@ class VorixApp {
     void reset_chart_scale();
     void append_energy(int energy);
 
-    // Constraint graph window "VORIX:Constraint Graph" (graph_window.cpp)
-    tk::Frame* graphframe = nullptr;
-    tk::Canvas* graphcanvas = nullptr;
-    tk::ColorMap* graphcms = nullptr;
-    GC graphgc = nullptr;
-
-    void createGraphWindow();
-    void graph_repaint_proc(Display* display, Window xwin);
-    void repaint_graphcanvas();
+    // Constraint graph window "VORIX:Constraint Graph" (graph_window.h)
+    std::unique_ptr<GraphWindow> graph_window;
 
     // Control bar "VORIX:Control Bar" (control_bar.cpp); its frame is also the client
     // of the interval timer.
@@ -236,9 +224,9 @@ class VorixApp {
     void createAboutWindow();
     void exit_about();
 
-    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture... asks
-    // for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their file
-    // in the chooser, which proposes a name. An existing file is replaced only when the user
+    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
+    // asks for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their
+    // file in the chooser, which proposes a name. An existing file is replaced only when the user
     // says so, and every file is written beside its target and renamed into place.
     tk::Frame* pictureframe = nullptr;
     tk::Panel* picturepanel = nullptr;

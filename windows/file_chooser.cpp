@@ -86,7 +86,7 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     // The new problem's nodes start without lines: a ticked Connections box draws them.
     if (SHOW_CONNECTIONS) network->set_show_connections();
     start_new_run();
-    repaint_graphcanvas();
+    graph_window->repaint_graphcanvas();
     frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + chooser_paths.directory());
     // A "Saved ..." of the problem before is no news about this one.
     frame->set_footer_left("");

@@ -63,7 +63,7 @@ void VorixApp::forget_problem() {
     energy.reset();
     repaint_canvas();
     repaint_xycanvas();
-    repaint_graphcanvas();
+    graph_window->repaint_graphcanvas();
 }
 
 void VorixApp::createMainWindow() {
@@ -135,7 +135,7 @@ void VorixApp::reset_show_pitem() {
 void VorixApp::tie_show_boxes() {
     const std::pair<tk::Frame*, int*> companions[3] = {{controlbarframe, &SHOW_CONTROL_BAR},
                                                        {xychartframe, &SHOW_PROGRESS},
-                                                       {graphframe, &SHOW_GRAPH}};
+                                                       {graph_window->graphframe, &SHOW_GRAPH}};
     for (int box = 0; box < 3; ++box) {
         tk::Frame* window = companions[box].first;
         int* flag = companions[box].second;
@@ -186,7 +186,7 @@ void VorixApp::option_selected() {
             show_as_ticked(xychartframe, on);
             break;
         case 2:
-            show_as_ticked(graphframe, on);
+            show_as_ticked(graph_window->graphframe, on);
             break;
         case 3:
             if (on)

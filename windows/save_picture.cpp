@@ -193,7 +193,7 @@ bool VorixApp::write_picture(const char* path) {
         size = {xychartcanvas->paint_width(), xychartcanvas->paint_height()};
         break;
     case PictureView::Graph:
-        size = {graph_canvas_view().width, graph_canvas_view().height};
+        size = {graph_window->graph_canvas_view().width, graph_window->graph_canvas_view().height};
         break;
     }
     Display* display = tk::open_display();
@@ -217,10 +217,11 @@ bool VorixApp::write_picture(const char* path) {
         ChartXY(display, pixmap, xygc, "Cycle", "Energy");
         break;
     case PictureView::Graph:
-        fill(display, pixmap, graphgc, view_style.graph_colors[Colour::white], size.width,
-             size.height);
-        draw_constraint_graph_picture(*network, Surface::whole(display, pixmap, graphgc, size.width,
-                                                               size.height, view_style));
+        fill(display, pixmap, graph_window->graphgc, view_style.graph_colors[Colour::white],
+             size.width, size.height);
+        draw_constraint_graph_picture(*network,
+                                      Surface::whole(display, pixmap, graph_window->graphgc,
+                                                     size.width, size.height, view_style));
         break;
     }
     RgbImage image;

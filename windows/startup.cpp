@@ -24,7 +24,7 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
     createMainWindow();
     createFileWindow();
     createXYChartWindow();
-    createGraphWindow();
+    graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
     createIndexWindow();
     createControlBarWindow();
     createManualWindow();
@@ -64,17 +64,18 @@ void VorixApp::release() {
     network = nullptr;
 
     Display* display = fl_display;
-    for (GC* gc : {&maingc, &xygc, &graphgc}) {
+    for (GC* gc : {&maingc, &xygc, &graph_window->graphgc}) {
         if (*gc) XFreeGC(display, *gc);
         *gc = nullptr;
     }
-    for (tk::ColorMap** colors : {&cms, &xycms, &graphcms, &control_cms}) {
+    for (tk::ColorMap** colors : {&cms, &xycms, &graph_window->graphcms, &control_cms}) {
         delete *colors;
         *colors = nullptr;
     }
     // The windows that the main window owns first, the main window last.
-    for (tk::Frame** window : {&pictureframe, &fileframe, &xychartframe, &graphframe, &indexframe,
-                               &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
+    for (tk::Frame** window :
+         {&pictureframe, &fileframe, &xychartframe, &graph_window->graphframe, &indexframe,
+          &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -143,14 +143,15 @@ TEST_F(SavePicture, ProposesProblemViewAndCycle) {
 
 struct ViewCase {
     PictureView view;
-    tk::Canvas* VorixApp::*canvas;
-    tk::Frame* VorixApp::*window;
+    tk::Canvas* (*canvas)();
+    tk::Frame* (*window)();
 };
 
 const ViewCase view_cases[] = {
-    {PictureView::Network, &VorixApp::canvas, &VorixApp::frame},
-    {PictureView::Chart, &VorixApp::xychartcanvas, &VorixApp::xychartframe},
-    {PictureView::Graph, &VorixApp::graphcanvas, &VorixApp::graphframe},
+    {PictureView::Network, [] { return app->canvas; }, [] { return app->frame; }},
+    {PictureView::Chart, [] { return app->xychartcanvas; }, [] { return app->xychartframe; }},
+    {PictureView::Graph, [] { return app->graph_window->graphcanvas; },
+     [] { return app->graph_window->graphframe; }},
 };
 
 // The file holds exactly the pixels that the view's window shows after a full repaint.
@@ -159,8 +160,8 @@ TEST_F(SavePicture, PngEqualsTheViewOnScreen) {
     run_cycles(5);
     for (const ViewCase& c : view_cases) {
         SCOPED_TRACE(picture_view_name(c.view));
-        tk::Frame* window = app->*c.window;
-        tk::Canvas* canvas = app->*c.canvas;
+        tk::Frame* window = c.window();
+        tk::Canvas* canvas = c.canvas();
         const std::string path = save(c.view);
         ASSERT_TRUE(exists(path)) << (notices.empty() ? "" : notices.back()[0]);
         EXPECT_EQ(app->frame->footer_left(), "Saved " + path);
@@ -192,7 +193,7 @@ TEST_F(SavePicture, PngEqualsTheViewOnScreen) {
                                      file.pixels.begin());
         EXPECT_LT(background, file.pixels.size() / 3);
     }
-    app->graphframe->hide();
+    app->graph_window->graphframe->hide();
 }
 
 TEST_F(SavePicture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

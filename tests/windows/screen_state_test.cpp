@@ -41,7 +41,7 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
     };
     const Case cases[] = {{0, [] { return app->controlbarframe; }},
                           {1, [] { return app->xychartframe; }},
-                          {2, [] { return app->graphframe; }}};
+                          {2, [] { return app->graph_window->graphframe; }}};
     for (const Case& c : cases) {
         tk::Frame* window = c.window();
         if (!app->pitemshow->value(c.box)) click_show_box(c.box);
@@ -56,7 +56,7 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
         EXPECT_TRUE(tk::testing::pump_until([&] { return window->visible() != 0; }, 2)) << c.box;
     }
     click_show_box(2); // the constraint graph is off at start
-    EXPECT_FALSE(app->graphframe->visible());
+    EXPECT_FALSE(app->graph_window->graphframe->visible());
 }
 
 // Connections ticked draws the lines of every constraint node, also of a file opened later.

@@ -77,7 +77,7 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
         int* flag;
     } boxes[] = {{0, app->controlbarframe, &app->SHOW_CONTROL_BAR},
                  {1, app->xychartframe, &app->SHOW_PROGRESS},
-                 {2, app->graphframe, &app->SHOW_GRAPH}};
+                 {2, app->graph_window->graphframe, &app->SHOW_GRAPH}};
     for (const auto& b : boxes) {
         const bool was = app->pitemshow->value(b.box);
         for (bool on : {!was, was}) {
