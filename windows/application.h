@@ -22,8 +22,8 @@
 #include "support/file_paths.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
-#include "windows/energy_ring.h"
 #include "windows/graph_window.h"
+#include "windows/progress_window.h"
 
 class VORIX;
 struct OpenedFlatZinc;
@@ -57,9 +57,6 @@ class VorixApp {
 
     // Network and run state
     VORIX* network = nullptr;         // the problem being solved; null once Quit released it
-    EnergyRing energy;                // energy samples of the current run, for the chart
-    int MaxValue = 45;                // energy at the top of the chart's scale
-    bool chart_rescaled = false;      // the scale grew since the chart was last drawn whole
     long timer_period_us = 100000;    // P: first expiry and repeat interval, microseconds
     int PAUSED = 1;                   // 1 while the timer is not meant to run the network
     int SolFound = 0;                 // 1 when the last cycle found a solution
@@ -144,27 +141,9 @@ class VorixApp {
     // listed; a purpose not used yet starts where the chooser is.
     std::map<std::string, std::string> chooser_folders;
 
-    // Progress window "VORIX:Progress Window" (energy_chart.cpp): four read-outs and the chart
-    tk::Frame* xychartframe = nullptr;
-    tk::Panel* xychartpanel = nullptr;
-    tk::TextField* pitemcycle = nullptr;
-    tk::TextField* pitemenergy = nullptr;
-    tk::TextField* pitemweights = nullptr;
-    tk::TextField* pitemconstraints = nullptr;
-    tk::Canvas* xychartcanvas = nullptr;
-    tk::ColorMap* xycms = nullptr;
-    Palette xycolors;
-    GC xygc = nullptr;
-
-    void createXYChartWindow();
-    void clear_xy_panel();
-    void print_progress(); // the read-outs of the last cycle
-    void ChartXY(Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel);
-    void repaint_xycanvas();
-    void update_xycanvas();
-    // The chart's data: a new run starts at the scale 45; each sample may widen the scale.
-    void reset_chart_scale();
-    void append_energy(int energy);
+    // Progress window "VORIX:Progress Window": four read-outs and the energy chart
+    // (progress_window.h, energy_chart.h)
+    std::unique_ptr<ProgressWindow> progress_window;
 
     // Constraint graph window "VORIX:Constraint Graph" (graph_window.h)
     std::unique_ptr<GraphWindow> graph_window;
@@ -284,10 +263,6 @@ class VorixApp {
     void switch_record_off();
     void open_report(const char* path);
     void list_notify_proc(const char* text, bool selected);
-
-    // Progress window helpers
-    void xy_repaint_proc(Display* display, Window xwin);
-    void xy_update_proc(Display* display, Window xwin);
 
     // Control bar helpers
     void start_timer();

@@ -70,9 +70,9 @@ void VorixApp::pause_if_memory_exceeded() {
 // One cycle and what follows it: the energy sample, the redraws, a found solution.
 void VorixApp::run_one_cycle() {
     SolFound = network->iteration();
-    append_energy(network->network_energy());
+    progress_window->chart->append_energy(network->network_energy());
     update_canvas();
-    update_xycanvas();
+    progress_window->chart->update_xycanvas();
     if (SolFound == 1) {
         update_canvas();
         stop_timer();
@@ -87,11 +87,11 @@ void VorixApp::run_one_cycle() {
 // The network initiated for a new run: its first sample on a chart at the starting scale.
 void VorixApp::start_new_run() {
     network->initiate();
-    reset_chart_scale();
-    energy.reset();
-    append_energy(network->network_energy());
+    progress_window->chart->reset_chart_scale();
+    progress_window->chart->energy.reset();
+    progress_window->chart->append_energy(network->network_energy());
     repaint_canvas();
-    repaint_xycanvas();
+    progress_window->chart->repaint_xycanvas();
 }
 
 void VorixApp::createControlBarWindow() {

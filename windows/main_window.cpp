@@ -60,9 +60,9 @@ void VorixApp::forget_problem() {
     frame->set_title("VORIX V1.0");
     frame->set_footer_left("");
     inactivate_buttons();
-    energy.reset();
+    progress_window->chart->energy.reset();
     repaint_canvas();
-    repaint_xycanvas();
+    progress_window->chart->repaint_xycanvas();
     graph_window->repaint_graphcanvas();
 }
 
@@ -72,10 +72,7 @@ void VorixApp::createMainWindow() {
     panel = new tk::Panel(*frame);
 
     cms = new tk::ColorMap(main_palette);
-    if (tk::screen_depth() < 2) {
-        view_style.disable_colors();
-        xycolors.monochrome = true;
-    }
+    if (tk::screen_depth() < 2) view_style.disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
     file = new tk::MenuButton(*panel, "File",
@@ -133,9 +130,10 @@ void VorixApp::reset_show_pitem() {
 }
 
 void VorixApp::tie_show_boxes() {
-    const std::pair<tk::Frame*, int*> companions[3] = {{controlbarframe, &SHOW_CONTROL_BAR},
-                                                       {xychartframe, &SHOW_PROGRESS},
-                                                       {graph_window->graphframe, &SHOW_GRAPH}};
+    const std::pair<tk::Frame*, int*> companions[3] = {
+        {controlbarframe, &SHOW_CONTROL_BAR},
+        {progress_window->xychartframe, &SHOW_PROGRESS},
+        {graph_window->graphframe, &SHOW_GRAPH}};
     for (int box = 0; box < 3; ++box) {
         tk::Frame* window = companions[box].first;
         int* flag = companions[box].second;
@@ -183,7 +181,7 @@ void VorixApp::option_selected() {
             show_as_ticked(controlbarframe, on);
             break;
         case 1:
-            show_as_ticked(xychartframe, on);
+            show_as_ticked(progress_window->xychartframe, on);
             break;
         case 2:
             show_as_ticked(graph_window->graphframe, on);

@@ -10,20 +10,14 @@
 #include "engine/vorix.h"
 #include "toolkit/toolkit.h"
 
-namespace {
-
-const unsigned energy_ring_size = 100;
-
-} // namespace
-
-VorixApp::VorixApp() : energy(energy_ring_size) {
+VorixApp::VorixApp() {
     setenv("HELPPATH", ".", 1);
     network = new VORIX;
     network->program_name = "vorix";
 
     createMainWindow();
     createFileWindow();
-    createXYChartWindow();
+    progress_window = std::make_unique<ProgressWindow>(frame, network, view_style);
     graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
     createIndexWindow();
     createControlBarWindow();
@@ -38,9 +32,9 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
     network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
     controlbarframe->position(frame->w() + 10, 0);
-    xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
+    progress_window->xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
     controlbarframe->show();
-    xychartframe->show();
+    progress_window->xychartframe->show();
 }
 
 VorixApp::~VorixApp() {
@@ -64,18 +58,19 @@ void VorixApp::release() {
     network = nullptr;
 
     Display* display = fl_display;
-    for (GC* gc : {&maingc, &xygc, &graph_window->graphgc}) {
+    for (GC* gc : {&maingc, &progress_window->chart->xygc, &graph_window->graphgc}) {
         if (*gc) XFreeGC(display, *gc);
         *gc = nullptr;
     }
-    for (tk::ColorMap** colors : {&cms, &xycms, &graph_window->graphcms, &control_cms}) {
+    for (tk::ColorMap** colors :
+         {&cms, &progress_window->chart->xycms, &graph_window->graphcms, &control_cms}) {
         delete *colors;
         *colors = nullptr;
     }
     // The windows that the main window owns first, the main window last.
     for (tk::Frame** window :
-         {&pictureframe, &fileframe, &xychartframe, &graph_window->graphframe, &indexframe,
-          &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
+         {&pictureframe, &fileframe, &progress_window->xychartframe, &graph_window->graphframe,
+          &indexframe, &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -62,14 +62,14 @@ void measure_parts(VorixApp& app, unsigned ticks) {
     for (unsigned i = 0; i < ticks; ++i) {
         Clock::time_point t = Clock::now();
         const int solved = app.network->iteration();
-        app.append_energy(app.network->network_energy());
+        app.progress_window->chart->append_energy(app.network->network_energy());
         engine += seconds_since(t);
         t = Clock::now();
         app.update_canvas();
         XSync(fl_display, False);
         canvas_redraw += seconds_since(t);
         t = Clock::now();
-        app.update_xycanvas();
+        app.progress_window->chart->update_xycanvas();
         XSync(fl_display, False);
         chart += seconds_since(t);
         if (solved) app.restart_network();

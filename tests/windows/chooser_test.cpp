@@ -159,8 +159,8 @@ TEST_F(Chooser, OpeningAFileNamesItInTheTitleWithOneSampleAndUsableButtons) {
     ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0 - x.csp, dir: " + dir);
     EXPECT_EQ(std::string(app->network->csp_name), dir + "/x.csp");
-    EXPECT_EQ(app->energy.count, 1u);
-    EXPECT_EQ(app->energy.values[0], app->network->network_energy());
+    EXPECT_EQ(app->progress_window->chart->energy.count, 1u);
+    EXPECT_EQ(app->progress_window->chart->energy.values[0], app->network->network_energy());
     EXPECT_TRUE(app->ControlButton[0]->is_active());
     EXPECT_FALSE(app->fileframe->visible());
 }

@@ -100,7 +100,7 @@ TEST_F(RunControl, StepOnASolvedNetworkRestartsFirst) {
     vorix_app::notices.clear();
     app->step_network();
     EXPECT_EQ(app->network->cycles, 1u); // restarted (0), then one cycle of the new run
-    EXPECT_EQ(app->energy.count, 2u);
+    EXPECT_EQ(app->progress_window->chart->energy.count, 2u);
     EXPECT_EQ(vorix_app::notices.size(), 1u);
 }
 
@@ -129,8 +129,8 @@ TEST_F(RunControl, RestartStartsANewRunWithOneSample) {
     EXPECT_FALSE(timer_on());
     EXPECT_EQ(app->PAUSED, 1);
     EXPECT_EQ(app->network->cycles, 0u);
-    EXPECT_EQ(app->energy.count, 1u);
-    EXPECT_EQ(app->energy.values[0], app->network->network_energy());
+    EXPECT_EQ(app->progress_window->chart->energy.count, 1u);
+    EXPECT_EQ(app->progress_window->chart->energy.values[0], app->network->network_energy());
 }
 
 TEST_F(RunControl, LoadingWhileRunningPausesWithTheButtonsActive) {
@@ -152,7 +152,7 @@ TEST_F(RunControl, CloseWhileRunningLeavesTheTimerWhoseTicksDoNothing) {
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
     tk::testing::pump(0.1);
     EXPECT_EQ(app->network->loaded, 0);
-    EXPECT_EQ(app->energy.count, 0u);
+    EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
     EXPECT_TRUE(vorix_app::notices.empty());
 }
 

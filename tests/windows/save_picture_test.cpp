@@ -149,7 +149,8 @@ struct ViewCase {
 
 const ViewCase view_cases[] = {
     {PictureView::Network, [] { return app->canvas; }, [] { return app->frame; }},
-    {PictureView::Chart, [] { return app->xychartcanvas; }, [] { return app->xychartframe; }},
+    {PictureView::Chart, [] { return app->progress_window->chart->xychartcanvas; },
+     [] { return app->progress_window->xychartframe; }},
     {PictureView::Graph, [] { return app->graph_window->graphcanvas; },
      [] { return app->graph_window->graphframe; }},
 };

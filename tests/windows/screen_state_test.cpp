@@ -40,7 +40,7 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
         tk::Frame* (*window)();
     };
     const Case cases[] = {{0, [] { return app->controlbarframe; }},
-                          {1, [] { return app->xychartframe; }},
+                          {1, [] { return app->progress_window->xychartframe; }},
                           {2, [] { return app->graph_window->graphframe; }}};
     for (const Case& c : cases) {
         tk::Frame* window = c.window();
@@ -75,10 +75,11 @@ TEST_F(ScreenState, ConnectionsStayDrawnForANewlyOpenedFile) {
 
 // A read-out is wide enough for its whole number and does not take typing.
 TEST_F(ScreenState, ReadOutsShowWholeNumbersAndTakeNoTyping) {
-    tk::testing::raise(app->xychartframe);
+    tk::testing::raise(app->progress_window->xychartframe);
     tk::testing::pump(0.05);
     for (tk::TextField* field :
-         {app->pitemcycle, app->pitemenergy, app->pitemweights, app->pitemconstraints}) {
+         {app->progress_window->pitemcycle, app->progress_window->pitemenergy,
+          app->progress_window->pitemweights, app->progress_window->pitemconstraints}) {
         EXPECT_TRUE(field->read_only());
         field->set_value("-2147483648");
         tk::testing::pump(0.05);
@@ -87,11 +88,13 @@ TEST_F(ScreenState, ReadOutsShowWholeNumbersAndTakeNoTyping) {
         EXPECT_LE(fl_width("-2147483648"), input->w() - Fl::box_dw(input->box()) - 2);
         EXPECT_EQ(field->view_offset(), 0);
         field->set_value("580");
-        tk::testing::xtest_click(app->xychartframe, 1, input->x() + 5, input->y() + 5);
-        tk::testing::xtest_key(app->xychartframe, input->x() + 5, input->y() + 5, XK_7);
+        tk::testing::xtest_click(app->progress_window->xychartframe, 1, input->x() + 5,
+                                 input->y() + 5);
+        tk::testing::xtest_key(app->progress_window->xychartframe, input->x() + 5, input->y() + 5,
+                               XK_7);
         EXPECT_EQ(field->value(), "580");
     }
-    app->clear_xy_panel();
+    app->progress_window->clear_xy_panel();
     EXPECT_TRUE(app->pitemdir->read_only());
 }
 

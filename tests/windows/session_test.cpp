@@ -44,9 +44,9 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->frame->w(), 850);
     EXPECT_EQ(app->frame->h(), 750);
     EXPECT_EQ(app->controlbarframe->title(), "VORIX:Control Bar");
-    EXPECT_EQ(app->xychartframe->title(), "VORIX:Progress Window");
+    EXPECT_EQ(app->progress_window->xychartframe->title(), "VORIX:Progress Window");
     EXPECT_TRUE(app->controlbarframe->visible());
-    EXPECT_TRUE(app->xychartframe->visible());
+    EXPECT_TRUE(app->progress_window->xychartframe->visible());
     EXPECT_FALSE(app->fileframe->visible());
     EXPECT_EQ(app->chooser_paths.directory(),
               VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
@@ -55,9 +55,9 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->PAUSED, 1);
     for (tk::Button* button : app->ControlButton)
         EXPECT_FALSE(button->is_active());
-    EXPECT_EQ(app->energy.size, 100u);
-    EXPECT_EQ(app->energy.count, 0u);
-    EXPECT_EQ(app->MaxValue, 45);
+    EXPECT_EQ(app->progress_window->chart->energy.size, 100u);
+    EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
+    EXPECT_EQ(app->progress_window->chart->MaxValue, 45);
     EXPECT_EQ(std::string(getenv("HELPPATH")), VORIX_SOURCE_DIR "/data");
     EXPECT_NE(tk::help_lookup("vorix:Run Button"), "");
 }
@@ -76,7 +76,7 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
         tk::Frame* window;
         int* flag;
     } boxes[] = {{0, app->controlbarframe, &app->SHOW_CONTROL_BAR},
-                 {1, app->xychartframe, &app->SHOW_PROGRESS},
+                 {1, app->progress_window->xychartframe, &app->SHOW_PROGRESS},
                  {2, app->graph_window->graphframe, &app->SHOW_GRAPH}};
     for (const auto& b : boxes) {
         const bool was = app->pitemshow->value(b.box);
@@ -142,14 +142,14 @@ TEST(Lifecycle, ApplicationsMadeAndDestroyedInTurnEachRunTheirOwnNetwork) {
         ASSERT_NE(app, nullptr);
         vorix_app::answer_notices();
         EXPECT_EQ(app->frame->title(), "VORIX V1.0");
-        EXPECT_EQ(app->energy.count, 0u);
+        EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
         EXPECT_FALSE(app->ControlButton[0]->is_active());
 
         ASSERT_TRUE(vorix_app::open_through_chooser(vorix_app::fixture("stuck_energy_grows.csp")));
         for (int i = 0; i < 3; ++i)
             app->step_network();
         EXPECT_EQ(app->network->cycles, 3u);
-        EXPECT_EQ(app->pitemcycle->value(), "3");
+        EXPECT_EQ(app->progress_window->pitemcycle->value(), "3");
         // A few ticks of the timer, which stops with its application.
         app->adjust_speed(100);
         app->run_network();

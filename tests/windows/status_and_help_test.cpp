@@ -96,11 +96,14 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
         const char* key;
     };
     const Place places[] = {
-        {app->pitemcycle, app->xychartframe, "vorix:Cycle"},
-        {app->pitemenergy, app->xychartframe, "vorix:Energy"},
-        {app->pitemweights, app->xychartframe, "vorix:Weight Changes"},
-        {app->pitemconstraints, app->xychartframe, "vorix:Constraints Violated"},
-        {app->xychartcanvas, app->xychartframe, "vorix:Progress Window"},
+        {app->progress_window->pitemcycle, app->progress_window->xychartframe, "vorix:Cycle"},
+        {app->progress_window->pitemenergy, app->progress_window->xychartframe, "vorix:Energy"},
+        {app->progress_window->pitemweights, app->progress_window->xychartframe,
+         "vorix:Weight Changes"},
+        {app->progress_window->pitemconstraints, app->progress_window->xychartframe,
+         "vorix:Constraints Violated"},
+        {app->progress_window->chart->xychartcanvas, app->progress_window->xychartframe,
+         "vorix:Progress Window"},
         {app->canvas, app->frame, "vorix:Network View"},
     };
     for (const Place& place : places) {
