@@ -22,6 +22,7 @@
 #include "support/file_paths.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
+#include "windows/control_bar.h"
 #include "windows/graph_window.h"
 #include "windows/progress_window.h"
 
@@ -46,7 +47,7 @@ class TextWindow;
 struct CanvasEvent;
 } // namespace tk
 
-class VorixApp {
+class VorixApp final : public ControlBar::Host {
   public:
     // Builds every window and shows the main window's companions (control bar, progress
     // window); the caller shows `frame` (tk::run_main_loop does).
@@ -56,11 +57,7 @@ class VorixApp {
     VorixApp& operator=(const VorixApp&) = delete;
 
     // Network and run state
-    VORIX* network = nullptr;         // the problem being solved; null once Quit released it
-    long timer_period_us = 100000;    // P: first expiry and repeat interval, microseconds
-    int PAUSED = 1;                   // 1 while the timer is not meant to run the network
-    int SolFound = 0;                 // 1 when the last cycle found a solution
-    bool memory_notice_given = false; // "Allocated memory exceeded" told for this run
+    VORIX* network = nullptr; // the problem being solved; null once Quit released it
 
     // Options mirroring the Show/Hide boxes (the Names box is the view style's)
     int SHOW_CONTROL_BAR = 1;
@@ -94,8 +91,8 @@ class VorixApp {
 
     void repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
     void update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
-    void repaint_canvas(); // full repaint now
-    void update_canvas();  // incremental redraw after a cycle
+    void repaint_canvas();         // full repaint now
+    void update_canvas() override; // incremental redraw after a cycle
     void display_title(Window paint_window, Display* display, Window xwin);
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
 
@@ -148,23 +145,12 @@ class VorixApp {
     // Constraint graph window "VORIX:Constraint Graph" (graph_window.h)
     std::unique_ptr<GraphWindow> graph_window;
 
-    // Control bar "VORIX:Control Bar" (control_bar.cpp); its frame is also the client
-    // of the interval timer.
-    tk::Frame* controlbarframe = nullptr;
-    tk::Panel* controlbarpanel = nullptr;
-    tk::ColorMap* control_cms = nullptr;
-    tk::Button* ControlButton[4] = {};  // Run, Step, Pause, Restart
-    tk::Slider* speed_slider = nullptr; // "Speed"
-
-    void createControlBarWindow();
-    void run_network();
-    void step_network();
-    void pause_network();
-    void restart_network();
-    void adjust_speed(int value);
-    int iteration(); // the timer's tick: one cycle and its redraws
-    void activate_buttons();
-    void inactivate_buttons();
+    // Control bar "VORIX:Control Bar": Run, Step, Pause, Restart, Speed (control_bar.h)
+    std::unique_ptr<ControlBar> control_bar;
+    // What the control bar asks of the application (main_window.cpp, main_canvas.cpp,
+    // open_flatzinc.cpp).
+    void start_new_run() override; // the network initiated: one sample at the scale 45
+    tk::Canvas* notice_owner() override;
 
     // Explanation window "Explanation of Constraint" (explain.cpp)
     tk::Frame* explframe = nullptr;
@@ -230,7 +216,7 @@ class VorixApp {
     unsigned long solutions_printed = 0;
     // The file named on the command line, opened as File > Open opens it.
     void open_from_command_line(const char* path);
-    void print_found_solution(); // to solution_out, when a FlatZinc model is solved
+    void print_found_solution() override; // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
     void show_save_chooser(const char* title, const std::string& proposed_name);
@@ -263,13 +249,4 @@ class VorixApp {
     void switch_record_off();
     void open_report(const char* path);
     void list_notify_proc(const char* text, bool selected);
-
-    // Control bar helpers
-    void start_timer();
-    void stop_timer();
-    bool loaded() const;
-    void show_solved_notice();
-    void pause_if_memory_exceeded();
-    void run_one_cycle();
-    void start_new_run(); // the network initiated: one sample at the scale 45
 };

@@ -91,7 +91,7 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     // A "Saved ..." of the problem before is no news about this one.
     frame->set_footer_left("");
     fileframe->hide();
-    activate_buttons();
+    control_bar->activate_buttons();
 }
 
 void VorixApp::switch_record_off() {

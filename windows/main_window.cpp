@@ -59,11 +59,26 @@ void VorixApp::forget_problem() {
     flatzinc.reset();
     frame->set_title("VORIX V1.0");
     frame->set_footer_left("");
-    inactivate_buttons();
+    control_bar->inactivate_buttons();
     progress_window->chart->energy.reset();
     repaint_canvas();
     progress_window->chart->repaint_xycanvas();
     graph_window->repaint_graphcanvas();
+}
+
+// The network initiated for a new run: its first sample on a chart at the starting scale.
+void VorixApp::start_new_run() {
+    network->initiate();
+    progress_window->chart->reset_chart_scale();
+    progress_window->chart->energy.reset();
+    progress_window->chart->append_energy(network->network_energy());
+    repaint_canvas();
+    progress_window->chart->repaint_xycanvas();
+}
+
+// The run's notices ("Problem Solved", the memory limit) are shown over the network view.
+tk::Canvas* VorixApp::notice_owner() {
+    return canvas;
 }
 
 void VorixApp::createMainWindow() {
@@ -131,7 +146,7 @@ void VorixApp::reset_show_pitem() {
 
 void VorixApp::tie_show_boxes() {
     const std::pair<tk::Frame*, int*> companions[3] = {
-        {controlbarframe, &SHOW_CONTROL_BAR},
+        {control_bar->controlbarframe, &SHOW_CONTROL_BAR},
         {progress_window->xychartframe, &SHOW_PROGRESS},
         {graph_window->graphframe, &SHOW_GRAPH}};
     for (int box = 0; box < 3; ++box) {
@@ -178,7 +193,7 @@ void VorixApp::option_selected() {
         *flags[box] = on;
         switch (box) {
         case 0:
-            show_as_ticked(controlbarframe, on);
+            show_as_ticked(control_bar->controlbarframe, on);
             break;
         case 1:
             show_as_ticked(progress_window->xychartframe, on);

@@ -20,7 +20,8 @@ VorixApp::VorixApp() {
     progress_window = std::make_unique<ProgressWindow>(frame, network, view_style);
     graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
     createIndexWindow();
-    createControlBarWindow();
+    control_bar =
+        std::make_unique<ControlBar>(frame, network, *progress_window->chart, view_style, *this);
     createManualWindow();
     createAboutWindow();
     createExplWindow();
@@ -31,9 +32,10 @@ VorixApp::VorixApp() {
 
     network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
-    controlbarframe->position(frame->w() + 10, 0);
-    progress_window->xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
-    controlbarframe->show();
+    control_bar->controlbarframe->position(frame->w() + 10, 0);
+    progress_window->xychartframe->position(frame->w() + 10,
+                                            control_bar->controlbarframe->h() + 40);
+    control_bar->controlbarframe->show();
     progress_window->xychartframe->show();
 }
 
@@ -52,7 +54,7 @@ void VorixApp::set_hooks() {
 
 void VorixApp::release() {
     if (!network) return;
-    tk::timer_stop(controlbarframe);
+    tk::timer_stop(control_bar->controlbarframe);
     network->close_report_file();
     delete network;
     network = nullptr;
@@ -62,15 +64,16 @@ void VorixApp::release() {
         if (*gc) XFreeGC(display, *gc);
         *gc = nullptr;
     }
-    for (tk::ColorMap** colors :
-         {&cms, &progress_window->chart->xycms, &graph_window->graphcms, &control_cms}) {
+    for (tk::ColorMap** colors : {&cms, &progress_window->chart->xycms, &graph_window->graphcms,
+                                  &control_bar->control_cms}) {
         delete *colors;
         *colors = nullptr;
     }
     // The windows that the main window owns first, the main window last.
     for (tk::Frame** window :
          {&pictureframe, &fileframe, &progress_window->xychartframe, &graph_window->graphframe,
-          &indexframe, &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
+          &indexframe, &control_bar->controlbarframe, &manualframe, &aboutframe, &explframe,
+          &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -121,7 +121,7 @@ TEST_F(Chooser, AFailedReadAfterALoadForgetsTheReleasedProblem) {
     app->ok_notify_proc();
     EXPECT_EQ(app->network->loaded, 0);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
-    EXPECT_FALSE(app->ControlButton[0]->is_active());
+    EXPECT_FALSE(app->control_bar->ControlButton[0]->is_active());
 }
 
 struct TooLongCase {
@@ -161,7 +161,7 @@ TEST_F(Chooser, OpeningAFileNamesItInTheTitleWithOneSampleAndUsableButtons) {
     EXPECT_EQ(std::string(app->network->csp_name), dir + "/x.csp");
     EXPECT_EQ(app->progress_window->chart->energy.count, 1u);
     EXPECT_EQ(app->progress_window->chart->energy.values[0], app->network->network_energy());
-    EXPECT_TRUE(app->ControlButton[0]->is_active());
+    EXPECT_TRUE(app->control_bar->ControlButton[0]->is_active());
     EXPECT_FALSE(app->fileframe->visible());
 }
 

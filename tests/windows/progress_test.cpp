@@ -66,8 +66,8 @@ TEST_F(ProgressChart, WholeChartDrawsEverySampleAtItsPlace) {
 TEST_F(ProgressChart, UpdateAddsTheNewestSegmentAndTheReadOuts) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "0");
-    app->step_network();
-    app->step_network();
+    app->control_bar->step_network();
+    app->control_bar->step_network();
     const unsigned n = app->progress_window->chart->energy.count;
     ASSERT_EQ(n, 3u);
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "2");
@@ -87,7 +87,7 @@ TEST_F(ProgressChart, UpdateAddsTheNewestSegmentAndTheReadOuts) {
 TEST_F(ProgressChart, EnergyAboveTheScaleWidensItAndRedrawsEverything) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     while (app->network->network_energy() <= 50)
-        app->step_network();
+        app->control_bar->step_network();
     EXPECT_EQ(app->progress_window->chart->MaxValue, app->network->network_energy());
     const unsigned n = app->progress_window->chart->energy.count;
     // The newest sample touches the top of the vertical axis.
@@ -103,7 +103,7 @@ TEST_F(ProgressChart, HiddenChartWidensWithTheSamplesAndShowsTheNewScale) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     app->progress_window->xychartframe->hide();
     while (app->network->network_energy() <= 50)
-        app->step_network();
+        app->control_bar->step_network();
     EXPECT_EQ(app->progress_window->chart->MaxValue, app->network->network_energy());
     app->progress_window->xychartframe->show();
     ASSERT_TRUE(tk::testing::show_and_wait(app->progress_window->xychartframe));
@@ -119,28 +119,28 @@ TEST_F(ProgressChart, HiddenChartWidensWithTheSamplesAndShowsTheNewScale) {
 TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     for (int i = 0; i < 98; ++i)
-        app->step_network();
+        app->control_bar->step_network();
     ASSERT_EQ(app->progress_window->chart->energy.count, 99u);
     EXPECT_GT(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
                            app->progress_window->chart->xycolors[Colour::red]),
               1000);
-    app->step_network(); // the 100th sample: the ring wraps
+    app->control_bar->step_network(); // the 100th sample: the ring wraps
     ASSERT_EQ(app->progress_window->chart->energy.count, 0u);
     EXPECT_EQ(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
                            app->progress_window->chart->xycolors[Colour::red]),
               0);
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "98");
-    app->step_network(); // n = 1: nothing drawn, read-outs still wait
+    app->control_bar->step_network(); // n = 1: nothing drawn, read-outs still wait
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "98");
-    app->step_network(); // n = 2: the first segment again at the left
+    app->control_bar->step_network(); // n = 2: the first segment again at the left
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "101");
     EXPECT_EQ(pixel(42, baseline() - 1), app->progress_window->chart->xycolors[Colour::red]);
 }
 
 TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
-    app->step_network();
-    app->step_network();
+    app->control_bar->step_network();
+    app->control_bar->step_network();
     app->menu_notify_proc("Close");
     EXPECT_EQ(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
                            app->progress_window->chart->xycolors[Colour::red]),

@@ -47,11 +47,11 @@ TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
     const std::string csp = fixture("stuck_energy_grows.csp");
     ASSERT_TRUE(vorix_app::open_through_chooser(csp));
     for (int i = 0; i < 3; ++i)
-        app->step_network();
+        app->control_bar->step_network();
     switch_record(false);
     EXPECT_FALSE(app->recording());
     EXPECT_EQ(app->frame->footer_right(), "");
-    app->step_network(); // not recorded
+    app->control_bar->step_network(); // not recorded
 
     const std::vector<std::string> lines = lines_of(report);
     ASSERT_EQ(lines.size(), 1u + 5u + 4u * 16u);

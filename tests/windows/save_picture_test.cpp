@@ -111,8 +111,8 @@ class SavePicture : public vorix_app::SaveTest {
         return in_dir(name);
     }
     void run_cycles(int n) {
-        for (int i = 0; i < n && !app->SolFound; ++i)
-            app->step_network();
+        for (int i = 0; i < n && !app->control_bar->SolFound; ++i)
+            app->control_bar->step_network();
     }
 };
 

@@ -47,9 +47,9 @@ class SaveSolution : public vorix_app::SaveTest {
     // The run vorix-batch --seed makes: the network seeded and restarted, then stepped.
     void run_seeded(long seed) {
         app->network->random.seed(seed);
-        app->restart_network();
-        for (int i = 0; i < 100000 && !app->SolFound; ++i)
-            app->step_network();
+        app->control_bar->restart_network();
+        for (int i = 0; i < 100000 && !app->control_bar->SolFound; ++i)
+            app->control_bar->step_network();
     }
     // File > Save Solution..., OK on the proposed name; the path written.
     std::string save() {
@@ -73,7 +73,7 @@ TEST_F(SaveSolution, LabelsMatchVorixBatchForTheSameSeededRun) {
         SCOPED_TRACE(seed);
         open_sample("queens8.csp");
         run_seeded(seed);
-        ASSERT_EQ(app->SolFound, 1);
+        ASSERT_EQ(app->control_bar->SolFound, 1);
         const std::string path = save();
         EXPECT_EQ(path, in_dir("queens8-cycle" + std::to_string(app->network->cycles) + ".sol"));
         const std::string saved = read(path);
@@ -90,9 +90,9 @@ TEST_F(SaveSolution, LabelsMatchVorixBatchForTheSameSeededRun) {
 TEST_F(SaveSolution, CurrentLabelsOfAnUnsolvedNetwork) {
     open_sample("queens8.csp");
     app->network->random.seed(1);
-    app->restart_network();
-    app->step_network();
-    ASSERT_EQ(app->SolFound, 0);
+    app->control_bar->restart_network();
+    app->control_bar->step_network();
+    ASSERT_EQ(app->control_bar->SolFound, 0);
     const std::string saved = read(save());
     EXPECT_EQ(field(saved, "solved"), "0");
     EXPECT_EQ(field(saved, "cycles"), "1");

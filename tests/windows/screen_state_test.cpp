@@ -39,7 +39,7 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
         int box;
         tk::Frame* (*window)();
     };
-    const Case cases[] = {{0, [] { return app->controlbarframe; }},
+    const Case cases[] = {{0, [] { return app->control_bar->controlbarframe; }},
                           {1, [] { return app->progress_window->xychartframe; }},
                           {2, [] { return app->graph_window->graphframe; }}};
     for (const Case& c : cases) {

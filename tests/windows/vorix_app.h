@@ -91,10 +91,10 @@ class VorixTest : public ::testing::Test {
         TK_SKIP_WITHOUT_DISPLAY();
         ASSERT_NE(app, nullptr);
         answer_notices();
-        app->pause_network();
+        app->control_bar->pause_network();
         if (app->network->loaded) app->menu_notify_proc("Close");
-        app->speed_slider->set_value(80);
-        app->adjust_speed(80);
+        app->control_bar->speed_slider->set_value(80);
+        app->control_bar->adjust_speed(80);
         if (app->recording()) {
             app->pitemrecord->set_value(0, false);
             app->record_selected();

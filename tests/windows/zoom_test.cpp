@@ -133,7 +133,7 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
                 << "label " << v << "," << a;
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
-        app->step_network();
+        app->control_bar->step_network();
     ASSERT_LT(node->state, 2);
     EXPECT_EQ(pixel_at(constraint_on_window(k)),
               app->view_style.colors[Colour::white]); // redrawn incrementally
