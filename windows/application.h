@@ -13,16 +13,15 @@
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "display/view_style.h"
 #include "display/viewport.h"
-#include "support/file_paths.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
+#include "windows/file_chooser.h"
 #include "windows/graph_window.h"
 #include "windows/progress_window.h"
 
@@ -47,7 +46,7 @@ class TextWindow;
 struct CanvasEvent;
 } // namespace tk
 
-class VorixApp final : public ControlBar::Host {
+class VorixApp final : public ControlBar::Host, public FileChooser::Host {
   public:
     // Builds every window and shows the main window's companions (control bar, progress
     // window); the caller shows `frame` (tk::run_main_loop does).
@@ -118,25 +117,15 @@ class VorixApp final : public ControlBar::Host {
     // window is cleared first by XClearWindow, a pixmap filled with the background colour.
     void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
 
-    // File chooser (file_chooser.cpp): open mode (title "VORIX:Open File") reads a CSP file into
+    // File chooser (file_chooser.h): open mode (title "VORIX:Open File") reads a CSP file into
     // the network; any other title names the report file.
-    tk::Frame* fileframe = nullptr;
-    tk::Panel* filepanel = nullptr;
-    tk::TextField* pitemdir = nullptr;         // "Directory:"
-    tk::TextField* pitemfile = nullptr;        // "Filename:"
-    tk::ScrollList* list_panel_item = nullptr; // "files:"
-    tk::Button* chooser_ok = nullptr;          // "Open" or "Set Report File"
-    ChooserPaths chooser_paths;                // the directory listed, names typed against it
-
-    void createFileWindow();
-    void clear_file_panel();
-    int setcwd(const char* path); // lists the directory; returns the number of entries
-    void ok_notify_proc();
-    void cancel_notify_proc();
-    void set_chooser_mode(const char* title); // the title and the OK button's label
-    // The folder each purpose of the chooser (problems, reports, pictures and solutions) last
-    // listed; a purpose not used yet starts where the chooser is.
-    std::map<std::string, std::string> chooser_folders;
+    std::unique_ptr<FileChooser> chooser;
+    // What the chooser's OK and Cancel lead to (file_chooser.cpp, save_file.cpp).
+    void open_csp_file(const char* path, const char* name) override;
+    void save_chosen_file(const char* path) override; // the chooser's OK while it names one
+    void open_report(const char* path) override;
+    void switch_record_off() override;
+    void could_not_open(const char* path, const char* reason = nullptr) override;
 
     // Progress window "VORIX:Progress Window": four read-outs and the energy chart
     // (progress_window.h, energy_chart.h)
@@ -201,12 +190,10 @@ class VorixApp final : public ControlBar::Host {
     void save_picture();        // File > Save Picture...: shows "VORIX:Save Picture"
     void choose_picture_file(); // its "Save..." button: the chooser with a proposed name
     void save_solution();       // File > Save Solution...: the chooser with a proposed name
-    bool chooser_saves() const; // the chooser is naming a picture or a solution file
-    void save_chosen_file(const char* path); // the chooser's OK while it names one
-    std::string picture_file_name() const;   // "<problem>-<view>-cycle<N>.png"
-    std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
-    bool write_picture(const char* path);    // false after a notice that says why
-    bool write_solution(const char* path);   // false after a notice that says why
+    std::string picture_file_name() const;  // "<problem>-<view>-cycle<N>.png"
+    std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
+    bool write_picture(const char* path);   // false after a notice that says why
+    bool write_solution(const char* path);  // false after a notice that says why
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;
@@ -238,15 +225,9 @@ class VorixApp final : public ControlBar::Host {
     void release();   // stops the timer, closes the report, frees the network and windows
 
     // Main window helpers
-    void show_file_chooser(const char* title);
     void close_problem();
     void forget_problem(); // the windows stop showing a problem that is gone
 
-    // File chooser helpers
-    void could_not_open(const char* path, const char* reason = nullptr);
-    void open_csp_file(const char* path, const char* name);
+    // Opening a problem (open_flatzinc.cpp)
     bool load_problem_file(const char* path, std::string& error); // a CSP file or a .fzn model
-    void switch_record_off();
-    void open_report(const char* path);
-    void list_notify_proc(const char* text, bool selected);
 };

@@ -42,12 +42,6 @@ void show_as_ticked(tk::Frame* window, bool ticked) {
 
 } // namespace
 
-void VorixApp::show_file_chooser(const char* title) {
-    clear_file_panel();
-    set_chooser_mode(title);
-    fileframe->show();
-}
-
 void VorixApp::close_problem() {
     if (!network->loaded) return;
     network->clear_csp();
@@ -163,7 +157,7 @@ void VorixApp::tie_show_boxes() {
 void VorixApp::menu_notify_proc(const char* entry) {
     const std::string chosen = entry;
     if (chosen == "Open...")
-        show_file_chooser("VORIX:Open File");
+        chooser->show_file_chooser("VORIX:Open File");
     else if (chosen == "Save Picture...")
         save_picture();
     else if (chosen == "Save Solution...")
@@ -220,7 +214,7 @@ void VorixApp::record_selected() {
     if (on == recording()) return;
     set_recording(on);
     if (on)
-        show_file_chooser("VORIX:Set Report Filename");
+        chooser->show_file_chooser("VORIX:Set Report Filename");
     else
         network->close_report_file();
     repaint_canvas();
@@ -230,7 +224,9 @@ void VorixApp::show_error_notice(const char* first_line, const char* second_line
     tk::Notice notice;
     notice.lines.push_back(first_line);
     if (second_line && *second_line) notice.lines.push_back(second_line);
-    notice.owner = fileframe && fileframe->visible() ? fileframe : frame;
+    // The chooser's own start-up may already give a notice: it is not shown yet then.
+    notice.owner =
+        chooser && chooser->fileframe && chooser->fileframe->visible() ? chooser->fileframe : frame;
     tk::notice_prompt(notice);
 }
 

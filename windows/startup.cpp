@@ -16,7 +16,7 @@ VorixApp::VorixApp() {
     network->program_name = "vorix";
 
     createMainWindow();
-    createFileWindow();
+    chooser = std::make_unique<FileChooser>(frame, *this);
     progress_window = std::make_unique<ProgressWindow>(frame, network, view_style);
     graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
     createIndexWindow();
@@ -71,9 +71,9 @@ void VorixApp::release() {
     }
     // The windows that the main window owns first, the main window last.
     for (tk::Frame** window :
-         {&pictureframe, &fileframe, &progress_window->xychartframe, &graph_window->graphframe,
-          &indexframe, &control_bar->controlbarframe, &manualframe, &aboutframe, &explframe,
-          &frame}) {
+         {&pictureframe, &chooser->fileframe, &progress_window->xychartframe,
+          &graph_window->graphframe, &indexframe, &control_bar->controlbarframe, &manualframe,
+          &aboutframe, &explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     Fl::wait(0.5);
 
     app.menu_notify_proc("Open...");
-    app.pitemfile->set_value(argv[1]);
-    app.ok_notify_proc();
+    app.chooser->pitemfile->set_value(argv[1]);
+    app.chooser->ok_notify_proc();
     if (!app.network->loaded) {
         std::fprintf(stderr, "vorix_speed: could not load %s\n", argv[1]);
         return 1;

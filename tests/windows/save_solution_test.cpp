@@ -54,17 +54,17 @@ class SaveSolution : public vorix_app::SaveTest {
     // File > Save Solution..., OK on the proposed name; the path written.
     std::string save() {
         app->menu_notify_proc("Save Solution...");
-        EXPECT_TRUE(app->fileframe->visible());
-        EXPECT_EQ(app->fileframe->title(), "VORIX:Save Solution File");
-        const std::string name = app->pitemfile->value();
-        app->ok_notify_proc();
+        EXPECT_TRUE(app->chooser->fileframe->visible());
+        EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Save Solution File");
+        const std::string name = app->chooser->pitemfile->value();
+        app->chooser->ok_notify_proc();
         return in_dir(name);
     }
 };
 
 TEST_F(SaveSolution, NothingLoadedIsTold) {
     app->menu_notify_proc("Save Solution...");
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_TRUE(vorix_app::notice_given({"Save Solution: no problem is loaded"}));
 }
 
@@ -150,14 +150,14 @@ TEST_F(SaveSolution, AMapThatDoesNotFitIsToldAndTheLabelsAreSaved) {
 TEST_F(SaveSolution, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     open_sample("queens8.csp");
     app->menu_notify_proc("Save Solution...");
-    const std::string path = in_dir(app->pitemfile->value());
+    const std::string path = in_dir(app->chooser->pitemfile->value());
     write(path, "keep me");
     vorix_app::notice_answer = 2;
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     EXPECT_TRUE(vorix_app::notice_given({"File " + path + " exists. Replace it?"}));
     EXPECT_EQ(read(path), "keep me");
     vorix_app::notice_answer = 1;
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     EXPECT_EQ(field(read(path), "cycles"), "0");
 }
 

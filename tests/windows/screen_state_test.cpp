@@ -95,20 +95,20 @@ TEST_F(ScreenState, ReadOutsShowWholeNumbersAndTakeNoTyping) {
         EXPECT_EQ(field->value(), "580");
     }
     app->progress_window->clear_xy_panel();
-    EXPECT_TRUE(app->pitemdir->read_only());
+    EXPECT_TRUE(app->chooser->pitemdir->read_only());
 }
 
 // The chooser's list and the help index show their rows whole.
 TEST_F(ScreenState, ListsShowWholeRows) {
     app->menu_notify_proc("Open...");
-    ASSERT_GT(app->setcwd(VORIX_SOURCE_DIR "/CSPFiles"), 10);
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
+    ASSERT_GT(app->chooser->setcwd(VORIX_SOURCE_DIR "/CSPFiles"), 10);
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
     ASSERT_TRUE(tk::testing::show_and_wait(app->indexframe));
-    for (tk::ScrollList* list : {app->list_panel_item, app->index_list}) {
+    for (tk::ScrollList* list : {app->chooser->list_panel_item, app->index_list}) {
         ASSERT_GT(list->count(), 10);
         EXPECT_DOUBLE_EQ(list->rows_in_view(), 10.0);
     }
-    app->cancel_notify_proc();
+    app->chooser->cancel_notify_proc();
     app->exit_index();
 }
 

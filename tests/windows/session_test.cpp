@@ -47,8 +47,8 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->progress_window->xychartframe->title(), "VORIX:Progress Window");
     EXPECT_TRUE(app->control_bar->controlbarframe->visible());
     EXPECT_TRUE(app->progress_window->xychartframe->visible());
-    EXPECT_FALSE(app->fileframe->visible());
-    EXPECT_EQ(app->chooser_paths.directory(),
+    EXPECT_FALSE(app->chooser->fileframe->visible());
+    EXPECT_EQ(app->chooser->chooser_paths.directory(),
               VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
     EXPECT_EQ(app->control_bar->speed_slider->value(), 80);
     EXPECT_EQ(app->control_bar->timer_period_us, 100000);
@@ -92,13 +92,13 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
 TEST_F(Session, OpenRunToTheSolutionCloseAndQuit) {
     // Open: File > Open..., the sample chosen twice in the list.
     app->file->choose("Open...");
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
     int row = -1;
-    for (int r = 0; r < app->list_panel_item->count(); ++r)
-        if (app->list_panel_item->text(r) == "queens8.csp") row = r;
+    for (int r = 0; r < app->chooser->list_panel_item->count(); ++r)
+        if (app->chooser->list_panel_item->text(r) == "queens8.csp") row = r;
     ASSERT_GE(row, 0);
-    tk::testing::click_list_row(*app->list_panel_item, row);
-    tk::testing::click_list_row(*app->list_panel_item, row);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row);
     ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(app->frame->title(),
               "VORIX V1.0 - queens8.csp, dir: " + std::string(VORIX_SOURCE_DIR) + "/CSPFiles");
