@@ -1,12 +1,18 @@
-// The vorix application: the network it runs, its windows and everything they share. main
-// makes one and runs the event loop on its main window; tests make and destroy as many as they
-// like, one after the other (one at a time: the display's hooks serve the latest). Handlers reach
+// The vorix application: the network it runs and the wiring between its windows. main makes
+// one and runs the event loop on its main window; tests make and destroy as many as they like,
+// one after the other (one at a time: the display's hooks serve the latest). Handlers reach
 // the application through the callbacks the toolkit calls (lambdas that hold it), never through
 // globals.
 //
-// The methods are defined beside the window they serve: startup.cpp (building and releasing),
-// main_window.cpp and main_canvas.cpp, file_chooser.cpp, energy_chart.cpp, help windows
-// (explain.cpp, index.cpp, manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
+// Four windows are objects of their own, each owning its widgets and state and reaching the
+// network and the application only through what it is handed: the file chooser
+// (file_chooser.h), the progress window with its energy chart (progress_window.h,
+// energy_chart.h), the constraint graph (graph_window.h) and the control bar (control_bar.h).
+// The main window, the help windows and the Save Picture window are still built here; their
+// methods are defined beside them: startup.cpp (building and releasing), main_window.cpp and
+// main_canvas.cpp, view_menu.cpp, explain.cpp, index.cpp, manual.cpp, about.cpp, the saving
+// files (save_file.cpp, save_picture.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp,
+// and file_chooser.cpp for what a chosen file is used for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -40,8 +46,6 @@ class MenuButton;
 class Panel;
 class ScrollList;
 class ScrolledCanvas;
-class Slider;
-class TextField;
 class TextWindow;
 struct CanvasEvent;
 } // namespace tk
@@ -55,7 +59,7 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     VorixApp(const VorixApp&) = delete;
     VorixApp& operator=(const VorixApp&) = delete;
 
-    // Network and run state
+    // The network
     VORIX* network = nullptr; // the problem being solved; null once Quit released it
 
     // Options mirroring the Show/Hide boxes (the Names box is the view style's)
