@@ -1,28 +1,35 @@
-// The vorix application: the network it runs, its windows and everything they share. main
-// makes one and runs the event loop on its main window; tests make and destroy as many as they
-// like, one after the other (one at a time: the display's hooks serve the latest). Handlers reach
+// The vorix application: the network it runs and the wiring between its windows. main makes
+// one and runs the event loop on its main window; tests make and destroy as many as they like,
+// one after the other (one at a time: the display's hooks serve the latest). Handlers reach
 // the application through the callbacks the toolkit calls (lambdas that hold it), never through
 // globals.
 //
-// The methods are defined beside the window they serve: startup.cpp (building and releasing),
-// mainwin.cpp and main_canvas.cpp, file.cpp, xychart.cpp, help windows (explain.cpp, index.cpp,
-// manual.cpp, about.cpp), control_bar.cpp and graph_window.cpp.
+// Four windows are objects of their own, each owning its widgets and state and reaching the
+// network and the application only through what it is handed: the file chooser
+// (file_chooser.h), the progress window with its energy chart (progress_window.h,
+// energy_chart.h), the constraint graph (graph_window.h) and the control bar (control_bar.h).
+// The main window, the help windows and the Save Picture window are still built here; their
+// methods are defined beside them: startup.cpp (building and releasing), main_window.cpp and
+// main_canvas.cpp, view_menu.cpp, explain.cpp, index.cpp, manual.cpp, about.cpp, the saving
+// files (save_file.cpp, save_picture.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp,
+// and file_chooser.cpp for what a chosen file is used for.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "display/view_style.h"
 #include "display/viewport.h"
-#include "support/file_paths.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
-#include "windows/energy_ring.h"
+#include "windows/control_bar.h"
+#include "windows/file_chooser.h"
+#include "windows/graph_window.h"
+#include "windows/progress_window.h"
 
 class VORIX;
 struct OpenedFlatZinc;
@@ -39,13 +46,11 @@ class MenuButton;
 class Panel;
 class ScrollList;
 class ScrolledCanvas;
-class Slider;
-class TextField;
 class TextWindow;
 struct CanvasEvent;
 } // namespace tk
 
-class VorixApp {
+class VorixApp final : public ControlBar::Host, public FileChooser::Host {
   public:
     // Builds every window and shows the main window's companions (control bar, progress
     // window); the caller shows `frame` (tk::run_main_loop does).
@@ -54,15 +59,8 @@ class VorixApp {
     VorixApp(const VorixApp&) = delete;
     VorixApp& operator=(const VorixApp&) = delete;
 
-    // Network and run state
-    VORIX* network = nullptr;         // the problem being solved; null once Quit released it
-    EnergyRing energy;                // energy samples of the current run, for the chart
-    int MaxValue = 45;                // energy at the top of the chart's scale
-    bool chart_rescaled = false;      // the scale grew since the chart was last drawn whole
-    long timer_period_us = 100000;    // P: first expiry and repeat interval, microseconds
-    int PAUSED = 1;                   // 1 while the timer is not meant to run the network
-    int SolFound = 0;                 // 1 when the last cycle found a solution
-    bool memory_notice_given = false; // "Allocated memory exceeded" told for this run
+    // The network
+    VORIX* network = nullptr; // the problem being solved; null once Quit released it
 
     // Options mirroring the Show/Hide boxes (the Names box is the view style's)
     int SHOW_CONTROL_BAR = 1;
@@ -71,7 +69,7 @@ class VorixApp {
     ViewStyle view_style; // how the network view is drawn (display/view_style.h)
     int SHOW_CONNECTIONS = 0;
 
-    // Main window "VORIX V1.0" (mainwin.cpp, main_canvas.cpp)
+    // Main window "VORIX V1.0" (main_window.cpp, main_canvas.cpp)
     tk::Frame* frame = nullptr;            // the main window; owner of most other windows
     tk::Panel* panel = nullptr;            // its control panel
     tk::MenuButton* file = nullptr;        // the File menu
@@ -96,19 +94,16 @@ class VorixApp {
 
     void repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
     void update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
-    void repaint_canvas(); // full repaint now
-    void update_canvas();  // incremental redraw after a cycle
+    void repaint_canvas();         // full repaint now
+    void update_canvas() override; // incremental redraw after a cycle
     void display_title(Window paint_window, Display* display, Window xwin);
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
 
-    // Zoom and scroll of the network view and the constraint graph (view_menu.cpp,
-    // canvas_zoom.cpp, graph_window.cpp). Each canvas lies in a holder with scroll
-    // bars; its viewport says which part of the virtual canvas it shows.
+    // Zoom and scroll of the network view (view_menu.cpp, canvas_zoom.cpp). The canvas lies in
+    // a holder with scroll bars; its viewport says which part of the virtual canvas it shows.
     tk::MenuButton* view = nullptr;              // the View menu
     tk::ScrolledCanvas* canvas_holder = nullptr; // holds `canvas` and its scroll bars
-    tk::ScrolledCanvas* graph_holder = nullptr;  // holds `graphcanvas` and its bars
     Viewport main_view{16};                      // zoom and scroll of the network view
-    Viewport graph_view{16};                     // zoom and scroll of the constraint graph
     std::string report_footer_text;              // the right footer's report file part
 
     void add_view_menu();                     // after the Model choice
@@ -125,79 +120,30 @@ class VorixApp {
     // the virtual size with CanvasView::whole), with maingc. Draws over what is there: a
     // window is cleared first by XClearWindow, a pixmap filled with the background colour.
     void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
-    CanvasView graph_canvas_view();                      // the same for the constraint graph
-    void graph_event_proc(const tk::CanvasEvent& event); // wheel and resize
-    void scroll_graph_view(int left, int top);
 
-    // File chooser (file.cpp): open mode (title "VORIX:Open File") reads a CSP file into the
-    // network; any other title names the report file.
-    tk::Frame* fileframe = nullptr;
-    tk::Panel* filepanel = nullptr;
-    tk::TextField* pitemdir = nullptr;         // "Directory:"
-    tk::TextField* pitemfile = nullptr;        // "Filename:"
-    tk::ScrollList* list_panel_item = nullptr; // "files:"
-    tk::Button* chooser_ok = nullptr;          // "Open" or "Set Report File"
-    ChooserPaths chooser_paths;                // the directory listed, names typed against it
+    // File chooser (file_chooser.h): open mode (title "VORIX:Open File") reads a CSP file into
+    // the network; any other title names the report file.
+    std::unique_ptr<FileChooser> chooser;
+    // What the chooser's OK and Cancel lead to (file_chooser.cpp, save_file.cpp).
+    void open_csp_file(const char* path, const char* name) override;
+    void save_chosen_file(const char* path) override; // the chooser's OK while it names one
+    void open_report(const char* path) override;
+    void switch_record_off() override;
+    void could_not_open(const char* path, const char* reason = nullptr) override;
 
-    void createFileWindow();
-    void clear_file_panel();
-    int setcwd(const char* path); // lists the directory; returns the number of entries
-    void ok_notify_proc();
-    void cancel_notify_proc();
-    void set_chooser_mode(const char* title); // the title and the OK button's label
-    // The folder each purpose of the chooser (problems, reports, pictures and solutions) last
-    // listed; a purpose not used yet starts where the chooser is.
-    std::map<std::string, std::string> chooser_folders;
+    // Progress window "VORIX:Progress Window": four read-outs and the energy chart
+    // (progress_window.h, energy_chart.h)
+    std::unique_ptr<ProgressWindow> progress_window;
 
-    // Progress window "VORIX:Progress Window" (xychart.cpp): four read-outs and the chart
-    tk::Frame* xychartframe = nullptr;
-    tk::Panel* xychartpanel = nullptr;
-    tk::TextField* pitemcycle = nullptr;
-    tk::TextField* pitemenergy = nullptr;
-    tk::TextField* pitemweights = nullptr;
-    tk::TextField* pitemconstraints = nullptr;
-    tk::Canvas* xychartcanvas = nullptr;
-    tk::ColorMap* xycms = nullptr;
-    Palette xycolors;
-    GC xygc = nullptr;
+    // Constraint graph window "VORIX:Constraint Graph" (graph_window.h)
+    std::unique_ptr<GraphWindow> graph_window;
 
-    void createXYChartWindow();
-    void clear_xy_panel();
-    void print_progress(); // the read-outs of the last cycle
-    void ChartXY(Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel);
-    void repaint_xycanvas();
-    void update_xycanvas();
-    // The chart's data: a new run starts at the scale 45; each sample may widen the scale.
-    void reset_chart_scale();
-    void append_energy(int energy);
-
-    // Constraint graph window "VORIX:Constraint Graph" (graph_window.cpp)
-    tk::Frame* graphframe = nullptr;
-    tk::Canvas* graphcanvas = nullptr;
-    tk::ColorMap* graphcms = nullptr;
-    GC graphgc = nullptr;
-
-    void createGraphWindow();
-    void graph_repaint_proc(Display* display, Window xwin);
-    void repaint_graphcanvas();
-
-    // Control bar "VORIX:Control Bar" (control_bar.cpp); its frame is also the client
-    // of the interval timer.
-    tk::Frame* controlbarframe = nullptr;
-    tk::Panel* controlbarpanel = nullptr;
-    tk::ColorMap* control_cms = nullptr;
-    tk::Button* ControlButton[4] = {};  // Run, Step, Pause, Restart
-    tk::Slider* speed_slider = nullptr; // "Speed"
-
-    void createControlBarWindow();
-    void run_network();
-    void step_network();
-    void pause_network();
-    void restart_network();
-    void adjust_speed(int value);
-    int iteration(); // the timer's tick: one cycle and its redraws
-    void activate_buttons();
-    void inactivate_buttons();
+    // Control bar "VORIX:Control Bar": Run, Step, Pause, Restart, Speed (control_bar.h)
+    std::unique_ptr<ControlBar> control_bar;
+    // What the control bar asks of the application (main_window.cpp, main_canvas.cpp,
+    // open_flatzinc.cpp).
+    void start_new_run() override; // the network initiated: one sample at the scale 45
+    tk::Canvas* notice_owner() override;
 
     // Explanation window "Explanation of Constraint" (explain.cpp)
     tk::Frame* explframe = nullptr;
@@ -236,9 +182,9 @@ class VorixApp {
     void createAboutWindow();
     void exit_about();
 
-    // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture... asks
-    // for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their file
-    // in the chooser, which proposes a name. An existing file is replaced only when the user
+    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
+    // asks for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their
+    // file in the chooser, which proposes a name. An existing file is replaced only when the user
     // says so, and every file is written beside its target and renamed into place.
     tk::Frame* pictureframe = nullptr;
     tk::Panel* picturepanel = nullptr;
@@ -248,12 +194,10 @@ class VorixApp {
     void save_picture();        // File > Save Picture...: shows "VORIX:Save Picture"
     void choose_picture_file(); // its "Save..." button: the chooser with a proposed name
     void save_solution();       // File > Save Solution...: the chooser with a proposed name
-    bool chooser_saves() const; // the chooser is naming a picture or a solution file
-    void save_chosen_file(const char* path); // the chooser's OK while it names one
-    std::string picture_file_name() const;   // "<problem>-<view>-cycle<N>.png"
-    std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
-    bool write_picture(const char* path);    // false after a notice that says why
-    bool write_solution(const char* path);   // false after a notice that says why
+    std::string picture_file_name() const;  // "<problem>-<view>-cycle<N>.png"
+    std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
+    bool write_picture(const char* path);   // false after a notice that says why
+    bool write_solution(const char* path);  // false after a notice that says why
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;
@@ -263,7 +207,7 @@ class VorixApp {
     unsigned long solutions_printed = 0;
     // The file named on the command line, opened as File > Open opens it.
     void open_from_command_line(const char* path);
-    void print_found_solution(); // to solution_out, when a FlatZinc model is solved
+    void print_found_solution() override; // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
     void show_save_chooser(const char* title, const std::string& proposed_name);
@@ -285,28 +229,9 @@ class VorixApp {
     void release();   // stops the timer, closes the report, frees the network and windows
 
     // Main window helpers
-    void show_file_chooser(const char* title);
     void close_problem();
     void forget_problem(); // the windows stop showing a problem that is gone
 
-    // File chooser helpers
-    void could_not_open(const char* path, const char* reason = nullptr);
-    void open_csp_file(const char* path, const char* name);
+    // Opening a problem (open_flatzinc.cpp)
     bool load_problem_file(const char* path, std::string& error); // a CSP file or a .fzn model
-    void switch_record_off();
-    void open_report(const char* path);
-    void list_notify_proc(const char* text, bool selected);
-
-    // Progress window helpers
-    void xy_repaint_proc(Display* display, Window xwin);
-    void xy_update_proc(Display* display, Window xwin);
-
-    // Control bar helpers
-    void start_timer();
-    void stop_timer();
-    bool loaded() const;
-    void show_solved_notice();
-    void pause_if_memory_exceeded();
-    void run_one_cycle();
-    void start_new_run(); // the network initiated: one sample at the scale 45
 };

@@ -1,8 +1,9 @@
 // The control bar: Run, Step, Pause and Restart drive the network in time through the
 // interval timer, whose client is the control bar's frame; the Speed slider sets its period.
-#include "windows/application.h"
+#include "windows/control_bar.h"
 
 #include "engine/vorix.h"
+#include "windows/energy_chart.h"
 #include "windows/bitmaps/iconconbar.h"
 #include "windows/bitmaps/pause.h"
 #include "windows/bitmaps/restart.h"
@@ -27,29 +28,29 @@ const long fastest_period_us = 1000;  // value 100
 
 } // namespace
 
-void VorixApp::start_timer() {
+void ControlBar::start_timer() {
     tk::timer_start(controlbarframe, timer_period_us, [this] { iteration(); });
 }
 
-void VorixApp::stop_timer() {
+void ControlBar::stop_timer() {
     tk::timer_stop(controlbarframe);
 }
 
-bool VorixApp::loaded() const {
+bool ControlBar::loaded() const {
     return network && network->loaded;
 }
 
-void VorixApp::show_solved_notice() {
+void ControlBar::show_solved_notice() {
     tk::Notice notice;
     notice.lines = {"VORIX", "Problem Solved"};
     notice.x_font = view_style.fonts[4];
-    notice.owner = canvas;
+    notice.owner = host.notice_owner();
     tk::notice_prompt(notice);
 }
 
 // The Evolutionary model stops learning when its evolved nodes fill their tables; the run is
 // paused once and the user told in plain words.
-void VorixApp::pause_if_memory_exceeded() {
+void ControlBar::pause_if_memory_exceeded() {
     if (!network->memory_exceeded) {
         memory_notice_given = false;
         return;
@@ -63,20 +64,20 @@ void VorixApp::pause_if_memory_exceeded() {
                     "The Evolutionary model has made as many evolved nodes as it can hold "
                     "(10000 on one variable or 50000 in all).",
                     "The run is paused; press Restart to start again."};
-    notice.owner = canvas;
+    notice.owner = host.notice_owner();
     tk::notice_prompt(notice);
 }
 
 // One cycle and what follows it: the energy sample, the redraws, a found solution.
-void VorixApp::run_one_cycle() {
+void ControlBar::run_one_cycle() {
     SolFound = network->iteration();
-    append_energy(network->network_energy());
-    update_canvas();
-    update_xycanvas();
+    chart.append_energy(network->network_energy());
+    host.update_canvas();
+    chart.update_xycanvas();
     if (SolFound == 1) {
-        update_canvas();
+        host.update_canvas();
         stop_timer();
-        print_found_solution();
+        host.print_found_solution();
         show_solved_notice();
         PAUSED = 1;
         return;
@@ -84,32 +85,24 @@ void VorixApp::run_one_cycle() {
     pause_if_memory_exceeded();
 }
 
-// The network initiated for a new run: its first sample on a chart at the starting scale.
-void VorixApp::start_new_run() {
-    network->initiate();
-    reset_chart_scale();
-    energy.reset();
-    append_energy(network->network_energy());
-    repaint_canvas();
-    repaint_xycanvas();
-}
-
-void VorixApp::createControlBarWindow() {
+ControlBar::ControlBar(tk::Frame* owner, VORIX* const& app_network, EnergyChart& progress_chart,
+                       const ViewStyle& style, Host& app)
+    : network(app_network), chart(progress_chart), view_style(style), host(app) {
     control_cms = new tk::ColorMap(control_palette);
-    controlbarframe = new tk::Frame(frame, "VORIX:Control Bar");
+    controlbarframe = new tk::Frame(owner, "VORIX:Control Bar");
     controlbarpanel = new tk::Panel(*controlbarframe);
 
     struct ButtonSpec {
         const unsigned char* bits;
         int color;
-        void (VorixApp::*notify)();
+        void (ControlBar::*notify)();
         const char* help_key;
     };
     const ButtonSpec buttons[4] = {
-        {run_bits, 7, &VorixApp::run_network, "vorix:Run Button"},
-        {step_bits, 7, &VorixApp::step_network, "vorix:Step Button"},
-        {pause_bits, 7, &VorixApp::pause_network, "vorix:Pause Button"},
-        {restart_bits, 5, &VorixApp::restart_network, "vorix:Restart Button"},
+        {run_bits, 7, &ControlBar::run_network, "vorix:Run Button"},
+        {step_bits, 7, &ControlBar::step_network, "vorix:Step Button"},
+        {pause_bits, 7, &ControlBar::pause_network, "vorix:Pause Button"},
+        {restart_bits, 5, &ControlBar::restart_network, "vorix:Restart Button"},
     };
     for (int i = 0; i < 4; ++i) {
         const auto notify = buttons[i].notify;
@@ -132,40 +125,40 @@ void VorixApp::createControlBarWindow() {
     timer_period_us = 100000;
 }
 
-int VorixApp::iteration() {
+int ControlBar::iteration() {
     if (!loaded()) return 0;
     run_one_cycle();
     return 0;
 }
 
-void VorixApp::run_network() {
+void ControlBar::run_network() {
     if (SolFound == 1) restart_network();
     start_timer();
     PAUSED = 0;
 }
 
-void VorixApp::step_network() {
+void ControlBar::step_network() {
     if (!loaded()) return;
     stop_timer();
     if (SolFound == 1) restart_network();
     run_one_cycle();
 }
 
-void VorixApp::pause_network() {
+void ControlBar::pause_network() {
     stop_timer();
     PAUSED = 1;
 }
 
-void VorixApp::restart_network() {
+void ControlBar::restart_network() {
     if (!loaded()) return;
     stop_timer();
-    start_new_run();
+    host.start_new_run();
     PAUSED = 1;
     SolFound = 0;
     memory_notice_given = false;
 }
 
-void VorixApp::adjust_speed(int value) {
+void ControlBar::adjust_speed(int value) {
     if (value >= 1 && value <= 99) {
         timer_period_us = (100 - value) * period_per_step_us;
     } else if (value == 100) {
@@ -177,7 +170,7 @@ void VorixApp::adjust_speed(int value) {
     if (PAUSED == 0) start_timer();
 }
 
-void VorixApp::activate_buttons() {
+void ControlBar::activate_buttons() {
     for (tk::Button* button : ControlButton)
         button->set_active(true);
     stop_timer();
@@ -186,7 +179,7 @@ void VorixApp::activate_buttons() {
     memory_notice_given = false;
 }
 
-void VorixApp::inactivate_buttons() {
+void ControlBar::inactivate_buttons() {
     for (tk::Button* button : ControlButton)
         button->set_active(false);
 }

@@ -1,7 +1,7 @@
 // The window "VORIX:Constraint Graph": a canvas on which the constraint graph of the loaded
 // problem is drawn at every repaint. It zooms and scrolls like the network view (Ctrl and the
 // mouse wheel, the wheel, the scroll bars) and does not react to the mouse buttons.
-#include "windows/application.h"
+#include "windows/graph_window.h"
 
 #include "display/surface.h"
 #include "windows/canvas_zoom.h"
@@ -25,9 +25,10 @@ const std::vector<tk::Rgb> gr_colors = {
 
 } // namespace
 
-void VorixApp::createGraphWindow() {
+GraphWindow::GraphWindow(tk::Frame* owner, VORIX* const& app_network, ViewStyle& style)
+    : network(app_network), view_style(style) {
     graphcms = new tk::ColorMap(gr_colors);
-    graphframe = new tk::Frame(frame, "VORIX:Constraint Graph", GRAPH_SIZE, GRAPH_SIZE);
+    graphframe = new tk::Frame(owner, "VORIX:Constraint Graph", GRAPH_SIZE, GRAPH_SIZE);
     graph_holder = new tk::ScrolledCanvas(*graphframe);
     graphcanvas = &graph_holder->canvas();
     graphcanvas->set_background(graphcms->color(0));
@@ -49,19 +50,19 @@ void VorixApp::createGraphWindow() {
     graphframe->fit();
 }
 
-void VorixApp::graph_repaint_proc(Display* display, Window xwin) {
+void GraphWindow::graph_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
     if (network)
         draw_constraint_graph_picture(
             *network, Surface{display, xwin, graphgc, graph_canvas_view(), view_style});
 }
 
-CanvasView VorixApp::graph_canvas_view() {
+CanvasView GraphWindow::graph_canvas_view() {
     return sync_area(graph_view, *graph_holder);
 }
 
 // Ctrl and the wheel zoom about the pointer, the wheel alone scrolls, as in the main window.
-void VorixApp::graph_event_proc(const tk::CanvasEvent& event) {
+void GraphWindow::graph_event_proc(const tk::CanvasEvent& event) {
     if (event.kind == tk::CanvasEvent::wheel && !wheel_moves_view(graph_view, event)) return;
     if (event.kind != tk::CanvasEvent::wheel && event.kind != tk::CanvasEvent::resize) return;
     sync_area(graph_view, *graph_holder);
@@ -69,12 +70,12 @@ void VorixApp::graph_event_proc(const tk::CanvasEvent& event) {
     repaint_graphcanvas();
 }
 
-void VorixApp::scroll_graph_view(int left, int top) {
+void GraphWindow::scroll_graph_view(int left, int top) {
     if (graph_view.scroll_to(left, top)) repaint_graphcanvas();
 }
 
 // Draws at once, and only while the window is shown; a hidden window is drawn when it is next
 // exposed.
-void VorixApp::repaint_graphcanvas() {
+void GraphWindow::repaint_graphcanvas() {
     graphcanvas->repaint_now();
 }

@@ -12,12 +12,12 @@
 #include "toolkit/toolkit.h"
 
 void VorixApp::install_keys() {
-    for (tk::Frame* window : {frame, controlbarframe})
+    for (tk::Frame* window : {frame, control_bar->controlbarframe})
         window->on_key([this](int key, int state) { return key_pressed(key, state); });
     const char* const tips[4] = {"Run (Space)", "Step (S or Right)", "Pause (Space)",
                                  "Restart (Home)"};
     for (int i = 0; i < 4; ++i)
-        ControlButton[i]->widget()->tooltip(tips[i]);
+        control_bar->ControlButton[i]->widget()->tooltip(tips[i]);
 }
 
 bool VorixApp::key_pressed(int key, int state) {
@@ -59,17 +59,17 @@ bool VorixApp::key_pressed(int key, int state) {
     if (!network->loaded) return false;
     switch (key) {
     case ' ':
-        if (PAUSED)
-            run_network();
+        if (control_bar->PAUSED)
+            control_bar->run_network();
         else
-            pause_network();
+            control_bar->pause_network();
         return true;
     case 's':
     case FL_Right:
-        step_network();
+        control_bar->step_network();
         return true;
     case FL_Home:
-        restart_network();
+        control_bar->restart_network();
         return true;
     default:
         return false;

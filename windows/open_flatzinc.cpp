@@ -71,7 +71,7 @@ void VorixApp::open_from_command_line(const char* path) {
         could_not_open(path);
         return;
     }
-    const std::optional<std::string> absolute = chooser_paths.absolute(name);
+    const std::optional<std::string> absolute = chooser->chooser_paths.absolute(name);
     if (!absolute) {
         could_not_open(name);
         return;

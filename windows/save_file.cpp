@@ -26,13 +26,8 @@ std::string problem_stem(const char* csp_path) {
 }
 
 void VorixApp::show_save_chooser(const char* title, const std::string& proposed_name) {
-    show_file_chooser(title);
-    pitemfile->set_value(proposed_name);
-}
-
-bool VorixApp::chooser_saves() const {
-    const std::string title = fileframe->title();
-    return title == picture_chooser_title || title == solution_chooser_title;
+    chooser->show_file_chooser(title);
+    chooser->pitemfile->set_value(proposed_name);
 }
 
 // A file that was not saved leaves its name in the chooser's field, to be changed or tried
@@ -42,19 +37,19 @@ bool VorixApp::chooser_saves() const {
 void VorixApp::save_chosen_file(const char* path) {
     bool saved = replace_allowed(path);
     if (saved) {
-        fileframe->hide();
+        chooser->fileframe->hide();
         frame->set_footer_left(std::string("Saving ") + path + " ...");
         frame->set_busy(true);
         Fl::check(); // the expose events of what the chooser covered, before the long work
-        saved = fileframe->title() == picture_chooser_title ? write_picture(path)
-                                                            : write_solution(path);
+        saved = chooser->fileframe->title() == picture_chooser_title ? write_picture(path)
+                                                                     : write_solution(path);
         frame->set_busy(false);
     }
     if (!saved) {
         frame->set_footer_left("");
-        fileframe->show();
+        chooser->fileframe->show();
         const char* slash = std::strrchr(path, '/');
-        pitemfile->set_value(slash ? slash + 1 : path);
+        chooser->pitemfile->set_value(slash ? slash + 1 : path);
         return;
     }
     frame->set_footer_left(std::string("Saved ") + path);
@@ -70,7 +65,7 @@ bool VorixApp::replace_allowed(const char* path) {
     notice.first_button = "Replace";
     notice.second_button = "Cancel";
     notice.default_button = 2;
-    notice.owner = fileframe;
+    notice.owner = chooser->fileframe;
     return tk::notice_prompt(notice) == 1;
 }
 

@@ -190,10 +190,11 @@ bool VorixApp::write_picture(const char* path) {
         size = network_picture_size(*this);
         break;
     case PictureView::Chart:
-        size = {xychartcanvas->paint_width(), xychartcanvas->paint_height()};
+        size = {progress_window->chart->xychartcanvas->paint_width(),
+                progress_window->chart->xychartcanvas->paint_height()};
         break;
     case PictureView::Graph:
-        size = {graph_canvas_view().width, graph_canvas_view().height};
+        size = {graph_window->graph_canvas_view().width, graph_window->graph_canvas_view().height};
         break;
     }
     Display* display = tk::open_display();
@@ -213,14 +214,17 @@ bool VorixApp::write_picture(const char* path) {
         render_network_picture(*this, pixmap, size.width, size.height);
         break;
     case PictureView::Chart:
-        fill(display, pixmap, xygc, xycolors[Colour::white], size.width, size.height);
-        ChartXY(display, pixmap, xygc, "Cycle", "Energy");
+        fill(display, pixmap, progress_window->chart->xygc,
+             progress_window->chart->xycolors[Colour::white], size.width, size.height);
+        progress_window->chart->ChartXY(display, pixmap, progress_window->chart->xygc, "Cycle",
+                                        "Energy");
         break;
     case PictureView::Graph:
-        fill(display, pixmap, graphgc, view_style.graph_colors[Colour::white], size.width,
-             size.height);
-        draw_constraint_graph_picture(*network, Surface::whole(display, pixmap, graphgc, size.width,
-                                                               size.height, view_style));
+        fill(display, pixmap, graph_window->graphgc, view_style.graph_colors[Colour::white],
+             size.width, size.height);
+        draw_constraint_graph_picture(*network,
+                                      Surface::whole(display, pixmap, graph_window->graphgc,
+                                                     size.width, size.height, view_style));
         break;
     }
     RgbImage image;

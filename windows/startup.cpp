@@ -10,23 +10,18 @@
 #include "engine/vorix.h"
 #include "toolkit/toolkit.h"
 
-namespace {
-
-const unsigned energy_ring_size = 100;
-
-} // namespace
-
-VorixApp::VorixApp() : energy(energy_ring_size) {
+VorixApp::VorixApp() {
     setenv("HELPPATH", ".", 1);
     network = new VORIX;
     network->program_name = "vorix";
 
     createMainWindow();
-    createFileWindow();
-    createXYChartWindow();
-    createGraphWindow();
+    chooser = std::make_unique<FileChooser>(frame, *this);
+    progress_window = std::make_unique<ProgressWindow>(frame, network, view_style);
+    graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
     createIndexWindow();
-    createControlBarWindow();
+    control_bar =
+        std::make_unique<ControlBar>(frame, network, *progress_window->chart, view_style, *this);
     createManualWindow();
     createAboutWindow();
     createExplWindow();
@@ -37,10 +32,11 @@ VorixApp::VorixApp() : energy(energy_ring_size) {
 
     network->random.seed(1);
     // Beside the main window, so that none covers another where no window manager places them.
-    controlbarframe->position(frame->w() + 10, 0);
-    xychartframe->position(frame->w() + 10, controlbarframe->h() + 40);
-    controlbarframe->show();
-    xychartframe->show();
+    control_bar->controlbarframe->position(frame->w() + 10, 0);
+    progress_window->xychartframe->position(frame->w() + 10,
+                                            control_bar->controlbarframe->h() + 40);
+    control_bar->controlbarframe->show();
+    progress_window->xychartframe->show();
 }
 
 VorixApp::~VorixApp() {
@@ -58,23 +54,26 @@ void VorixApp::set_hooks() {
 
 void VorixApp::release() {
     if (!network) return;
-    tk::timer_stop(controlbarframe);
+    tk::timer_stop(control_bar->controlbarframe);
     network->close_report_file();
     delete network;
     network = nullptr;
 
     Display* display = fl_display;
-    for (GC* gc : {&maingc, &xygc, &graphgc}) {
+    for (GC* gc : {&maingc, &progress_window->chart->xygc, &graph_window->graphgc}) {
         if (*gc) XFreeGC(display, *gc);
         *gc = nullptr;
     }
-    for (tk::ColorMap** colors : {&cms, &xycms, &graphcms, &control_cms}) {
+    for (tk::ColorMap** colors : {&cms, &progress_window->chart->xycms, &graph_window->graphcms,
+                                  &control_bar->control_cms}) {
         delete *colors;
         *colors = nullptr;
     }
     // The windows that the main window owns first, the main window last.
-    for (tk::Frame** window : {&pictureframe, &fileframe, &xychartframe, &graphframe, &indexframe,
-                               &controlbarframe, &manualframe, &aboutframe, &explframe, &frame}) {
+    for (tk::Frame** window :
+         {&pictureframe, &chooser->fileframe, &progress_window->xychartframe,
+          &graph_window->graphframe, &indexframe, &control_bar->controlbarframe, &manualframe,
+          &aboutframe, &explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

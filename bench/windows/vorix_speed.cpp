@@ -31,8 +31,8 @@ double seconds_since(Clock::time_point start) {
 // Cycles per second of the event loop at Speed 100, restarting after each solution.
 void measure_rate(VorixApp& app, double seconds) {
     unsigned long cycles = 0, solutions = 0;
-    app.adjust_speed(100);
-    app.run_network();
+    app.control_bar->adjust_speed(100);
+    app.control_bar->run_network();
     const Clock::time_point start = Clock::now();
     unsigned seen = 0;
     while (seconds_since(start) < seconds) {
@@ -43,13 +43,13 @@ void measure_rate(VorixApp& app, double seconds) {
             cycles += app.network->cycles; // restarted: the new run's cycles
         }
         seen = app.network->cycles;
-        if (app.PAUSED) {
+        if (app.control_bar->PAUSED) {
             ++solutions;
-            app.run_network();
+            app.control_bar->run_network();
             seen = app.network->cycles;
         }
     }
-    app.pause_network();
+    app.control_bar->pause_network();
     const double elapsed = seconds_since(start);
     std::printf("rate: %.0f cycles/s over %.1f s (%lu cycles, %lu solutions; asked 1000)\n",
                 cycles / elapsed, elapsed, cycles, solutions);
@@ -58,21 +58,21 @@ void measure_rate(VorixApp& app, double seconds) {
 // The parts of one tick, each finished at the X server (XSync) before the clock is read.
 void measure_parts(VorixApp& app, unsigned ticks) {
     double engine = 0, canvas_redraw = 0, chart = 0;
-    app.restart_network();
+    app.control_bar->restart_network();
     for (unsigned i = 0; i < ticks; ++i) {
         Clock::time_point t = Clock::now();
         const int solved = app.network->iteration();
-        app.append_energy(app.network->network_energy());
+        app.progress_window->chart->append_energy(app.network->network_energy());
         engine += seconds_since(t);
         t = Clock::now();
         app.update_canvas();
         XSync(fl_display, False);
         canvas_redraw += seconds_since(t);
         t = Clock::now();
-        app.update_xycanvas();
+        app.progress_window->chart->update_xycanvas();
         XSync(fl_display, False);
         chart += seconds_since(t);
-        if (solved) app.restart_network();
+        if (solved) app.control_bar->restart_network();
     }
     const double us = 1e6 / ticks;
     std::printf("per tick: engine cycle %.0f us, network redraw %.0f us, chart and read-outs "
@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     Fl::wait(0.5);
 
     app.menu_notify_proc("Open...");
-    app.pitemfile->set_value(argv[1]);
-    app.ok_notify_proc();
+    app.chooser->pitemfile->set_value(argv[1]);
+    app.chooser->ok_notify_proc();
     if (!app.network->loaded) {
         std::fprintf(stderr, "vorix_speed: could not load %s\n", argv[1]);
         return 1;

@@ -30,26 +30,29 @@ class GraphWindow : public ::testing::Test {
         TK_SKIP_WITHOUT_DISPLAY();
         app = dialog_app();
         ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(tk::testing::show_and_wait(app->graphframe));
-        tk::testing::raise(app->graphframe);
+        ASSERT_TRUE(tk::testing::show_and_wait(app->graph_window->graphframe));
+        tk::testing::raise(app->graph_window->graphframe);
     }
     void TearDown() override {
         if (!app) return;
         if (app->network) app->network->clear_csp();
-        if (app->graphframe) app->graphframe->hide();
+        if (app->graph_window->graphframe) app->graph_window->graphframe->hide();
     }
 
-    unsigned long pixel(int x, int y) { return tk::testing::read_pixel(app->graphcanvas, x, y); }
+    unsigned long pixel(int x, int y) {
+        return tk::testing::read_pixel(app->graph_window->graphcanvas, x, y);
+    }
 };
 
 TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
-    EXPECT_EQ(app->graphframe->title(), "VORIX:Constraint Graph");
-    EXPECT_EQ(app->graphcanvas->paint_width(), 500);
-    EXPECT_EQ(app->graphcanvas->paint_height(), 500);
+    EXPECT_EQ(app->graph_window->graphframe->title(), "VORIX:Constraint Graph");
+    EXPECT_EQ(app->graph_window->graphcanvas->paint_width(), 500);
+    EXPECT_EQ(app->graph_window->graphcanvas->paint_height(), 500);
     ASSERT_NE(app->view_style.fonts[6], nullptr);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(app->view_style.graph_colors.pixels[i], app->graphcms->pixel(i)) << i;
-    const tk::Rgb aqua = app->graphcms->rgb(0);
+        EXPECT_EQ(app->view_style.graph_colors.pixels[i], app->graph_window->graphcms->pixel(i))
+            << i;
+    const tk::Rgb aqua = app->graph_window->graphcms->rgb(0);
     EXPECT_EQ(aqua.red, 30);
     EXPECT_EQ(aqua.green, 230);
     EXPECT_EQ(aqua.blue, 250);
@@ -58,7 +61,7 @@ TEST_F(GraphWindow, IsBuiltAsAskedAndHidden) {
 TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
     std::istringstream in(four_variables);
     ASSERT_EQ(app->network->read_csp(in, "four variables"), 1);
-    app->repaint_graphcanvas();
+    app->graph_window->repaint_graphcanvas();
 
     // Dot boxes at (100, 250), (250, 100), (399, 250), (249, 399), 10 by 10.
     EXPECT_EQ(pixel(104, 252), app->view_style.graph_colors[Colour::black]);
@@ -78,15 +81,15 @@ TEST_F(GraphWindow, LoadedProblemShowsDotsAndTheLineThroughTheCentre) {
 TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
     std::istringstream in(four_variables);
     ASSERT_EQ(app->network->read_csp(in, "four variables"), 1);
-    app->repaint_graphcanvas();
+    app->graph_window->repaint_graphcanvas();
     ASSERT_EQ(pixel(250, 255), app->view_style.graph_colors[Colour::red]);
 
     app->network->clear_csp();
-    app->repaint_graphcanvas();
+    app->graph_window->repaint_graphcanvas();
     Fl::flush();
     XSync(fl_display, False);
-    XImage* image =
-        XGetImage(fl_display, fl_xid(app->graphcanvas), 0, 0, 500, 500, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(fl_display, fl_xid(app->graph_window->graphcanvas), 0, 0, 500, 500,
+                              AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);
     int other = 0;
     for (int y = 0; y < 500; ++y)
@@ -97,9 +100,9 @@ TEST_F(GraphWindow, ReleasedProblemLeavesThePlainBackground) {
 }
 
 TEST_F(GraphWindow, RepaintOfAHiddenWindowDoesNothing) {
-    app->graphframe->hide();
-    app->repaint_graphcanvas();
-    EXPECT_FALSE(app->graphframe->shown());
+    app->graph_window->graphframe->hide();
+    app->graph_window->repaint_graphcanvas();
+    EXPECT_FALSE(app->graph_window->graphframe->shown());
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(HelpWindows, ReturnAndEscapeCloseTheDialogs) {
     EXPECT_TRUE(tk::testing::pump_until([] { return !app->explframe->shown(); }, 5))
         << "Return did not close the explanation";
 
-    for (tk::Frame* dialog : {app->manualframe, app->indexframe, app->fileframe}) {
+    for (tk::Frame* dialog : {app->manualframe, app->indexframe, app->chooser->fileframe}) {
         ASSERT_TRUE(tk::testing::show_and_wait(dialog));
         tk::testing::raise(dialog);
         tk::testing::xtest_key(dialog, dialog->w() - 4, 4, XK_Escape);

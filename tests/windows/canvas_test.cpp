@@ -125,7 +125,7 @@ TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {
               true); // band title
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
-        app->step_network();
+        app->control_bar->step_network();
     ASSERT_LT(node->state, 2);
     EXPECT_EQ(pixel_at(constraint_centre(k)),
               app->view_style.colors[Colour::white]); // redrawn incrementally

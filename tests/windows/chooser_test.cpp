@@ -32,8 +32,8 @@ class Chooser : public vorix_app::VorixTest {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         app->menu_notify_proc("Open...");
-        tk::testing::show_and_wait(app->fileframe);
-        tk::testing::raise(app->fileframe);
+        tk::testing::show_and_wait(app->chooser->fileframe);
+        tk::testing::raise(app->chooser->fileframe);
     }
     void TearDown() override {
         if (!dir.empty()) {
@@ -49,13 +49,13 @@ class Chooser : public vorix_app::VorixTest {
         std::ofstream(dir + "/" + name) << in.rdbuf();
     }
     const unsigned char* glyph(int row) const {
-        Fl_Image* icon = app->list_panel_item->browser()->icon(row + 1);
+        Fl_Image* icon = app->chooser->list_panel_item->browser()->icon(row + 1);
         return icon ? reinterpret_cast<const unsigned char*>(static_cast<Fl_Bitmap*>(icon)->array)
                     : nullptr;
     }
     int row_of(const std::string& text) const {
-        for (int row = 0; row < app->list_panel_item->count(); ++row)
-            if (app->list_panel_item->text(row) == text) return row;
+        for (int row = 0; row < app->chooser->list_panel_item->count(); ++row)
+            if (app->chooser->list_panel_item->text(row) == text) return row;
         return -1;
     }
 };
@@ -67,61 +67,61 @@ TEST_F(Chooser, ListsParentDirectoriesThenFilesWithTheirGlyphs) {
     write(".hidden", "");
     write("Z", "");
     mkfifo((dir + "/pipe").c_str(), 0644);
-    ASSERT_EQ(app->setcwd(dir.c_str()), 6);
+    ASSERT_EQ(app->chooser->setcwd(dir.c_str()), 6);
     const std::vector<std::string> rows = {"../", "sub/", ".hidden", "Z", "a.txt", "b.csp.bak"};
     const unsigned char* glyphs[] = {updirbm_bits, dirbm_bits,  filebm_bits,
                                      filebm_bits,  filebm_bits, cspbm_bits};
-    ASSERT_EQ(app->list_panel_item->count(), 6);
+    ASSERT_EQ(app->chooser->list_panel_item->count(), 6);
     for (int row = 0; row < 6; ++row) {
-        EXPECT_EQ(app->list_panel_item->text(row), rows[row]);
+        EXPECT_EQ(app->chooser->list_panel_item->text(row), rows[row]);
         EXPECT_EQ(glyph(row), glyphs[row]) << rows[row];
     }
-    EXPECT_EQ(app->pitemdir->value(), dir);
+    EXPECT_EQ(app->chooser->pitemdir->value(), dir);
 }
 
 TEST_F(Chooser, ChoosingARowTwiceEntersIt) {
     mkdir((dir + "/sub").c_str(), 0755);
-    app->setcwd(dir.c_str());
-    tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
-    EXPECT_EQ(app->pitemfile->value(), "sub/");
-    EXPECT_EQ(app->chooser_paths.directory(), dir);
-    tk::testing::click_list_row(*app->list_panel_item, row_of("sub/"));
-    EXPECT_EQ(app->chooser_paths.directory(), dir + "/sub");
-    EXPECT_EQ(app->list_panel_item->count(), 1); // just "../"
+    app->chooser->setcwd(dir.c_str());
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row_of("sub/"));
+    EXPECT_EQ(app->chooser->pitemfile->value(), "sub/");
+    EXPECT_EQ(app->chooser->chooser_paths.directory(), dir);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row_of("sub/"));
+    EXPECT_EQ(app->chooser->chooser_paths.directory(), dir + "/sub");
+    EXPECT_EQ(app->chooser->list_panel_item->count(), 1); // just "../"
 }
 
 TEST_F(Chooser, OkWithAnEmptyFieldListsTheDirectoryAgain) {
-    app->setcwd(dir.c_str());
-    ASSERT_EQ(app->list_panel_item->count(), 1);
+    app->chooser->setcwd(dir.c_str());
+    ASSERT_EQ(app->chooser->list_panel_item->count(), 1);
     write("new.csp", "");
-    app->pitemfile->set_value("");
-    app->ok_notify_proc();
-    EXPECT_EQ(app->list_panel_item->count(), 2);
-    EXPECT_TRUE(app->fileframe->visible());
+    app->chooser->pitemfile->set_value("");
+    app->chooser->ok_notify_proc();
+    EXPECT_EQ(app->chooser->list_panel_item->count(), 2);
+    EXPECT_TRUE(app->chooser->fileframe->visible());
 }
 
 TEST_F(Chooser, AMalformedFileGivesTheReasonOnASecondLine) {
-    app->setcwd(dir.c_str());
+    app->chooser->setcwd(dir.c_str());
     copy_fixture("malformed_variable_record.csp", "bad.csp");
-    app->pitemfile->set_value("bad.csp");
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value("bad.csp");
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     ASSERT_EQ(notices[0].size(), 2u);
     EXPECT_EQ(notices[0][0], "could not open " + dir + "/bad.csp");
     EXPECT_EQ(notices[0][1], app->network->load_error);
     EXPECT_EQ(notices[0][1].rfind(dir + "/bad.csp:3:", 0), 0u) << notices[0][1];
-    EXPECT_TRUE(app->fileframe->visible());
+    EXPECT_TRUE(app->chooser->fileframe->visible());
     EXPECT_EQ(app->network->loaded, 0);
 }
 
 TEST_F(Chooser, AFailedReadAfterALoadForgetsTheReleasedProblem) {
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     app->menu_notify_proc("Open...");
-    app->pitemfile->set_value(fixture("malformed_variable_record.csp"));
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(fixture("malformed_variable_record.csp"));
+    app->chooser->ok_notify_proc();
     EXPECT_EQ(app->network->loaded, 0);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
-    EXPECT_FALSE(app->ControlButton[0]->is_active());
+    EXPECT_FALSE(app->control_bar->ControlButton[0]->is_active());
 }
 
 struct TooLongCase {
@@ -132,14 +132,14 @@ struct TooLongCase {
 class ChooserTooLong : public Chooser, public ::testing::WithParamInterface<TooLongCase> {};
 
 TEST_P(ChooserTooLong, GivesTheNoticeAndOverrunsNothing) {
-    app->setcwd(dir.c_str());
+    app->chooser->setcwd(dir.c_str());
     const std::string name(GetParam().name_length, 'x');
-    app->pitemfile->set_value(name);
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(name);
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0][0].rfind("could not open ", 0), 0u);
     EXPECT_LT(notices[0][0].size(), size_t(PATH_BUFFER));
-    EXPECT_EQ(app->chooser_paths.directory(), dir);
+    EXPECT_EQ(app->chooser->chooser_paths.directory(), dir);
     EXPECT_EQ(app->network->loaded, 0);
 }
 
@@ -153,27 +153,27 @@ INSTANTIATE_TEST_SUITE_P(Buffers, ChooserTooLong,
 
 TEST_F(Chooser, OpeningAFileNamesItInTheTitleWithOneSampleAndUsableButtons) {
     copy_fixture("ring4_neighbours_differ.csp", "x.csp");
-    app->setcwd(dir.c_str());
-    tk::testing::click_list_row(*app->list_panel_item, row_of("x.csp"));
-    tk::testing::click_list_row(*app->list_panel_item, row_of("x.csp"));
+    app->chooser->setcwd(dir.c_str());
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row_of("x.csp"));
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row_of("x.csp"));
     ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0 - x.csp, dir: " + dir);
     EXPECT_EQ(std::string(app->network->csp_name), dir + "/x.csp");
-    EXPECT_EQ(app->energy.count, 1u);
-    EXPECT_EQ(app->energy.values[0], app->network->network_energy());
-    EXPECT_TRUE(app->ControlButton[0]->is_active());
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_EQ(app->progress_window->chart->energy.count, 1u);
+    EXPECT_EQ(app->progress_window->chart->energy.values[0], app->network->network_energy());
+    EXPECT_TRUE(app->control_bar->ControlButton[0]->is_active());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
 }
 
 TEST_F(Chooser, APathWithADirectoryMovesTheChooserThere) {
     mkdir((dir + "/sub").c_str(), 0755);
     std::ifstream in(fixture("ring4_neighbours_differ.csp"));
     std::ofstream(dir + "/sub/y.csp") << in.rdbuf();
-    app->setcwd(dir.c_str());
-    app->pitemfile->set_value("sub/y.csp");
-    app->ok_notify_proc();
+    app->chooser->setcwd(dir.c_str());
+    app->chooser->pitemfile->set_value("sub/y.csp");
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(app->network->loaded, 1);
-    EXPECT_EQ(app->chooser_paths.directory(), dir + "/sub");
+    EXPECT_EQ(app->chooser->chooser_paths.directory(), dir + "/sub");
     EXPECT_EQ(app->frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
 }
 

@@ -38,9 +38,9 @@ class FlatZincWindow : public vorix_app::VorixTest {
 
     // Steps until the network is solved; false after a bound of cycles without a solution.
     static bool step_until_solved() {
-        for (int i = 0; i < 20000 && app->SolFound != 1; ++i)
-            app->step_network();
-        return app->SolFound == 1;
+        for (int i = 0; i < 20000 && app->control_bar->SolFound != 1; ++i)
+            app->control_bar->step_network();
+        return app->control_bar->SolFound == 1;
     }
 };
 
@@ -87,7 +87,7 @@ TEST_F(FlatZincWindow, OpenedThroughTheChooserSolvedAndPrinted) {
 TEST_F(FlatZincWindow, CommandLineFileRunsToASolution) {
     app->open_from_command_line(fixture("three_differ.fzn").c_str());
     ASSERT_TRUE(app->network->loaded);
-    app->run_network();
+    app->control_bar->run_network();
     ASSERT_TRUE(tk::testing::pump_until([] { return !notices.empty(); }))
         << "waited for the Problem Solved notice";
     EXPECT_TRUE(vorix_app::notice_given({"VORIX", "Problem Solved"}));

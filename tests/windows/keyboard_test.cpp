@@ -22,7 +22,7 @@ class Keyboard : public vorix_app::VorixTest {
         ASSERT_TRUE(vorix_app::open_through_chooser(vorix_app::fixture("stuck_energy_grows.csp")));
     }
     void TearDown() override {
-        if (app) app->pause_network();
+        if (app) app->control_bar->pause_network();
         VorixTest::TearDown();
     }
 };
@@ -35,7 +35,7 @@ struct Place {
 
 const Place places[] = {
     {"main window", [] { return app->frame; }, 400, 400},
-    {"control bar", [] { return app->controlbarframe; }, 5, 5},
+    {"control bar", [] { return app->control_bar->controlbarframe; }, 5, 5},
 };
 
 TEST_F(Keyboard, RunPauseStepAndRestartKeysOverBothWindows) {
@@ -46,33 +46,33 @@ TEST_F(Keyboard, RunPauseStepAndRestartKeysOverBothWindows) {
         auto key = [&](unsigned long keysym) {
             tk::testing::xtest_key(window, place.x, place.y, keysym);
         };
-        app->restart_network();
+        app->control_bar->restart_network();
         const unsigned start = app->network->cycles;
         key(XK_s);
         EXPECT_EQ(app->network->cycles, start + 1) << place.name;
         key(XK_Right);
         EXPECT_EQ(app->network->cycles, start + 2) << place.name;
         key(XK_space);
-        EXPECT_EQ(app->PAUSED, 0) << place.name;
+        EXPECT_EQ(app->control_bar->PAUSED, 0) << place.name;
         key(XK_space);
-        EXPECT_EQ(app->PAUSED, 1) << place.name;
+        EXPECT_EQ(app->control_bar->PAUSED, 1) << place.name;
         key(XK_Home);
         EXPECT_EQ(app->network->cycles, 0u) << place.name;
-        EXPECT_EQ(app->PAUSED, 1) << place.name;
+        EXPECT_EQ(app->control_bar->PAUSED, 1) << place.name;
     }
 }
 
 // A button pressed with the mouse keeps no keyboard focus: Space after a click on Step runs.
 TEST_F(Keyboard, SpaceAfterAClickOnAButtonRunsInsteadOfPressingItAgain) {
-    tk::testing::raise(app->controlbarframe);
-    Fl_Button* step = app->ControlButton[1]->widget();
-    tk::testing::xtest_click(app->controlbarframe, 1, step->x() + step->w() / 2,
+    tk::testing::raise(app->control_bar->controlbarframe);
+    Fl_Button* step = app->control_bar->ControlButton[1]->widget();
+    tk::testing::xtest_click(app->control_bar->controlbarframe, 1, step->x() + step->w() / 2,
                              step->y() + step->h() / 2);
     const unsigned after_click = app->network->cycles;
     EXPECT_EQ(after_click, 1u);
-    tk::testing::xtest_key(app->controlbarframe, step->x() + step->w() / 2,
+    tk::testing::xtest_key(app->control_bar->controlbarframe, step->x() + step->w() / 2,
                            step->y() + step->h() / 2, XK_space);
-    EXPECT_EQ(app->PAUSED, 0);
+    EXPECT_EQ(app->control_bar->PAUSED, 0);
 }
 
 TEST_F(Keyboard, ControlQAsksAndNoKeepsEverything) {
@@ -99,7 +99,7 @@ TEST_F(Keyboard, MenuEntriesAndControlButtonsShowTheirKeys) {
     const char* const tips[4] = {"Run (Space)", "Step (S or Right)", "Pause (Space)",
                                  "Restart (Home)"};
     for (int i = 0; i < 4; ++i) {
-        const char* tip = app->ControlButton[i]->widget()->tooltip();
+        const char* tip = app->control_bar->ControlButton[i]->widget()->tooltip();
         ASSERT_NE(tip, nullptr) << i;
         EXPECT_STREQ(tip, tips[i]);
     }

@@ -37,21 +37,21 @@ class Recording : public vorix_app::VorixTest {
 TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
     switch_record(true);
     ASSERT_TRUE(app->recording());
-    ASSERT_TRUE(app->fileframe->visible());
-    EXPECT_EQ(app->fileframe->title(), "VORIX:Set Report Filename");
-    app->pitemfile->set_value(report);
-    app->ok_notify_proc();
-    EXPECT_FALSE(app->fileframe->visible());
+    ASSERT_TRUE(app->chooser->fileframe->visible());
+    EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Set Report Filename");
+    app->chooser->pitemfile->set_value(report);
+    app->chooser->ok_notify_proc();
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_EQ(app->frame->footer_right(), "Report File: " + report);
 
     const std::string csp = fixture("stuck_energy_grows.csp");
     ASSERT_TRUE(vorix_app::open_through_chooser(csp));
     for (int i = 0; i < 3; ++i)
-        app->step_network();
+        app->control_bar->step_network();
     switch_record(false);
     EXPECT_FALSE(app->recording());
     EXPECT_EQ(app->frame->footer_right(), "");
-    app->step_network(); // not recorded
+    app->control_bar->step_network(); // not recorded
 
     const std::vector<std::string> lines = lines_of(report);
     ASSERT_EQ(lines.size(), 1u + 5u + 4u * 16u);
@@ -74,8 +74,8 @@ TEST_F(Recording, ThreeStepsGiveTheReportLineOneHeaderAndFourRecords) {
 TEST_F(Recording, AReportFileThatCannotBeOpenedSwitchesRecordOff) {
     switch_record(true);
     const std::string path = "/proc/vorix/cannot.txt";
-    app->pitemfile->set_value(path);
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(path);
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], std::vector<std::string>{"could not open " + path});
     EXPECT_FALSE(app->recording());
@@ -85,21 +85,21 @@ TEST_F(Recording, AReportFileThatCannotBeOpenedSwitchesRecordOff) {
 
 TEST_F(Recording, CancelInReportModeSwitchesRecordOffAndRecordAsksAgain) {
     switch_record(true);
-    app->cancel_notify_proc();
+    app->chooser->cancel_notify_proc();
     EXPECT_FALSE(app->recording());
     EXPECT_FALSE(app->pitemrecord->value(0));
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     switch_record(true);
-    EXPECT_TRUE(app->fileframe->visible());
-    app->cancel_notify_proc();
+    EXPECT_TRUE(app->chooser->fileframe->visible());
+    app->chooser->cancel_notify_proc();
 }
 
 TEST_F(Recording, CancelInOpenModeLeavesRecordAlone) {
     switch_record(true);
-    app->pitemfile->set_value(report);
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(report);
+    app->chooser->ok_notify_proc();
     app->menu_notify_proc("Open...");
-    app->cancel_notify_proc();
+    app->chooser->cancel_notify_proc();
     EXPECT_TRUE(app->recording());
     EXPECT_TRUE(app->pitemrecord->value(0));
 }

@@ -38,17 +38,17 @@ class ReportQuestion : public vorix_app::VorixTest {
     void control_r() {
         tk::testing::raise(app->frame);
         tk::testing::xtest_chord(app->frame, 400, 400, XK_Control_L, XK_r);
-        tk::testing::pump_until([] { return app->fileframe->visible() != 0; }, 2);
+        tk::testing::pump_until([] { return app->chooser->fileframe->visible() != 0; }, 2);
     }
     // The name typed into the chooser's Filename field and Return pressed there.
     void enter_name(const std::string& path) {
-        tk::testing::raise(app->fileframe);
-        app->pitemfile->set_value(path);
-        app->pitemfile->take_caret();
-        Fl_Input* input = app->pitemfile->input();
-        tk::testing::xtest_key(app->fileframe, input->x() + 5, input->y() + 5, XK_Return);
+        tk::testing::raise(app->chooser->fileframe);
+        app->chooser->pitemfile->set_value(path);
+        app->chooser->pitemfile->take_caret();
+        Fl_Input* input = app->chooser->pitemfile->input();
+        tk::testing::xtest_key(app->chooser->fileframe, input->x() + 5, input->y() + 5, XK_Return);
     }
-    std::string ok_label() const { return app->chooser_ok->widget()->label(); }
+    std::string ok_label() const { return app->chooser->chooser_ok->widget()->label(); }
 };
 
 TEST_F(ReportQuestion, AnExistingFileIsReplacedOnlyAfterReplace) {
@@ -62,14 +62,14 @@ TEST_F(ReportQuestion, AnExistingFileIsReplacedOnlyAfterReplace) {
         notices.clear();
         vorix_app::notice_answer = c.answer;
         control_r();
-        ASSERT_TRUE(app->fileframe->visible());
+        ASSERT_TRUE(app->chooser->fileframe->visible());
         ASSERT_TRUE(app->recording());
-        EXPECT_EQ(app->fileframe->title(), "VORIX:Set Report Filename");
+        EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Set Report Filename");
         EXPECT_EQ(ok_label(), "Set Report File");
         enter_name(report);
         ASSERT_EQ(notices.size(), 1u) << "answer " << c.answer;
         EXPECT_EQ(notices[0], std::vector<std::string>{"File " + report + " exists. Replace it?"});
-        EXPECT_FALSE(app->fileframe->visible());
+        EXPECT_FALSE(app->chooser->fileframe->visible());
         EXPECT_EQ(app->recording(), c.replaced);
         EXPECT_EQ(app->pitemrecord->value(0), c.replaced);
         if (app->recording()) control_r(); // Record off again, the report closed
@@ -108,41 +108,41 @@ TEST_F(ReportQuestion, TheReplaceQuestionDefaultsToCancel) {
 // The close message of a window manager is Cancel, in both modes.
 TEST_F(ReportQuestion, ClosingTheChooserThroughTheWindowManagerCancels) {
     control_r();
-    ASSERT_TRUE(app->fileframe->visible());
-    tk::testing::close_through_window_manager(app->fileframe);
-    EXPECT_FALSE(app->fileframe->visible());
+    ASSERT_TRUE(app->chooser->fileframe->visible());
+    tk::testing::close_through_window_manager(app->chooser->fileframe);
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_FALSE(app->recording());
     EXPECT_FALSE(app->pitemrecord->value(0));
 
     tk::testing::xtest_chord(app->frame, 400, 400, XK_Control_L, XK_o);
-    ASSERT_TRUE(tk::testing::pump_until([] { return app->fileframe->visible() != 0; }, 2));
-    EXPECT_EQ(app->fileframe->title(), "VORIX:Open File");
+    ASSERT_TRUE(tk::testing::pump_until([] { return app->chooser->fileframe->visible() != 0; }, 2));
+    EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Open File");
     EXPECT_EQ(ok_label(), "Open");
-    tk::testing::close_through_window_manager(app->fileframe);
-    EXPECT_FALSE(app->fileframe->visible());
+    tk::testing::close_through_window_manager(app->chooser->fileframe);
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_FALSE(app->network->loaded);
 }
 
 // A row chosen and then left is not still chosen when the chooser comes back.
 TEST_F(ReportQuestion, TheListForgetsTheRowChosenLastTime) {
     app->menu_notify_proc("Open...");
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
-    tk::testing::raise(app->fileframe);
-    ASSERT_GT(app->list_panel_item->count(), 1);
-    tk::testing::click_list_row(*app->list_panel_item, 1);
-    EXPECT_EQ(app->list_panel_item->selected(), 1);
-    app->cancel_notify_proc();
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
+    tk::testing::raise(app->chooser->fileframe);
+    ASSERT_GT(app->chooser->list_panel_item->count(), 1);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, 1);
+    EXPECT_EQ(app->chooser->list_panel_item->selected(), 1);
+    app->chooser->cancel_notify_proc();
     app->menu_notify_proc("Open...");
-    EXPECT_EQ(app->list_panel_item->selected(), -1);
-    EXPECT_EQ(app->pitemfile->value(), "");
+    EXPECT_EQ(app->chooser->list_panel_item->selected(), -1);
+    EXPECT_EQ(app->chooser->pitemfile->value(), "");
 }
 
 TEST_F(ReportQuestion, ReturnInTheFilenameFieldOpens) {
     app->menu_notify_proc("Open...");
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
     enter_name(vorix_app::fixture("ring4_neighbours_differ.csp"));
     EXPECT_TRUE(app->network->loaded);
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
 }
 
 } // namespace

@@ -27,7 +27,7 @@ class SaveTest : public VorixTest {
     void TearDown() override {
         if (app) {
             app->pictureframe->hide();
-            app->fileframe->hide();
+            app->chooser->fileframe->hide();
         }
         if (!dir.empty()) {
             [[maybe_unused]] const int rc = std::system(("rm -rf " + dir).c_str());

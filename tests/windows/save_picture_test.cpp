@@ -100,19 +100,19 @@ class SavePicture : public vorix_app::SaveTest {
         app->pitemview->set_value(static_cast<int>(view));
         EXPECT_TRUE(tk::testing::press_button(app->pictureframe, "Save..."));
         EXPECT_FALSE(app->pictureframe->visible());
-        EXPECT_TRUE(app->fileframe->visible());
-        EXPECT_EQ(app->fileframe->title(), "VORIX:Save Picture File");
-        return app->pitemfile->value();
+        EXPECT_TRUE(app->chooser->fileframe->visible());
+        EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Save Picture File");
+        return app->chooser->pitemfile->value();
     }
     // The chooser's OK on the proposed name; the path it is saved to.
     std::string save(PictureView view) {
         const std::string name = propose(view);
-        app->ok_notify_proc();
+        app->chooser->ok_notify_proc();
         return in_dir(name);
     }
     void run_cycles(int n) {
-        for (int i = 0; i < n && !app->SolFound; ++i)
-            app->step_network();
+        for (int i = 0; i < n && !app->control_bar->SolFound; ++i)
+            app->control_bar->step_network();
     }
 };
 
@@ -134,23 +134,25 @@ TEST_F(SavePicture, ProposesProblemViewAndCycle) {
     EXPECT_EQ(propose(PictureView::Network), "queens8-network-cycle" + cycle + ".png");
     EXPECT_EQ(propose(PictureView::Chart), "queens8-chart-cycle" + cycle + ".png");
     EXPECT_EQ(propose(PictureView::Graph), "queens8-graph-cycle" + cycle + ".png");
-    EXPECT_EQ(app->pitemdir->value(), dir);
+    EXPECT_EQ(app->chooser->pitemdir->value(), dir);
     // Cancel in the save mode leaves Record as it was.
-    app->cancel_notify_proc();
-    EXPECT_FALSE(app->fileframe->visible());
+    app->chooser->cancel_notify_proc();
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_FALSE(app->recording());
 }
 
 struct ViewCase {
     PictureView view;
-    tk::Canvas* VorixApp::*canvas;
-    tk::Frame* VorixApp::*window;
+    tk::Canvas* (*canvas)();
+    tk::Frame* (*window)();
 };
 
 const ViewCase view_cases[] = {
-    {PictureView::Network, &VorixApp::canvas, &VorixApp::frame},
-    {PictureView::Chart, &VorixApp::xychartcanvas, &VorixApp::xychartframe},
-    {PictureView::Graph, &VorixApp::graphcanvas, &VorixApp::graphframe},
+    {PictureView::Network, [] { return app->canvas; }, [] { return app->frame; }},
+    {PictureView::Chart, [] { return app->progress_window->chart->xychartcanvas; },
+     [] { return app->progress_window->xychartframe; }},
+    {PictureView::Graph, [] { return app->graph_window->graphcanvas; },
+     [] { return app->graph_window->graphframe; }},
 };
 
 // The file holds exactly the pixels that the view's window shows after a full repaint.
@@ -159,12 +161,12 @@ TEST_F(SavePicture, PngEqualsTheViewOnScreen) {
     run_cycles(5);
     for (const ViewCase& c : view_cases) {
         SCOPED_TRACE(picture_view_name(c.view));
-        tk::Frame* window = app->*c.window;
-        tk::Canvas* canvas = app->*c.canvas;
+        tk::Frame* window = c.window();
+        tk::Canvas* canvas = c.canvas();
         const std::string path = save(c.view);
         ASSERT_TRUE(exists(path)) << (notices.empty() ? "" : notices.back()[0]);
         EXPECT_EQ(app->frame->footer_left(), "Saved " + path);
-        EXPECT_FALSE(app->fileframe->visible());
+        EXPECT_FALSE(app->chooser->fileframe->visible());
 
         tk::testing::show_and_wait(window);
         tk::testing::raise(window);
@@ -192,7 +194,7 @@ TEST_F(SavePicture, PngEqualsTheViewOnScreen) {
                                      file.pixels.begin());
         EXPECT_LT(background, file.pixels.size() / 3);
     }
-    app->graphframe->hide();
+    app->graph_window->graphframe->hide();
 }
 
 TEST_F(SavePicture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
@@ -202,20 +204,20 @@ TEST_F(SavePicture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     const int before = entries();
 
     vorix_app::notice_answer = 2; // Cancel
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], std::vector<std::string>{"File " + path + " exists. Replace it?"});
     EXPECT_EQ(read(path), "keep me");
-    EXPECT_TRUE(app->fileframe->visible()); // the name stays, to be changed
-    EXPECT_EQ(app->pitemfile->value(), path.substr(dir.size() + 1));
+    EXPECT_TRUE(app->chooser->fileframe->visible()); // the name stays, to be changed
+    EXPECT_EQ(app->chooser->pitemfile->value(), path.substr(dir.size() + 1));
     EXPECT_EQ(entries(), before);
 
     vorix_app::notice_answer = 1; // Replace
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     RgbImage file;
     std::string error;
     EXPECT_TRUE(read_png(path, file, error)) << error;
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_EQ(entries(), before); // no temporary file left beside it
 }
 
@@ -224,10 +226,10 @@ TEST_F(SavePicture, AFileThatCannotBeWrittenIsToldWithPathAndReason) {
     write(in_dir("plain"), "");
     propose(PictureView::Graph);
     const std::string path = in_dir("plain/picture.png");
-    app->pitemfile->set_value(path);
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(path);
+    app->chooser->ok_notify_proc();
     EXPECT_TRUE(vorix_app::notice_given({"could not save " + path, "Not a directory"}));
-    EXPECT_TRUE(app->fileframe->visible());
+    EXPECT_TRUE(app->chooser->fileframe->visible());
 }
 
 } // namespace

@@ -47,24 +47,24 @@ class SaveSolution : public vorix_app::SaveTest {
     // The run vorix-batch --seed makes: the network seeded and restarted, then stepped.
     void run_seeded(long seed) {
         app->network->random.seed(seed);
-        app->restart_network();
-        for (int i = 0; i < 100000 && !app->SolFound; ++i)
-            app->step_network();
+        app->control_bar->restart_network();
+        for (int i = 0; i < 100000 && !app->control_bar->SolFound; ++i)
+            app->control_bar->step_network();
     }
     // File > Save Solution..., OK on the proposed name; the path written.
     std::string save() {
         app->menu_notify_proc("Save Solution...");
-        EXPECT_TRUE(app->fileframe->visible());
-        EXPECT_EQ(app->fileframe->title(), "VORIX:Save Solution File");
-        const std::string name = app->pitemfile->value();
-        app->ok_notify_proc();
+        EXPECT_TRUE(app->chooser->fileframe->visible());
+        EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Save Solution File");
+        const std::string name = app->chooser->pitemfile->value();
+        app->chooser->ok_notify_proc();
         return in_dir(name);
     }
 };
 
 TEST_F(SaveSolution, NothingLoadedIsTold) {
     app->menu_notify_proc("Save Solution...");
-    EXPECT_FALSE(app->fileframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_TRUE(vorix_app::notice_given({"Save Solution: no problem is loaded"}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(SaveSolution, LabelsMatchVorixBatchForTheSameSeededRun) {
         SCOPED_TRACE(seed);
         open_sample("queens8.csp");
         run_seeded(seed);
-        ASSERT_EQ(app->SolFound, 1);
+        ASSERT_EQ(app->control_bar->SolFound, 1);
         const std::string path = save();
         EXPECT_EQ(path, in_dir("queens8-cycle" + std::to_string(app->network->cycles) + ".sol"));
         const std::string saved = read(path);
@@ -90,9 +90,9 @@ TEST_F(SaveSolution, LabelsMatchVorixBatchForTheSameSeededRun) {
 TEST_F(SaveSolution, CurrentLabelsOfAnUnsolvedNetwork) {
     open_sample("queens8.csp");
     app->network->random.seed(1);
-    app->restart_network();
-    app->step_network();
-    ASSERT_EQ(app->SolFound, 0);
+    app->control_bar->restart_network();
+    app->control_bar->step_network();
+    ASSERT_EQ(app->control_bar->SolFound, 0);
     const std::string saved = read(save());
     EXPECT_EQ(field(saved, "solved"), "0");
     EXPECT_EQ(field(saved, "cycles"), "1");
@@ -150,14 +150,14 @@ TEST_F(SaveSolution, AMapThatDoesNotFitIsToldAndTheLabelsAreSaved) {
 TEST_F(SaveSolution, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     open_sample("queens8.csp");
     app->menu_notify_proc("Save Solution...");
-    const std::string path = in_dir(app->pitemfile->value());
+    const std::string path = in_dir(app->chooser->pitemfile->value());
     write(path, "keep me");
     vorix_app::notice_answer = 2;
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     EXPECT_TRUE(vorix_app::notice_given({"File " + path + " exists. Replace it?"}));
     EXPECT_EQ(read(path), "keep me");
     vorix_app::notice_answer = 1;
-    app->ok_notify_proc();
+    app->chooser->ok_notify_proc();
     EXPECT_EQ(field(read(path), "cycles"), "0");
 }
 

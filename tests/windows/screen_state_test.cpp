@@ -39,9 +39,9 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
         int box;
         tk::Frame* (*window)();
     };
-    const Case cases[] = {{0, [] { return app->controlbarframe; }},
-                          {1, [] { return app->xychartframe; }},
-                          {2, [] { return app->graphframe; }}};
+    const Case cases[] = {{0, [] { return app->control_bar->controlbarframe; }},
+                          {1, [] { return app->progress_window->xychartframe; }},
+                          {2, [] { return app->graph_window->graphframe; }}};
     for (const Case& c : cases) {
         tk::Frame* window = c.window();
         if (!app->pitemshow->value(c.box)) click_show_box(c.box);
@@ -56,7 +56,7 @@ TEST_F(ScreenState, AWindowClosedByTheWindowManagerUnticksItsBox) {
         EXPECT_TRUE(tk::testing::pump_until([&] { return window->visible() != 0; }, 2)) << c.box;
     }
     click_show_box(2); // the constraint graph is off at start
-    EXPECT_FALSE(app->graphframe->visible());
+    EXPECT_FALSE(app->graph_window->graphframe->visible());
 }
 
 // Connections ticked draws the lines of every constraint node, also of a file opened later.
@@ -75,10 +75,11 @@ TEST_F(ScreenState, ConnectionsStayDrawnForANewlyOpenedFile) {
 
 // A read-out is wide enough for its whole number and does not take typing.
 TEST_F(ScreenState, ReadOutsShowWholeNumbersAndTakeNoTyping) {
-    tk::testing::raise(app->xychartframe);
+    tk::testing::raise(app->progress_window->xychartframe);
     tk::testing::pump(0.05);
     for (tk::TextField* field :
-         {app->pitemcycle, app->pitemenergy, app->pitemweights, app->pitemconstraints}) {
+         {app->progress_window->pitemcycle, app->progress_window->pitemenergy,
+          app->progress_window->pitemweights, app->progress_window->pitemconstraints}) {
         EXPECT_TRUE(field->read_only());
         field->set_value("-2147483648");
         tk::testing::pump(0.05);
@@ -87,25 +88,27 @@ TEST_F(ScreenState, ReadOutsShowWholeNumbersAndTakeNoTyping) {
         EXPECT_LE(fl_width("-2147483648"), input->w() - Fl::box_dw(input->box()) - 2);
         EXPECT_EQ(field->view_offset(), 0);
         field->set_value("580");
-        tk::testing::xtest_click(app->xychartframe, 1, input->x() + 5, input->y() + 5);
-        tk::testing::xtest_key(app->xychartframe, input->x() + 5, input->y() + 5, XK_7);
+        tk::testing::xtest_click(app->progress_window->xychartframe, 1, input->x() + 5,
+                                 input->y() + 5);
+        tk::testing::xtest_key(app->progress_window->xychartframe, input->x() + 5, input->y() + 5,
+                               XK_7);
         EXPECT_EQ(field->value(), "580");
     }
-    app->clear_xy_panel();
-    EXPECT_TRUE(app->pitemdir->read_only());
+    app->progress_window->clear_xy_panel();
+    EXPECT_TRUE(app->chooser->pitemdir->read_only());
 }
 
 // The chooser's list and the help index show their rows whole.
 TEST_F(ScreenState, ListsShowWholeRows) {
     app->menu_notify_proc("Open...");
-    ASSERT_GT(app->setcwd(VORIX_SOURCE_DIR "/CSPFiles"), 10);
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
+    ASSERT_GT(app->chooser->setcwd(VORIX_SOURCE_DIR "/CSPFiles"), 10);
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
     ASSERT_TRUE(tk::testing::show_and_wait(app->indexframe));
-    for (tk::ScrollList* list : {app->list_panel_item, app->index_list}) {
+    for (tk::ScrollList* list : {app->chooser->list_panel_item, app->index_list}) {
         ASSERT_GT(list->count(), 10);
         EXPECT_DOUBLE_EQ(list->rows_in_view(), 10.0);
     }
-    app->cancel_notify_proc();
+    app->chooser->cancel_notify_proc();
     app->exit_index();
 }
 

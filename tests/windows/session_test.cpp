@@ -43,21 +43,21 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
     EXPECT_EQ(app->frame->w(), 850);
     EXPECT_EQ(app->frame->h(), 750);
-    EXPECT_EQ(app->controlbarframe->title(), "VORIX:Control Bar");
-    EXPECT_EQ(app->xychartframe->title(), "VORIX:Progress Window");
-    EXPECT_TRUE(app->controlbarframe->visible());
-    EXPECT_TRUE(app->xychartframe->visible());
-    EXPECT_FALSE(app->fileframe->visible());
-    EXPECT_EQ(app->chooser_paths.directory(),
+    EXPECT_EQ(app->control_bar->controlbarframe->title(), "VORIX:Control Bar");
+    EXPECT_EQ(app->progress_window->xychartframe->title(), "VORIX:Progress Window");
+    EXPECT_TRUE(app->control_bar->controlbarframe->visible());
+    EXPECT_TRUE(app->progress_window->xychartframe->visible());
+    EXPECT_FALSE(app->chooser->fileframe->visible());
+    EXPECT_EQ(app->chooser->chooser_paths.directory(),
               VORIX_SOURCE_DIR "/CSPFiles"); // the chooser starts there
-    EXPECT_EQ(app->speed_slider->value(), 80);
-    EXPECT_EQ(app->timer_period_us, 100000);
-    EXPECT_EQ(app->PAUSED, 1);
-    for (tk::Button* button : app->ControlButton)
+    EXPECT_EQ(app->control_bar->speed_slider->value(), 80);
+    EXPECT_EQ(app->control_bar->timer_period_us, 100000);
+    EXPECT_EQ(app->control_bar->PAUSED, 1);
+    for (tk::Button* button : app->control_bar->ControlButton)
         EXPECT_FALSE(button->is_active());
-    EXPECT_EQ(app->energy.size, 100u);
-    EXPECT_EQ(app->energy.count, 0u);
-    EXPECT_EQ(app->MaxValue, 45);
+    EXPECT_EQ(app->progress_window->chart->energy.size, 100u);
+    EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
+    EXPECT_EQ(app->progress_window->chart->MaxValue, 45);
     EXPECT_EQ(std::string(getenv("HELPPATH")), VORIX_SOURCE_DIR "/data");
     EXPECT_NE(tk::help_lookup("vorix:Run Button"), "");
 }
@@ -75,9 +75,9 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
         int box;
         tk::Frame* window;
         int* flag;
-    } boxes[] = {{0, app->controlbarframe, &app->SHOW_CONTROL_BAR},
-                 {1, app->xychartframe, &app->SHOW_PROGRESS},
-                 {2, app->graphframe, &app->SHOW_GRAPH}};
+    } boxes[] = {{0, app->control_bar->controlbarframe, &app->SHOW_CONTROL_BAR},
+                 {1, app->progress_window->xychartframe, &app->SHOW_PROGRESS},
+                 {2, app->graph_window->graphframe, &app->SHOW_GRAPH}};
     for (const auto& b : boxes) {
         const bool was = app->pitemshow->value(b.box);
         for (bool on : {!was, was}) {
@@ -92,29 +92,29 @@ TEST_F(Session, ModelAndShowHideBoxesActOnTheirFlags) {
 TEST_F(Session, OpenRunToTheSolutionCloseAndQuit) {
     // Open: File > Open..., the sample chosen twice in the list.
     app->file->choose("Open...");
-    ASSERT_TRUE(tk::testing::show_and_wait(app->fileframe));
+    ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
     int row = -1;
-    for (int r = 0; r < app->list_panel_item->count(); ++r)
-        if (app->list_panel_item->text(r) == "queens8.csp") row = r;
+    for (int r = 0; r < app->chooser->list_panel_item->count(); ++r)
+        if (app->chooser->list_panel_item->text(r) == "queens8.csp") row = r;
     ASSERT_GE(row, 0);
-    tk::testing::click_list_row(*app->list_panel_item, row);
-    tk::testing::click_list_row(*app->list_panel_item, row);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row);
+    tk::testing::click_list_row(*app->chooser->list_panel_item, row);
     ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(app->frame->title(),
               "VORIX V1.0 - queens8.csp, dir: " + std::string(VORIX_SOURCE_DIR) + "/CSPFiles");
 
     // Run at full speed until the notice.
-    app->speed_slider->set_value(100);
-    app->speed_slider->widget()->do_callback();
-    app->ControlButton[0]->widget()->do_callback();
+    app->control_bar->speed_slider->set_value(100);
+    app->control_bar->speed_slider->widget()->do_callback();
+    app->control_bar->ControlButton[0]->widget()->do_callback();
     ASSERT_TRUE(tk::testing::pump_until([] { return !notices.empty(); }, 60));
     EXPECT_EQ(notices[0], (std::vector<std::string>{"VORIX", "Problem Solved"}));
     EXPECT_EQ(app->network->network_violated(), 0);
-    EXPECT_EQ(app->PAUSED, 1);
+    EXPECT_EQ(app->control_bar->PAUSED, 1);
 
     app->file->choose("Close");
     EXPECT_EQ(app->network->loaded, 0);
-    EXPECT_FALSE(app->ControlButton[0]->is_active());
+    EXPECT_FALSE(app->control_bar->ControlButton[0]->is_active());
 
     // Quit: "No" changes nothing, "Yes" releases everything and hides every window.
     notices.clear();
@@ -142,20 +142,20 @@ TEST(Lifecycle, ApplicationsMadeAndDestroyedInTurnEachRunTheirOwnNetwork) {
         ASSERT_NE(app, nullptr);
         vorix_app::answer_notices();
         EXPECT_EQ(app->frame->title(), "VORIX V1.0");
-        EXPECT_EQ(app->energy.count, 0u);
-        EXPECT_FALSE(app->ControlButton[0]->is_active());
+        EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
+        EXPECT_FALSE(app->control_bar->ControlButton[0]->is_active());
 
         ASSERT_TRUE(vorix_app::open_through_chooser(vorix_app::fixture("stuck_energy_grows.csp")));
         for (int i = 0; i < 3; ++i)
-            app->step_network();
+            app->control_bar->step_network();
         EXPECT_EQ(app->network->cycles, 3u);
-        EXPECT_EQ(app->pitemcycle->value(), "3");
+        EXPECT_EQ(app->progress_window->pitemcycle->value(), "3");
         // A few ticks of the timer, which stops with its application.
-        app->adjust_speed(100);
-        app->run_network();
+        app->control_bar->adjust_speed(100);
+        app->control_bar->run_network();
         ASSERT_TRUE(tk::testing::pump_until([] { return app->network->cycles >= 6; }));
-        EXPECT_TRUE(tk::timer_running(app->controlbarframe));
-        const void* timer_client = app->controlbarframe;
+        EXPECT_TRUE(tk::timer_running(app->control_bar->controlbarframe));
+        const void* timer_client = app->control_bar->controlbarframe;
 
         tk::set_notice_responder({});
         vorix_app::stop();

@@ -47,8 +47,8 @@ class StatusAndHelp : public vorix_app::VorixTest {
 TEST_F(StatusAndHelp, SavedLineGoesWithTheNextProblem) {
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     app->menu_notify_proc("Save Solution...");
-    app->pitemfile->set_value(scratch + ".sol");
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(scratch + ".sol");
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(app->frame->footer_left(), "Saved " + scratch + ".sol");
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("stuck_energy_grows.csp")));
     EXPECT_EQ(app->frame->footer_left(), "");
@@ -62,8 +62,8 @@ TEST_F(StatusAndHelp, RecordWithNothingLoadedWritesTheHeaderAtOnce) {
     ASSERT_FALSE(app->network->loaded);
     app->pitemrecord->set_value(0, true);
     app->record_selected();
-    app->pitemfile->set_value(scratch + ".rep");
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(scratch + ".rep");
+    app->chooser->ok_notify_proc();
     ASSERT_TRUE(app->recording());
     EXPECT_EQ(lines_of(scratch + ".rep"),
               std::vector<std::string>{"VORIX v1.0 Report File: " + scratch + ".rep"});
@@ -74,9 +74,9 @@ TEST_F(StatusAndHelp, SavingSaysSoBeforeAndAfter) {
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     setenv("VORIX_TRACE", (scratch + ".trace").c_str(), 1);
     app->menu_notify_proc("Save Solution...");
-    app->pitemfile->set_value(scratch + ".sol");
-    app->ok_notify_proc();
-    EXPECT_FALSE(app->fileframe->visible());
+    app->chooser->pitemfile->set_value(scratch + ".sol");
+    app->chooser->ok_notify_proc();
+    EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_FALSE(app->frame->busy());
     std::vector<std::string> footers;
     for (const std::string& line : lines_of(scratch + ".trace"))
@@ -96,11 +96,14 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
         const char* key;
     };
     const Place places[] = {
-        {app->pitemcycle, app->xychartframe, "vorix:Cycle"},
-        {app->pitemenergy, app->xychartframe, "vorix:Energy"},
-        {app->pitemweights, app->xychartframe, "vorix:Weight Changes"},
-        {app->pitemconstraints, app->xychartframe, "vorix:Constraints Violated"},
-        {app->xychartcanvas, app->xychartframe, "vorix:Progress Window"},
+        {app->progress_window->pitemcycle, app->progress_window->xychartframe, "vorix:Cycle"},
+        {app->progress_window->pitemenergy, app->progress_window->xychartframe, "vorix:Energy"},
+        {app->progress_window->pitemweights, app->progress_window->xychartframe,
+         "vorix:Weight Changes"},
+        {app->progress_window->pitemconstraints, app->progress_window->xychartframe,
+         "vorix:Constraints Violated"},
+        {app->progress_window->chart->xychartcanvas, app->progress_window->xychartframe,
+         "vorix:Progress Window"},
         {app->canvas, app->frame, "vorix:Network View"},
     };
     for (const Place& place : places) {
@@ -130,21 +133,21 @@ TEST_F(StatusAndHelp, F1OverTheReadOutsAndTheViewsShowsTheirHelp) {
 TEST_F(StatusAndHelp, ProblemsAndSavedFilesKeepTheirOwnFolders) {
     const std::string problems = TEST_FIXTURES;
     ASSERT_TRUE(vorix_app::open_through_chooser(fixture("ring4_neighbours_differ.csp")));
-    ASSERT_EQ(app->chooser_paths.directory(), problems);
+    ASSERT_EQ(app->chooser->chooser_paths.directory(), problems);
     app->menu_notify_proc("Save Solution...");
-    app->pitemfile->set_value("/tmp/" + std::string(std::strrchr(scratch.c_str(), '/') + 1) +
-                              ".sol");
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(
+        "/tmp/" + std::string(std::strrchr(scratch.c_str(), '/') + 1) + ".sol");
+    app->chooser->ok_notify_proc();
     ASSERT_EQ(app->frame->footer_left(), "Saved " + scratch + ".sol");
     app->menu_notify_proc("Open...");
-    EXPECT_EQ(app->pitemdir->value(), problems);
-    app->pitemfile->set_value("stuck_energy_grows.csp"); // a name of the problems' folder
-    app->ok_notify_proc();
+    EXPECT_EQ(app->chooser->pitemdir->value(), problems);
+    app->chooser->pitemfile->set_value("stuck_energy_grows.csp"); // a name of the problems' folder
+    app->chooser->ok_notify_proc();
     EXPECT_TRUE(app->network->loaded);
     EXPECT_TRUE(vorix_app::notices.empty());
     app->menu_notify_proc("Save Solution...");
-    EXPECT_EQ(app->pitemdir->value(), "/tmp");
-    app->cancel_notify_proc();
+    EXPECT_EQ(app->chooser->pitemdir->value(), "/tmp");
+    app->chooser->cancel_notify_proc();
 }
 
 // A narrow main window keeps every control of its panel in reach: the items and the

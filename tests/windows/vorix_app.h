@@ -56,8 +56,8 @@ inline std::string fixture(const std::string& name) {
 // Opens a CSP file as the user does: File > Open..., the path typed, OK.
 inline bool open_through_chooser(const std::string& path) {
     app->menu_notify_proc("Open...");
-    app->pitemfile->set_value(path);
-    app->ok_notify_proc();
+    app->chooser->pitemfile->set_value(path);
+    app->chooser->ok_notify_proc();
     return app->network->loaded != 0;
 }
 
@@ -91,15 +91,15 @@ class VorixTest : public ::testing::Test {
         TK_SKIP_WITHOUT_DISPLAY();
         ASSERT_NE(app, nullptr);
         answer_notices();
-        app->pause_network();
+        app->control_bar->pause_network();
         if (app->network->loaded) app->menu_notify_proc("Close");
-        app->speed_slider->set_value(80);
-        app->adjust_speed(80);
+        app->control_bar->speed_slider->set_value(80);
+        app->control_bar->adjust_speed(80);
         if (app->recording()) {
             app->pitemrecord->set_value(0, false);
             app->record_selected();
         }
-        app->fileframe->hide();
+        app->chooser->fileframe->hide();
         app->pitemmodel->set_value(0);
         app->model_selected(0);
         app->frame->set_footer_left("");

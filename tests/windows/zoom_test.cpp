@@ -133,7 +133,7 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
                 << "label " << v << "," << a;
 
     for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
-        app->step_network();
+        app->control_bar->step_network();
     ASSERT_LT(node->state, 2);
     EXPECT_EQ(pixel_at(constraint_on_window(k)),
               app->view_style.colors[Colour::white]); // redrawn incrementally
@@ -248,24 +248,24 @@ class GraphZoom : public Zoom {
   protected:
     void SetUp() override {
         Zoom::SetUp();
-        app->graphframe->show();
-        tk::testing::wait_for_expose(app->graphframe);
-        tk::testing::raise(app->graphframe);
+        app->graph_window->graphframe->show();
+        tk::testing::wait_for_expose(app->graph_window->graphframe);
+        tk::testing::raise(app->graph_window->graphframe);
     }
     void TearDown() override {
-        app->graphframe->set_size(500, 500);
-        app->graphframe->hide();
+        app->graph_window->graphframe->set_size(500, 500);
+        app->graph_window->graphframe->hide();
         Zoom::TearDown();
     }
     // Whether the dot of variable i is painted where the view shows it: black in its box, but
     // for the red lines that leave its centre.
     bool dot_shown(unsigned i) {
-        const CanvasView view = app->graph_canvas_view();
+        const CanvasView view = app->graph_window->graph_canvas_view();
         const GraphCircle circle = graph_circle(view.width, view.height, 8);
         const Point dot = graph_dot(circle, i);
-        const int black =
-            vorix_app::count_pixels(app->graphcanvas, dot.x - view.left, dot.y - view.top, 10, 10,
-                                    app->view_style.graph_colors[Colour::black]);
+        const int black = vorix_app::count_pixels(app->graph_window->graphcanvas, dot.x - view.left,
+                                                  dot.y - view.top, 10, 10,
+                                                  app->view_style.graph_colors[Colour::black]);
         return black >= 30;
     }
 };
@@ -273,24 +273,25 @@ class GraphZoom : public Zoom {
 // A wide window: the circle fits its height, so the dots at the top and the bottom are seen.
 TEST_F(GraphZoom, CircleFitsAWideWindow) {
     ASSERT_TRUE(open_through_chooser(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/queens8.csp"));
-    app->graphframe->set_size(900, 360);
+    app->graph_window->graphframe->set_size(900, 360);
     tk::testing::pump(0.2);
-    app->repaint_graphcanvas();
+    app->graph_window->repaint_graphcanvas();
     for (unsigned i = 0; i < 8; ++i)
         EXPECT_TRUE(dot_shown(i)) << "variable " << i;
 }
 
 TEST_F(GraphZoom, CtrlAndTheWheelZoomTheGraph) {
     ASSERT_TRUE(open_through_chooser(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/queens8.csp"));
-    app->repaint_graphcanvas();
-    turn_wheel(app->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
-    turn_wheel(app->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
-    EXPECT_EQ(app->graph_view.zoom(), 2.0);
-    EXPECT_TRUE(app->graph_holder->bars_shown());
-    EXPECT_EQ(app->graph_canvas_view().width, 2 * app->graph_holder->area_width());
+    app->graph_window->repaint_graphcanvas();
+    turn_wheel(app->graph_window->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
+    turn_wheel(app->graph_window->graphcanvas, WHEEL_UP, 250, 250, XK_Control_L);
+    EXPECT_EQ(app->graph_window->graph_view.zoom(), 2.0);
+    EXPECT_TRUE(app->graph_window->graph_holder->bars_shown());
+    EXPECT_EQ(app->graph_window->graph_canvas_view().width,
+              2 * app->graph_window->graph_holder->area_width());
     // Variable 0 sits at 9 o'clock: scrolled to the left edge and half way down, it is seen.
-    const CanvasView view = app->graph_canvas_view();
-    app->scroll_graph_view(0, (view.height - view.visible_height) / 2);
+    const CanvasView view = app->graph_window->graph_canvas_view();
+    app->graph_window->scroll_graph_view(0, (view.height - view.visible_height) / 2);
     EXPECT_TRUE(dot_shown(0));
     EXPECT_EQ(app->main_view.zoom(), 1.0); // the network view keeps its own zoom
 }

@@ -2,6 +2,8 @@
 // the network; the two save titles write a picture or the solution (save_file.cpp); any other
 // title makes the chosen file the report file. Every path it handles
 // fits the 256-byte buffers of file_paths.h or gets the "could not open" notice.
+#include "windows/file_chooser.h"
+
 #include "windows/application.h"
 #include "windows/save_file.h"
 
@@ -67,6 +69,8 @@ bool is_directory(const char* path) {
 
 } // namespace
 
+// What a chosen file is used for in the application: a problem opened, the report file set.
+
 void VorixApp::could_not_open(const char* path, const char* reason) {
     // A long path is cut at its end, the line kept within the chooser's bound.
     const std::string text = (std::string("could not open ") + path).substr(0, PATH_BUFFER - 1);
@@ -86,12 +90,13 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     // The new problem's nodes start without lines: a ticked Connections box draws them.
     if (SHOW_CONNECTIONS) network->set_show_connections();
     start_new_run();
-    repaint_graphcanvas();
-    frame->set_title(std::string("VORIX V1.0 - ") + name + ", dir: " + chooser_paths.directory());
+    graph_window->repaint_graphcanvas();
+    frame->set_title(std::string("VORIX V1.0 - ") + name +
+                     ", dir: " + chooser->chooser_paths.directory());
     // A "Saved ..." of the problem before is no news about this one.
     frame->set_footer_left("");
-    fileframe->hide();
-    activate_buttons();
+    chooser->fileframe->hide();
+    control_bar->activate_buttons();
 }
 
 void VorixApp::switch_record_off() {
@@ -101,11 +106,11 @@ void VorixApp::switch_record_off() {
 
 void VorixApp::open_report(const char* path) {
     if (!replace_allowed(path)) {
-        fileframe->hide();
+        chooser->fileframe->hide();
         switch_record_off();
         return;
     }
-    fileframe->hide();
+    chooser->fileframe->hide();
     if (!network->open_report_file(path)) {
         could_not_open(path);
         switch_record_off();
@@ -115,16 +120,18 @@ void VorixApp::open_report(const char* path) {
     network->report.flush();
 }
 
+// The chooser itself.
+
 // A row chosen twice in a row is opened, as if OK were pressed.
-void VorixApp::list_notify_proc(const char* text, bool selected) {
+void FileChooser::list_notify_proc(const char* text, bool selected) {
     if (!selected) return;
     const bool again = pitemfile->value() == text;
     pitemfile->set_value(text);
     if (again) ok_notify_proc();
 }
 
-void VorixApp::createFileWindow() {
-    fileframe = new tk::Frame(frame, "");
+FileChooser::FileChooser(tk::Frame* owner, Host& app) : host(app) {
+    fileframe = new tk::Frame(owner, "");
     filepanel = new tk::Panel(*fileframe);
     pitemdir = new tk::TextField(*filepanel, "Directory:", 30);
     pitemdir->set_help("vorix:Directory");
@@ -165,19 +172,19 @@ void VorixApp::createFileWindow() {
     fileframe->fit();
 }
 
-void VorixApp::clear_file_panel() {
+void FileChooser::clear_file_panel() {
     pitemfile->take_caret();
     list_panel_item->select(-1);
     pitemdir->set_value(chooser_paths.directory());
     pitemfile->set_value("");
 }
 
-int VorixApp::setcwd(const char* path) {
+int FileChooser::setcwd(const char* path) {
     fileframe->set_busy(true);
     std::vector<std::string> entries;
     if (std::strlen(path) >= static_cast<size_t>(PATH_BUFFER) || !list_directory(path, entries)) {
         fileframe->set_busy(false);
-        could_not_open(path);
+        host.could_not_open(path);
         return 0;
     }
     chooser_paths.set_directory(path);
@@ -194,18 +201,18 @@ int VorixApp::setcwd(const char* path) {
     return n;
 }
 
-void VorixApp::ok_notify_proc() {
+void FileChooser::ok_notify_proc() {
     const std::string typed = pitemfile->value();
     pitemfile->set_value("");
     char name[PATH_BUFFER];
     if (!copy_path(name, typed)) {
-        could_not_open(typed.c_str());
+        host.could_not_open(typed.c_str());
         return;
     }
     bool too_long = false;
     const std::optional<std::string> normalised = chooser_paths.absolute(name, &too_long);
     if (!normalised) {
-        if (too_long) could_not_open(name);
+        if (too_long) host.could_not_open(name);
         return;
     }
     char path[PATH_BUFFER];
@@ -220,14 +227,14 @@ void VorixApp::ok_notify_proc() {
         if (is_directory(directory.c_str())) setcwd(directory.c_str());
     }
     if (fileframe->title() == open_title)
-        open_csp_file(path, name);
+        host.open_csp_file(path, name);
     else if (chooser_saves())
-        save_chosen_file(path);
+        host.save_chosen_file(path);
     else
-        open_report(path);
+        host.open_report(path);
 }
 
-void VorixApp::set_chooser_mode(const char* title) {
+void FileChooser::set_chooser_mode(const char* title) {
     fileframe->set_title(title);
     chooser_ok->set_label(ok_label_for(fileframe->title()));
     // Back to the folder of this purpose; a purpose not used yet starts where the chooser is
@@ -239,7 +246,18 @@ void VorixApp::set_chooser_mode(const char* title) {
     pitemdir->set_value(chooser_paths.directory());
 }
 
-void VorixApp::cancel_notify_proc() {
+void FileChooser::cancel_notify_proc() {
     fileframe->hide();
-    if (fileframe->title() != open_title && !chooser_saves()) switch_record_off();
+    if (fileframe->title() != open_title && !chooser_saves()) host.switch_record_off();
+}
+
+void FileChooser::show_file_chooser(const char* title) {
+    clear_file_panel();
+    set_chooser_mode(title);
+    fileframe->show();
+}
+
+bool FileChooser::chooser_saves() const {
+    const std::string title = fileframe->title();
+    return title == picture_chooser_title || title == solution_chooser_title;
 }

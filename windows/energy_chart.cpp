@@ -1,15 +1,13 @@
-// The progress window: the four read-outs of the last cycle and the energy chart, one sample
-// every 4 pixels over a red area, on a scale that widens when the energy outgrows it. The scale
-// changes with the data (append_energy, reset_chart_scale); drawing only draws.
-#include "windows/application.h"
+// The energy chart of the progress window: one sample every 4 pixels over a red area, on a
+// scale that widens when the energy outgrows it. The scale changes with the data
+// (append_energy, reset_chart_scale); drawing only draws.
+#include "windows/energy_chart.h"
 
 #include <FL/x.H>
 
-#include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "engine/vorix.h"
-#include "windows/bitmaps/iconchart.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -20,12 +18,11 @@ const std::vector<tk::Rgb> chart_palette = {
     {250, 130, 80}, {220, 220, 220}, {220, 220, 220}, {0, 0, 0},
 };
 
-// A read-out is as wide as the longest number it can show (a signed 32-bit one), so every
-// digit of any value is in view.
-constexpr int READ_OUT_CHARS = 11;
-
 // The scale a new run starts with: the energy at the top of the vertical axis.
 constexpr int START_SCALE = 45;
+
+// Samples the chart keeps: as many as its canvas shows at its first width.
+const unsigned energy_ring_size = 100;
 
 // Geometry of the chart in a paint window of height h: baseline, scale and sample positions.
 struct ChartScale {
@@ -55,15 +52,9 @@ void draw_segment(Display* display, Window window, GC gc, const Palette& xycolor
     XSetForeground(display, gc, xycolors[Colour::black]);
 }
 
-void set_field(tk::TextField* field, int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", number);
-    field->set_value(text);
-}
-
 } // namespace
 
-void VorixApp::xy_repaint_proc(Display* display, Window xwin) {
+void EnergyChart::xy_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
     ChartXY(display, xwin, xygc, "Cycle", "Energy");
     print_progress();
@@ -71,7 +62,7 @@ void VorixApp::xy_repaint_proc(Display* display, Window xwin) {
 
 // After a cycle: the newest segment, or the whole chart when the scale grew. The ring's wrap
 // clears the chart; with one sample there is no segment yet.
-void VorixApp::xy_update_proc(Display* display, Window xwin) {
+void EnergyChart::xy_update_proc(Display* display, Window xwin) {
     const unsigned n = energy.count;
     if (n == 0) {
         XClearWindow(display, xwin);
@@ -86,78 +77,26 @@ void VorixApp::xy_update_proc(Display* display, Window xwin) {
     print_progress();
 }
 
-void VorixApp::createXYChartWindow() {
+EnergyChart::EnergyChart(tk::Frame& progress_frame, ViewStyle& style,
+                         std::function<void()> show_read_outs)
+    : energy(energy_ring_size), view_style(style), print_progress(std::move(show_read_outs)) {
+    if (tk::screen_depth() < 2) xycolors.monochrome = true;
     xycms = new tk::ColorMap(chart_palette);
-    xychartframe = new tk::Frame(frame, "VORIX:Progress Window", 520, 300);
-    xychartpanel = new tk::Panel(*xychartframe);
-
-    struct ReadOut {
-        const char* label;
-        const char* help_key;
-        int chars;
-        tk::TextField** field;
-    };
-    const ReadOut read_outs[4] = {
-        {"Cycle", "vorix:Cycle", READ_OUT_CHARS, &pitemcycle},
-        {"Energy", "vorix:Energy", READ_OUT_CHARS, &pitemenergy},
-        {"Weight Changes", "vorix:Weight Changes", READ_OUT_CHARS, &pitemweights},
-        {"Constraints Violated", "vorix:Constraints Violated", READ_OUT_CHARS, &pitemconstraints},
-    };
-    // Two read-outs a row, each label followed by its field; placed here because a label
-    // is measured in the bold font it is drawn in only after it is made.
-    int x = tk::panel_margin, y = tk::panel_margin;
-    for (int i = 0; i < 4; ++i) {
-        const ReadOut& read_out = read_outs[i];
-        if (i == 2) {
-            x = tk::panel_margin;
-            y += tk::item_height + tk::panel_row_spacing;
-        }
-        tk::Message* label = new tk::Message(*xychartpanel, read_out.label);
-        label->set_text(read_out.label);
-        label->set_help(read_out.help_key);
-        label->move_to(x, y);
-        x += label->w() + tk::item_gap;
-        *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
-        (*read_out.field)->set_read_only(true);
-        (*read_out.field)->set_help(read_out.help_key);
-        (*read_out.field)->move_to(x, y);
-        x += (*read_out.field)->w() + tk::panel_spacing;
-    }
-    xychartpanel->fit_height();
-
-    xychartcanvas = new tk::Canvas(*xychartframe);
+    xychartcanvas = new tk::Canvas(progress_frame);
     xychartcanvas->set_background(xycms->color(0));
     xychartcanvas->set_help("vorix:Progress Window");
     xychartcanvas->on_repaint(
         [this](Display* display, Window window, int, int) { xy_repaint_proc(display, window); });
 
-    view_style.fonts[5] =
-        tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
+    style.fonts[5] = tk::font_or_fallback(tk::FontFamily::roman, tk::FontStyle::bold_italic, 12);
     Display* display = tk::open_display();
     xygc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
     for (int i = 0; i < 8; ++i)
         xycolors.pixels[i] = xycms->pixel(i);
-    xychartframe->set_icon(iconchart_bits);
-    clear_xy_panel();
-    xychartpanel->fit();
-    xychartframe->fit();
 }
 
-void VorixApp::clear_xy_panel() {
-    for (tk::TextField* field : {pitemcycle, pitemenergy, pitemweights, pitemconstraints})
-        field->set_value("");
-}
-
-void VorixApp::print_progress() {
-    if (!network || !network->loaded) return;
-    set_field(pitemcycle, static_cast<int>(network->cycles));
-    set_field(pitemenergy, network->network_energy());
-    set_field(pitemweights, network->weights_changed);
-    set_field(pitemconstraints, network->network_violated());
-}
-
-void VorixApp::ChartXY(Display* display, Window xwin, GC gc, const char* xlabel,
-                       const char* ylabel) {
+void EnergyChart::ChartXY(Display* display, Window xwin, GC gc, const char* xlabel,
+                          const char* ylabel) {
     const int w = xychartcanvas->paint_width(), h = xychartcanvas->paint_height();
     const ChartScale chart(h, MaxValue);
     const int b = chart.baseline;
@@ -179,12 +118,12 @@ void VorixApp::ChartXY(Display* display, Window xwin, GC gc, const char* xlabel,
                      chart.y(values[k - 1]), ChartScale::x(k), chart.y(values[k]));
 }
 
-void VorixApp::repaint_xycanvas() {
+void EnergyChart::repaint_xycanvas() {
     chart_rescaled = false;
     xychartcanvas->repaint_now();
 }
 
-void VorixApp::update_xycanvas() {
+void EnergyChart::update_xycanvas() {
     // A grown scale moves every sample: the chart is drawn whole, once there are segments.
     if (chart_rescaled && energy.count >= 2) {
         repaint_xycanvas();
@@ -194,13 +133,13 @@ void VorixApp::update_xycanvas() {
     if (window) xy_update_proc(fl_display, window);
 }
 
-void VorixApp::reset_chart_scale() {
+void EnergyChart::reset_chart_scale() {
     MaxValue = START_SCALE;
     chart_rescaled = true;
 }
 
 // A sample above the top of the scale widens the scale to it.
-void VorixApp::append_energy(int sample) {
+void EnergyChart::append_energy(int sample) {
     energy.append(sample);
     if (sample > MaxValue) {
         MaxValue = sample;

@@ -42,12 +42,6 @@ void show_as_ticked(tk::Frame* window, bool ticked) {
 
 } // namespace
 
-void VorixApp::show_file_chooser(const char* title) {
-    clear_file_panel();
-    set_chooser_mode(title);
-    fileframe->show();
-}
-
 void VorixApp::close_problem() {
     if (!network->loaded) return;
     network->clear_csp();
@@ -59,11 +53,26 @@ void VorixApp::forget_problem() {
     flatzinc.reset();
     frame->set_title("VORIX V1.0");
     frame->set_footer_left("");
-    inactivate_buttons();
-    energy.reset();
+    control_bar->inactivate_buttons();
+    progress_window->chart->energy.reset();
     repaint_canvas();
-    repaint_xycanvas();
-    repaint_graphcanvas();
+    progress_window->chart->repaint_xycanvas();
+    graph_window->repaint_graphcanvas();
+}
+
+// The network initiated for a new run: its first sample on a chart at the starting scale.
+void VorixApp::start_new_run() {
+    network->initiate();
+    progress_window->chart->reset_chart_scale();
+    progress_window->chart->energy.reset();
+    progress_window->chart->append_energy(network->network_energy());
+    repaint_canvas();
+    progress_window->chart->repaint_xycanvas();
+}
+
+// The run's notices ("Problem Solved", the memory limit) are shown over the network view.
+tk::Canvas* VorixApp::notice_owner() {
+    return canvas;
 }
 
 void VorixApp::createMainWindow() {
@@ -72,10 +81,7 @@ void VorixApp::createMainWindow() {
     panel = new tk::Panel(*frame);
 
     cms = new tk::ColorMap(main_palette);
-    if (tk::screen_depth() < 2) {
-        view_style.disable_colors();
-        xycolors.monochrome = true;
-    }
+    if (tk::screen_depth() < 2) view_style.disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
     file = new tk::MenuButton(*panel, "File",
@@ -133,9 +139,10 @@ void VorixApp::reset_show_pitem() {
 }
 
 void VorixApp::tie_show_boxes() {
-    const std::pair<tk::Frame*, int*> companions[3] = {{controlbarframe, &SHOW_CONTROL_BAR},
-                                                       {xychartframe, &SHOW_PROGRESS},
-                                                       {graphframe, &SHOW_GRAPH}};
+    const std::pair<tk::Frame*, int*> companions[3] = {
+        {control_bar->controlbarframe, &SHOW_CONTROL_BAR},
+        {progress_window->xychartframe, &SHOW_PROGRESS},
+        {graph_window->graphframe, &SHOW_GRAPH}};
     for (int box = 0; box < 3; ++box) {
         tk::Frame* window = companions[box].first;
         int* flag = companions[box].second;
@@ -150,7 +157,7 @@ void VorixApp::tie_show_boxes() {
 void VorixApp::menu_notify_proc(const char* entry) {
     const std::string chosen = entry;
     if (chosen == "Open...")
-        show_file_chooser("VORIX:Open File");
+        chooser->show_file_chooser("VORIX:Open File");
     else if (chosen == "Save Picture...")
         save_picture();
     else if (chosen == "Save Solution...")
@@ -180,13 +187,13 @@ void VorixApp::option_selected() {
         *flags[box] = on;
         switch (box) {
         case 0:
-            show_as_ticked(controlbarframe, on);
+            show_as_ticked(control_bar->controlbarframe, on);
             break;
         case 1:
-            show_as_ticked(xychartframe, on);
+            show_as_ticked(progress_window->xychartframe, on);
             break;
         case 2:
-            show_as_ticked(graphframe, on);
+            show_as_ticked(graph_window->graphframe, on);
             break;
         case 3:
             if (on)
@@ -207,7 +214,7 @@ void VorixApp::record_selected() {
     if (on == recording()) return;
     set_recording(on);
     if (on)
-        show_file_chooser("VORIX:Set Report Filename");
+        chooser->show_file_chooser("VORIX:Set Report Filename");
     else
         network->close_report_file();
     repaint_canvas();
@@ -217,7 +224,9 @@ void VorixApp::show_error_notice(const char* first_line, const char* second_line
     tk::Notice notice;
     notice.lines.push_back(first_line);
     if (second_line && *second_line) notice.lines.push_back(second_line);
-    notice.owner = fileframe && fileframe->visible() ? fileframe : frame;
+    // The chooser's own start-up may already give a notice: it is not shown yet then.
+    notice.owner =
+        chooser && chooser->fileframe && chooser->fileframe->visible() ? chooser->fileframe : frame;
     tk::notice_prompt(notice);
 }
 
