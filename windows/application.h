@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "display/png_write_job.h"
 #include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/file_paths.h"
@@ -252,8 +253,14 @@ class VorixApp {
     void save_chosen_file(const char* path); // the chooser's OK while it names one
     std::string picture_file_name() const;   // "<problem>-<view>-cycle<N>.png"
     std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
-    bool write_picture(const char* path);    // false after a notice that says why
-    bool write_solution(const char* path);   // false after a notice that says why
+    // Draws and reads back the picture, then starts its writing (picture_writing); false
+    // after a notice that says why. The footer says "Saved ..." once the file is in place.
+    bool write_picture(const char* path);
+    bool start_picture_write(const char* path, RgbImage image);
+    PngWriteJob picture_writing;               // one picture at a time
+    static void picture_write_poll(void* app); // the event loop's look at picture_writing
+    void finish_picture_write();               // waits for it: Quit leaves no picture half done
+    bool write_solution(const char* path);     // false after a notice that says why
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;

@@ -49,6 +49,7 @@ void VorixApp::save_chosen_file(const char* path) {
         saved = fileframe->title() == picture_chooser_title ? write_picture(path)
                                                             : write_solution(path);
         frame->set_busy(false);
+        if (saved && fileframe->title() == picture_chooser_title) return; // its thread says "Saved"
     }
     if (!saved) {
         frame->set_footer_left("");

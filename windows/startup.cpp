@@ -59,6 +59,7 @@ void VorixApp::set_hooks() {
 void VorixApp::release() {
     if (!network) return;
     tk::timer_stop(controlbarframe);
+    finish_picture_write();
     network->close_report_file();
     delete network;
     network = nullptr;
