@@ -60,6 +60,7 @@ class VorixApp {
     EnergyRing energy;                // energy samples of the current run, for the chart
     int MaxValue = 45;                // energy at the top of the chart's scale
     bool chart_rescaled = false;      // the scale grew since the chart was last drawn whole
+    bool chart_numbers = false;       // View > Chart Numbers: numbers along the chart's axes
     long timer_period_us = 100000;    // P: first expiry and repeat interval, microseconds
     int PAUSED = 1;                   // 1 while the timer is not meant to run the network
     int SolFound = 0;                 // 1 when the last cycle found a solution
@@ -114,6 +115,7 @@ class VorixApp {
 
     void add_view_menu();                     // after the Model choice
     void view_selected(const char* entry);    // "Zoom In", "Zoom Out", "Fit to Window"
+    void show_chart_numbers(bool on);         // "Chart Numbers": the chart drawn again
     void zoom_main_view(int steps);           // Ctrl+plus and Ctrl+minus: about the middle
     PictureMap network_picture_map() const;   // keeps a node in place through a zoom
     void main_view_changed();                 // bars, footer and a full repaint
