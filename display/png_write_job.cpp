@@ -8,15 +8,18 @@ PngWriteJob::~PngWriteJob() {
     if (busy()) collect(ignored);
 }
 
-bool PngWriteJob::start(RgbImage image, std::unique_ptr<OutputFile> file, std::string name) {
+bool PngWriteJob::start(PictureSource source, std::unique_ptr<OutputFile> file, std::string name,
+                        std::function<void()> release_source) {
     if (busy()) return false;
     finished_.store(false, std::memory_order_relaxed);
     written_ = false;
     error_.clear();
     name_ = std::move(name);
-    thread_ = std::thread([this, image = std::move(image), file = std::move(file)] {
+    release_source_ = std::move(release_source);
+    thread_ = std::thread([this, source = std::move(source), file = std::move(file)] {
+        RgbImage image;
         std::string error;
-        bool written = write_png(file->stream(), image, error);
+        bool written = source(image, error) && write_png(file->stream(), image, error);
         if (!written) {
             file->abandon();
         } else if (!file->commit()) {
@@ -36,6 +39,8 @@ bool PngWriteJob::collect(std::string& error) {
         return false;
     }
     thread_.join();
+    if (release_source_) release_source_();
+    release_source_ = nullptr;
     error = error_;
     return written_;
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A PNG file encoded and written on a thread of its own, so that the windows keep drawing
-// while a large picture is compressed. The pixels are read back before (on the event loop's
-// thread, which owns the X connection); the file is one opened beside its target and renamed
-// into place only when every byte is written, so a picture is either whole or not there.
+// A PNG file made, encoded and written on a thread of its own, so that the windows keep drawing
+// while a large picture is read back and compressed. The file is one opened beside its target
+// and renamed into place only when every byte is written, so a picture is whole or not there.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,10 +20,15 @@ class PngWriteJob {
     PngWriteJob(const PngWriteJob&) = delete;
     PngWriteJob& operator=(const PngWriteJob&) = delete;
 
-    // Encodes `image` onto `file` (open) on a new thread and commits it; false, doing
-    // nothing, while an earlier picture is still busy. One picture at a time. `name` is the
-    // file's name as the user gave it, for what is said about it.
-    bool start(RgbImage image, std::unique_ptr<OutputFile> file, std::string name);
+    // What the thread encodes: it fills the image, or gives false with the reason.
+    using PictureSource = std::function<bool(RgbImage& image, std::string& error)>;
+
+    // Makes the picture with `source` on a new thread, encodes it onto `file` (open) and
+    // commits it; false, doing nothing, while an earlier picture is still busy. One picture
+    // at a time. `name` is the file's name as the user gave it, for what is said about it;
+    // `release_source` runs on the collecting thread once the thread is done with the source.
+    bool start(PictureSource source, std::unique_ptr<OutputFile> file, std::string name,
+               std::function<void()> release_source = {});
     // Started and not yet collected.
     bool busy() const { return thread_.joinable(); }
     // The thread is done: collect() returns at once.
@@ -40,4 +45,5 @@ class PngWriteJob {
     bool written_ = false; // set by the thread before finished_
     std::string error_;    // likewise
     std::string name_;
+    std::function<void()> release_source_;
 };

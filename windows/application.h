@@ -27,6 +27,7 @@
 
 class VORIX;
 struct OpenedFlatZinc;
+struct PictureSize;
 
 namespace tk {
 class Button;
@@ -255,10 +256,10 @@ class VorixApp {
     void save_chosen_file(const char* path); // the chooser's OK while it names one
     std::string picture_file_name() const;   // "<problem>-<view>-cycle<N>.png"
     std::string solution_file_name() const;  // "<problem>-cycle<N>.sol"
-    // Draws and reads back the picture, then starts its writing (picture_writing); false
+    // Draws the picture, then starts its reading back and writing (picture_writing); false
     // after a notice that says why. The footer says "Saved ..." once the file is in place.
     bool write_picture(const char* path);
-    bool start_picture_write(const char* path, RgbImage image);
+    bool start_picture_write(const char* path, unsigned long pixmap, PictureSize size);
     PngWriteJob picture_writing;               // one picture at a time
     static void picture_write_poll(void* app); // the event loop's look at picture_writing
     void finish_picture_write();               // waits for it: Quit leaves no picture half done

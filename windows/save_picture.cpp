@@ -1,7 +1,7 @@
 // File > Save Picture...: the window "VORIX:Save Picture" that asks which view, the proposed
 // file name, and the picture itself: the view's drawing code run on an off-screen pixmap of
-// the view's size, the pixmap read back (XGetImage), then encoded as PNG and written on a
-// thread of its own while the windows go on.
+// the view's size; then, on a thread of its own while the windows go on, the pixmap read back
+// (XGetImage), encoded as PNG and written.
 #include "windows/save_picture.h"
 
 #include <FL/Fl.H>
@@ -252,20 +252,14 @@ bool VorixApp::write_picture(const char* path) {
                                                                size.height, view_style));
         break;
     }
-    RgbImage image;
-    std::string error;
-    const bool read = read_back_rgb(display, pixmap, size.width, size.height, image, error);
-    XFreePixmap(display, pixmap);
-    if (!read) {
-        show_error_notice(first_line.c_str(), error.c_str());
-        return false;
-    }
-    return start_picture_write(path, std::move(image));
+    // The drawing is complete at the server before the thread's own connection reads it.
+    XSync(display, False);
+    return start_picture_write(path, pixmap, size);
 }
 
-// The encoding and the file go to a thread of their own; the event loop looks in on it, so
-// that the windows keep drawing meanwhile. A timeout rather than a wake-up from the thread:
-// it is withdrawn when the application goes, where a queued wake-up could not be.
+// The reading back, the encoding and the file go to a thread of their own; the event loop looks
+// in on it, so that the windows keep drawing meanwhile. A timeout rather than a wake-up from the
+// thread: it is withdrawn when the application goes, where a queued wake-up could not be.
 void VorixApp::picture_write_poll(void* app) {
     VorixApp& self = *static_cast<VorixApp*>(app);
     if (!self.picture_writing.finished()) {
@@ -286,16 +280,32 @@ void VorixApp::picture_write_poll(void* app) {
                            slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
-bool VorixApp::start_picture_write(const char* path, RgbImage image) {
+// The thread reads the pixmap back through a connection of its own (the event loop's is not
+// to be shared) and encodes it; the pixmap is freed once the thread is done with it.
+bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, PictureSize size) {
+    Display* display = fl_display;
+    const auto free_pixmap = [display, pixmap] { XFreePixmap(display, pixmap); };
     auto file = std::make_unique<OutputFile>();
+    const std::string first_line = std::string("could not save ") + path;
     if (!file->open(path)) {
-        show_error_notice((std::string("could not save ") + path).c_str(),
-                          file->error_text().c_str());
+        free_pixmap();
+        show_error_notice(first_line.c_str(), file->error_text().c_str());
         return false;
     }
-    if (!picture_writing.start(std::move(image), std::move(file), path)) {
-        show_error_notice((std::string("could not save ") + path).c_str(),
-                          ("still saving " + picture_writing.name()).c_str());
+    const std::string display_name = DisplayString(display);
+    const auto read_back = [display_name, pixmap, size](RgbImage& image, std::string& error) {
+        Display* own = XOpenDisplay(display_name.c_str());
+        if (!own) {
+            error = "the X display " + display_name + " did not take a second connection";
+            return false;
+        }
+        const bool read = read_back_rgb(own, pixmap, size.width, size.height, image, error);
+        XCloseDisplay(own);
+        return read;
+    };
+    if (!picture_writing.start(read_back, std::move(file), path, free_pixmap)) {
+        free_pixmap();
+        show_error_notice(first_line.c_str(), ("still saving " + picture_writing.name()).c_str());
         return false;
     }
     Fl::add_timeout(picture_poll_seconds, picture_write_poll, this);

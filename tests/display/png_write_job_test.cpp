@@ -47,6 +47,14 @@ class PngWriteJobTest : public ::testing::Test {
     }
 };
 
+// A source that gives a copy of the image.
+PngWriteJob::PictureSource giving(const RgbImage& image) {
+    return [image](RgbImage& made, std::string&) {
+        made = image;
+        return true;
+    };
+}
+
 RgbImage gradient(int width, int height) {
     RgbImage image;
     image.width = width;
@@ -65,33 +73,47 @@ TEST_F(PngWriteJobTest, WritesTheBytesOfTheEncoderAndOnlyTheTarget) {
 
     PngWriteJob job;
     const std::string path = dir + "/picture.png";
-    ASSERT_TRUE(job.start(image, opened(path), path));
+    int released = 0;
+    ASSERT_TRUE(job.start(giving(image), opened(path), path, [&released] { ++released; }));
     EXPECT_TRUE(job.busy());
     EXPECT_EQ(job.name(), path);
     // One at a time: a second picture waits until the first is collected.
-    EXPECT_FALSE(job.start(image, opened(dir + "/second.png"), dir + "/second.png"));
+    EXPECT_FALSE(job.start(giving(image), opened(dir + "/second.png"), dir + "/second.png"));
     ASSERT_TRUE(job.collect(error)) << error;
+    EXPECT_EQ(released, 1); // once the thread is done with the source
     EXPECT_FALSE(job.busy());
     EXPECT_TRUE(job.finished());
     EXPECT_EQ(read(path), expected.str());
     EXPECT_EQ(entries(), std::vector<std::string>{"picture.png"});
 
     // Free again for the next one.
-    ASSERT_TRUE(job.start(image, opened(dir + "/second.png"), dir + "/second.png"));
+    ASSERT_TRUE(job.start(giving(image), opened(dir + "/second.png"), dir + "/second.png"));
     EXPECT_TRUE(job.collect(error)) << error;
+    EXPECT_EQ(released, 1);
     EXPECT_EQ(read(dir + "/second.png"), expected.str());
 }
 
 TEST_F(PngWriteJobTest, AFailureLeavesTheTargetAsItWas) {
     const std::string path = dir + "/kept.png";
     std::ofstream(path) << "old";
-    PngWriteJob job;
-    ASSERT_TRUE(job.start(RgbImage{}, opened(path), path));
-    std::string error;
-    EXPECT_FALSE(job.collect(error));
-    EXPECT_EQ(error, "the picture has no pixels");
-    EXPECT_EQ(read(path), "old");
-    EXPECT_EQ(entries(), std::vector<std::string>{"kept.png"});
+    const PngWriteJob::PictureSource failing = [](RgbImage&, std::string& error) {
+        error = "the picture could not be read back";
+        return false;
+    };
+    struct Case {
+        PngWriteJob::PictureSource source;
+        const char* error;
+    };
+    for (const Case& c : {Case{giving(RgbImage{}), "the picture has no pixels"},
+                          Case{failing, "the picture could not be read back"}}) {
+        PngWriteJob job;
+        ASSERT_TRUE(job.start(c.source, opened(path), path));
+        std::string error;
+        EXPECT_FALSE(job.collect(error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(read(path), "old");
+        EXPECT_EQ(entries(), std::vector<std::string>{"kept.png"});
+    }
 }
 
 // Destroyed while writing: the picture is finished first, never left half written.
@@ -100,7 +122,7 @@ TEST_F(PngWriteJobTest, DestroyedWhileWritingFinishesThePicture) {
     const std::string path = dir + "/last.png";
     {
         PngWriteJob job;
-        ASSERT_TRUE(job.start(image, opened(path), path));
+        ASSERT_TRUE(job.start(giving(image), opened(path), path));
     }
     std::ostringstream expected;
     std::string error;
