@@ -312,8 +312,8 @@ bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, Pictu
     return true;
 }
 
-// Quitting waits for a picture being written, so that it is whole; it takes the seconds of
-// its encoding at most.
+// Quitting waits for a picture being written, so that it is whole or not there at all; that
+// takes the seconds of its reading back and encoding at most.
 void VorixApp::finish_picture_write() {
     Fl::remove_timeout(picture_write_poll, this);
     std::string ignored;
