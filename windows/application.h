@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "display/png_write_job.h"
 #include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/variable_map.h"
@@ -33,6 +34,7 @@
 
 class VORIX;
 struct OpenedFlatZinc;
+struct PictureSize;
 
 namespace tk {
 class Button;
@@ -108,6 +110,7 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
 
     void add_view_menu();                     // after the Model choice
     void view_selected(const char* entry);    // "Zoom In", "Zoom Out", "Fit to Window"
+    void show_chart_numbers(bool on);         // "Chart Numbers": the chart drawn again
     void zoom_main_view(int steps);           // Ctrl+plus and Ctrl+minus: about the middle
     PictureMap network_picture_map() const;   // keeps a node in place through a zoom
     void main_view_changed();                 // bars, footer and a full repaint
@@ -196,8 +199,14 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void save_solution();       // File > Save Solution...: the chooser with a proposed name
     std::string picture_file_name() const;  // "<problem>-<view>-cycle<N>.png"
     std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
-    bool write_picture(const char* path);   // false after a notice that says why
-    bool write_solution(const char* path);  // false after a notice that says why
+    // Draws the picture, then starts its reading back and writing (picture_writing); false
+    // after a notice that says why. The footer says "Saved ..." once the file is in place.
+    bool write_picture(const char* path);
+    bool start_picture_write(const char* path, unsigned long pixmap, PictureSize size);
+    PngWriteJob picture_writing;               // one picture at a time
+    static void picture_write_poll(void* app); // the event loop's look at picture_writing
+    void finish_picture_write();               // waits for it: Quit leaves no picture half done
+    bool write_solution(const char* path);     // false after a notice that says why
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "display/chart_axes.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -111,6 +112,9 @@ void EnergyChart::ChartXY(Display* display, Window xwin, GC gc, const char* xlab
     XDrawLine(display, xwin, gc, w - 40, b, w - 45, h - 37);
     XDrawString(display, xwin, gc, w / 2, h - 20, xlabel, static_cast<int>(std::strlen(xlabel)));
     XDrawString(display, xwin, gc, 10, 20, ylabel, static_cast<int>(std::strlen(ylabel)));
+    if (chart_numbers)
+        draw_chart_numbers(display, xwin, gc, view_style.fonts[5],
+                           {w, h, MaxValue, first_cycle ? first_cycle() : 0, xlabel, energy.size});
 
     const std::vector<int>& values = energy.values;
     for (unsigned k = 1; k < energy.size && k < energy.count; ++k)

@@ -34,6 +34,11 @@ class EnergyChart {
     void reset_chart_scale();
     void append_energy(int energy);
 
+    // View > Chart Numbers: cycle numbers and energies along the axes. The cycles are counted
+    // from first_cycle(), the cycle of the ring's first sample.
+    bool chart_numbers = false;
+    std::function<unsigned long()> first_cycle;
+
     // Widgets and drawing resources; the application releases them with its other windows.
     tk::Canvas* xychartcanvas = nullptr;
     tk::ColorMap* xycms = nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/vorix.h"
 #include "toolkit/toolkit.h"
+#include "display/chart_axes.h"
 #include "windows/bitmaps/iconchart.h"
 
 namespace {
@@ -63,6 +64,10 @@ ProgressWindow::ProgressWindow(tk::Frame* owner, VORIX* const& app_network, View
     xychartpanel->fit_height();
 
     chart = std::make_unique<EnergyChart>(*xychartframe, style, [this] { print_progress(); });
+    chart->first_cycle = [this] {
+        return network ? first_cycle_shown(network->loaded, network->cycles, chart->energy.count)
+                       : 0;
+    };
     xychartframe->set_icon(iconchart_bits);
     clear_xy_panel();
     xychartpanel->fit();

@@ -44,6 +44,8 @@ void VorixApp::save_chosen_file(const char* path) {
         saved = chooser->fileframe->title() == picture_chooser_title ? write_picture(path)
                                                                      : write_solution(path);
         frame->set_busy(false);
+        if (saved && chooser->fileframe->title() == picture_chooser_title)
+            return; // its thread says "Saved"
     }
     if (!saved) {
         frame->set_footer_left("");

@@ -1,24 +1,32 @@
 // File > Save Picture...: the window "VORIX:Save Picture" that asks which view, the proposed
 // file name, and the picture itself: the view's drawing code run on an off-screen pixmap of
-// the view's size, the pixmap read back (XGetImage) and encoded as PNG.
+// the view's size; then, on a thread of its own while the windows go on, the pixmap read back
+// (XGetImage), encoded as PNG and written.
 #include "windows/save_picture.h"
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/constraint_graph.h"
 #include "display/surface.h"
 #include "engine/vorix.h"
+#include "support/output_file.h"
 #include "windows/application.h"
 #include "windows/bitmaps/iconfile.h"
 #include "windows/save_file.h"
 #include "toolkit/toolkit.h"
 
 namespace {
+
+// How often the event loop looks whether a picture's thread is done.
+constexpr double picture_poll_seconds = 0.05;
 
 // One colour channel of a TrueColor pixel scaled to 0..255.
 struct Channel {
@@ -34,9 +42,22 @@ struct Channel {
         top = m ? m : 1;
     }
     unsigned char of(unsigned long pixel) const {
-        return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+        const unsigned long value = (pixel & mask) >> shift;
+        // An 8-bit channel is already 0..255; the division is left for the others.
+        return static_cast<unsigned char>(top == 255 ? value : value * 255 / top);
     }
 };
+
+// Pixel x of a row of a 32-bit image as XGetPixel gives it (the image's byte order, the bits
+// above its depth cleared), without a call a pixel: large pictures have tens of millions.
+unsigned long word_pixel(const XImage& image, const unsigned char* row, int x) {
+    const unsigned char* p = row + 4 * x;
+    const unsigned long pixel =
+        image.byte_order == LSBFirst
+            ? p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned long>(p[3]) << 24
+            : p[3] | p[2] << 8 | p[1] << 16 | static_cast<unsigned long>(p[0]) << 24;
+    return image.depth >= 32 ? pixel : pixel & ((1ul << image.depth) - 1);
+}
 
 // Bytes a pixel of the screen's depth takes in a pixmap.
 int pixmap_bytes_per_pixel(Display* display, int depth) {
@@ -122,9 +143,13 @@ bool read_back_rgb(Display* display, Drawable drawable, int width, int height, R
             error = "the X server did not give back the picture";
             return false;
         }
+        const bool words = part->bits_per_pixel == 32 && part->format == ZPixmap;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < width; ++x, out += 3) {
-                const unsigned long pixel = XGetPixel(part, x, y);
+                const unsigned char* row =
+                    reinterpret_cast<const unsigned char*>(part->data) + y * part->bytes_per_line;
+                const unsigned long pixel =
+                    words ? word_pixel(*part, row, x) : XGetPixel(part, x, y);
                 if (true_colour) {
                     out[0] = red.of(pixel);
                     out[1] = green.of(pixel);
@@ -166,6 +191,10 @@ void VorixApp::createPictureWindow() {
 void VorixApp::save_picture() {
     if (!network || !network->loaded) {
         show_error_notice("Save Picture: no problem is loaded");
+        return;
+    }
+    if (picture_writing.busy()) { // one picture at a time
+        show_error_notice(("Save Picture: still saving " + picture_writing.name()).c_str());
         return;
     }
     pictureframe->show();
@@ -227,14 +256,70 @@ bool VorixApp::write_picture(const char* path) {
                                                      size.width, size.height, view_style));
         break;
     }
-    RgbImage image;
+    // The drawing is complete at the server before the thread's own connection reads it.
+    XSync(display, False);
+    return start_picture_write(path, pixmap, size);
+}
+
+// The reading back, the encoding and the file go to a thread of their own; the event loop looks
+// in on it, so that the windows keep drawing meanwhile. A timeout rather than a wake-up from the
+// thread: it is withdrawn when the application goes, where a queued wake-up could not be.
+void VorixApp::picture_write_poll(void* app) {
+    VorixApp& self = *static_cast<VorixApp*>(app);
+    if (!self.picture_writing.finished()) {
+        Fl::repeat_timeout(picture_poll_seconds, picture_write_poll, app);
+        return;
+    }
+    const std::string name = self.picture_writing.name();
     std::string error;
-    const bool read = read_back_rgb(display, pixmap, size.width, size.height, image, error);
-    XFreePixmap(display, pixmap);
-    if (!read) {
-        show_error_notice(first_line.c_str(), error.c_str());
+    if (self.picture_writing.collect(error)) {
+        self.frame->set_footer_left("Saved " + name);
+        return;
+    }
+    // As a file that cannot be opened: told with the reason, and the chooser back with its name.
+    self.frame->set_footer_left("");
+    self.show_error_notice(("could not save " + name).c_str(), error.c_str());
+    const std::size_t slash = name.rfind('/');
+    self.show_save_chooser(picture_chooser_title,
+                           slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+// The thread reads the pixmap back through a connection of its own (the event loop's is not
+// to be shared) and encodes it; the pixmap is freed once the thread is done with it.
+bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, PictureSize size) {
+    Display* display = fl_display;
+    const auto free_pixmap = [display, pixmap] { XFreePixmap(display, pixmap); };
+    auto file = std::make_unique<OutputFile>();
+    const std::string first_line = std::string("could not save ") + path;
+    if (!file->open(path)) {
+        free_pixmap();
+        show_error_notice(first_line.c_str(), file->error_text().c_str());
         return false;
     }
-    return write_through_temporary(
-        path, [&image](std::ostream& out, std::string& why) { return write_png(out, image, why); });
+    const std::string display_name = DisplayString(display);
+    const auto read_back = [display_name, pixmap, size](RgbImage& image, std::string& error) {
+        Display* own = XOpenDisplay(display_name.c_str());
+        if (!own) {
+            error = "the X display " + display_name + " did not take a second connection";
+            return false;
+        }
+        const bool read = read_back_rgb(own, pixmap, size.width, size.height, image, error);
+        XCloseDisplay(own);
+        return read;
+    };
+    if (!picture_writing.start(read_back, std::move(file), path, free_pixmap)) {
+        free_pixmap();
+        show_error_notice(first_line.c_str(), ("still saving " + picture_writing.name()).c_str());
+        return false;
+    }
+    Fl::add_timeout(picture_poll_seconds, picture_write_poll, this);
+    return true;
+}
+
+// Quitting waits for a picture being written, so that it is whole or not there at all; that
+// takes the seconds of its reading back and encoding at most.
+void VorixApp::finish_picture_write() {
+    Fl::remove_timeout(picture_write_poll, this);
+    std::string ignored;
+    if (picture_writing.busy()) picture_writing.collect(ignored);
 }

@@ -55,6 +55,7 @@ void VorixApp::set_hooks() {
 void VorixApp::release() {
     if (!network) return;
     tk::timer_stop(control_bar->controlbarframe);
+    finish_picture_write();
     network->close_report_file();
     delete network;
     network = nullptr;

@@ -3,6 +3,8 @@
 // mouse wheel zoom about the pointer (main_canvas.cpp hands the wheel over).
 #include "windows/application.h"
 
+#include <FL/Fl_Menu_Button.H>
+
 #include <cstdio>
 
 #include "windows/canvas_zoom.h"
@@ -22,12 +24,27 @@ std::string right_footer(const std::string& report, double zoom) {
     return report.empty() ? factor : report + "   " + factor;
 }
 
+// "Chart Numbers" is a check entry, below a line that parts it from the zoom of the network view.
+void add_chart_numbers_toggle(Fl_Menu_Button& menu) {
+    const int fit = menu.find_index("Fit to Window");
+    const int numbers = menu.find_index("Chart Numbers");
+    menu.mode(fit, menu.mode(fit) | FL_MENU_DIVIDER);
+    menu.mode(numbers, menu.mode(numbers) | FL_MENU_TOGGLE);
+}
+
+bool chart_numbers_ticked(const Fl_Menu_Button& menu) {
+    const int numbers = menu.find_index("Chart Numbers");
+    return numbers >= 0 && menu.menu()[numbers].value() != 0;
+}
+
 } // namespace
 
 void VorixApp::add_view_menu() {
-    view = new tk::MenuButton(*panel, "View", {"Zoom In", "Zoom Out", "Fit to Window"},
+    view = new tk::MenuButton(*panel, "View",
+                              {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers"},
                               [this](const std::string& entry) { view_selected(entry.c_str()); });
     view->set_help("vorix:View Menu");
+    add_chart_numbers_toggle(*view->widget());
 }
 
 void VorixApp::view_selected(const char* entry) {
@@ -39,9 +56,17 @@ void VorixApp::view_selected(const char* entry) {
         main_view.zoom_out();
     else if (chosen == "Fit to Window")
         main_view.fit();
-    else
+    else if (chosen == "Chart Numbers") {
+        show_chart_numbers(chart_numbers_ticked(*view->widget()));
+        return;
+    } else
         return;
     main_view_changed();
+}
+
+void VorixApp::show_chart_numbers(bool on) {
+    progress_window->chart->chart_numbers = on;
+    progress_window->chart->repaint_xycanvas();
 }
 
 void VorixApp::main_view_changed() {

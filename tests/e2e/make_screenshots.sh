@@ -145,7 +145,7 @@ make_zoom_picture() {
   xdotool windowraise "$main"
   for _ in $(seq 6); do
     click "$main" 561 20
-    popup_entry 0 3  # "Zoom In"
+    popup_entry 0 4  # "Zoom In", the first of four
   done
   traced "footer-right: .* | Zoom: 8x"
   sleep 0.3

@@ -1,6 +1,11 @@
 // The progress window: read-outs, segments at their coordinates, the rescale and the wrap.
 #include "vorix_app.h"
 
+#include "display/chart_axes.h"
+#include "display/png_file.h"
+#include "toolkit/menu_button.h"
+#include "windows/save_picture.h"
+
 namespace {
 
 using vorix_app::app;
@@ -13,6 +18,8 @@ class ProgressChart : public vorix_app::VorixTest {
     void SetUp() override {
         VorixTest::SetUp();
         if (IsSkipped()) return;
+        if (app->progress_window->chart->chart_numbers)
+            app->view->choose("Chart Numbers"); // the plain chart
         tk::testing::raise(app->progress_window->xychartframe);
         tk::testing::pump(0.05);
     }
@@ -135,6 +142,70 @@ TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
     app->control_bar->step_network(); // n = 2: the first segment again at the left
     EXPECT_EQ(app->progress_window->pitemcycle->value(), "101");
     EXPECT_EQ(pixel(42, baseline() - 1), app->progress_window->chart->xycolors[Colour::red]);
+}
+
+// View > Chart Numbers: off, nothing is drawn beside the axes; on, each number's tick stands
+// where the chart's scale puts its energy or cycle; off again, the plain chart pixel for pixel.
+TEST_F(ProgressChart, ChartNumbersFollowTheScaleAndGoWithoutATrace) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    while (app->network->network_energy() <= 50)
+        app->control_bar->step_network(); // a scale that grew
+    ASSERT_FALSE(app->progress_window->chart->chart_numbers);
+    const int w = app->progress_window->chart->xychartcanvas->paint_width(), b = baseline();
+    const unsigned long black = app->progress_window->chart->xycolors[Colour::black];
+    auto snapshot = [&] {
+        app->progress_window->chart->repaint_xycanvas();
+        XSync(fl_display, False);
+        RgbImage image;
+        std::string error;
+        EXPECT_TRUE(read_back_rgb(fl_display, fl_xid(app->progress_window->chart->xychartcanvas), w,
+                                  app->progress_window->chart->xychartcanvas->paint_height(), image,
+                                  error))
+            << error;
+        return image.pixels;
+    };
+    const std::vector<unsigned char> plain = snapshot();
+    EXPECT_EQ(count_pixels(app->progress_window->chart->xychartcanvas, 0, 30, 36, b - 24, black),
+              0);
+    EXPECT_EQ(
+        count_pixels(app->progress_window->chart->xychartcanvas, 41, b + 1, w / 2 - 45, 14, black),
+        0);
+
+    app->view->choose("Chart Numbers");
+    ASSERT_TRUE(app->progress_window->chart->chart_numbers);
+    app->progress_window->chart->repaint_xycanvas();
+    ChartAxesFrame frame;
+    frame.width = w;
+    frame.height = app->progress_window->chart->xychartcanvas->paint_height();
+    frame.top_energy = app->progress_window->chart->MaxValue;
+    frame.first_cycle = 0;
+    frame.axis_label = "Cycle";
+    XFontStruct* font = app->view_style.fonts[5];
+    ASSERT_NE(font, nullptr);
+    const TextWidth width = [font](const std::string& text) {
+        return XTextWidth(font, text.c_str(), static_cast<int>(text.size()));
+    };
+    const std::vector<AxisNumber> energies = energy_axis_numbers(frame, width, font->ascent);
+    ASSERT_GE(energies.size(), 3u);
+    for (const AxisNumber& number : energies) {
+        EXPECT_EQ(number.tick_y0, y(std::stoi(number.text))) << number.text;
+        EXPECT_EQ(pixel(38, number.tick_y0), black) << "energy tick " << number.text;
+    }
+    const std::vector<AxisNumber> cycles = cycle_axis_numbers(frame, width, font->ascent);
+    ASSERT_GE(cycles.size(), 3u);
+    for (const AxisNumber& number : cycles)
+        EXPECT_EQ(pixel(40 + 4 * std::stoi(number.text), b + 2), black)
+            << "cycle tick " << number.text;
+    // Numbers beside the axes, none over the curve's area.
+    EXPECT_GT(count_pixels(app->progress_window->chart->xychartcanvas, 0, 30, 36, b - 24, black),
+              20);
+    EXPECT_GT(
+        count_pixels(app->progress_window->chart->xychartcanvas, 41, b + 1, w / 2 - 45, 14, black),
+        20);
+
+    app->view->choose("Chart Numbers");
+    EXPECT_FALSE(app->progress_window->chart->chart_numbers);
+    EXPECT_TRUE(snapshot() == plain) << "the plain chart differs after the numbers went";
 }
 
 TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {

@@ -2,12 +2,19 @@
 // on screen, the size bound, and no file replaced without asking.
 #include "save_fixture.h"
 
+#include <FL/Fl.H>
+
 #include "display/png_file.h"
 #include "windows/save_picture.h"
 #include "toolkit/canvas.h"
 #include "toolkit/help.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -104,11 +111,17 @@ class SavePicture : public vorix_app::SaveTest {
         EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Save Picture File");
         return app->chooser->pitemfile->value();
     }
-    // The chooser's OK on the proposed name; the path it is saved to.
+    // The chooser's OK on the proposed name; the path it is saved to, once written.
     std::string save(PictureView view) {
         const std::string name = propose(view);
         app->chooser->ok_notify_proc();
+        wait_until_written();
         return in_dir(name);
+    }
+    // The picture's thread is done and the event loop has seen it.
+    static void wait_until_written() {
+        EXPECT_TRUE(tk::testing::pump_until([] { return !app->picture_writing.busy(); }, 60))
+            << "the picture was not written within 60 s";
     }
     void run_cycles(int n) {
         for (int i = 0; i < n && !app->control_bar->SolFound; ++i)
@@ -214,11 +227,76 @@ TEST_F(SavePicture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 
     vorix_app::notice_answer = 1; // Replace
     app->chooser->ok_notify_proc();
+    wait_until_written();
     RgbImage file;
     std::string error;
     EXPECT_TRUE(read_png(path, file, error)) << error;
     EXPECT_FALSE(app->chooser->fileframe->visible());
     EXPECT_EQ(entries(), before); // no temporary file left beside it
+}
+
+// The encoding and the file go on while the event loop handles events: the picture is written
+// into a pipe that this test reads only after the loop ran a timeout, so the writing cannot be
+// over before. The bytes are those of the view drawn and encoded in one go.
+TEST_F(SavePicture, TheWindowsGoOnWhileThePictureIsWritten) {
+    open_sample("queens8.csp");
+    run_cycles(3);
+    const PictureSize size = network_picture_size(*app);
+    const Pixmap pixmap =
+        XCreatePixmap(fl_display, RootWindow(fl_display, fl_screen),
+                      static_cast<unsigned>(size.width), static_cast<unsigned>(size.height),
+                      static_cast<unsigned>(DefaultDepth(fl_display, fl_screen)));
+    render_network_picture(*app, pixmap, size.width, size.height);
+    RgbImage drawn;
+    std::string error;
+    ASSERT_TRUE(read_back_rgb(fl_display, pixmap, size.width, size.height, drawn, error)) << error;
+    XFreePixmap(fl_display, pixmap);
+    std::ostringstream expected;
+    ASSERT_TRUE(write_png(expected, drawn, error)) << error;
+    ASSERT_GT(expected.str().size(), 4096u); // more than the pipe holds
+
+    const std::string path = in_dir("pipe.png");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    propose(PictureView::Network);
+    app->chooser->pitemfile->set_value(path);
+    app->chooser->ok_notify_proc(); // "Replace" the pipe
+    ASSERT_TRUE(app->picture_writing.busy());
+    EXPECT_EQ(app->frame->footer_left(), "Saving " + path + " ...");
+    EXPECT_FALSE(app->frame->busy());
+
+    bool handled = false;
+    Fl::add_timeout(
+        0.0, [](void* flag) { *static_cast<bool*>(flag) = true; }, &handled);
+    EXPECT_TRUE(tk::testing::pump_until([&] { return handled; }, 10))
+        << "the event loop did not run a timeout while the picture was written";
+    EXPECT_FALSE(app->picture_writing.finished()); // it waits for this test to read
+    app->menu_notify_proc("Save Picture...");      // one picture at a time
+    EXPECT_TRUE(vorix_app::notice_given({"Save Picture: still saving " + path}));
+    EXPECT_FALSE(app->pictureframe->visible());
+
+    std::string bytes;
+    auto read_what_came = [&] {
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+    };
+    const bool written = tk::testing::pump_until(
+        [&] {
+            read_what_came();
+            return !app->picture_writing.busy();
+        },
+        60);
+    read_what_came(); // the last bytes the thread left in the pipe
+    close(reader);
+    ASSERT_TRUE(written) << "the picture was not written within 60 s (" << bytes.size()
+                         << " bytes read)";
+    EXPECT_EQ(app->frame->footer_left(), "Saved " + path);
+    EXPECT_TRUE(bytes == expected.str())
+        << bytes.size() << " bytes read, " << expected.str().size() << " expected";
 }
 
 TEST_F(SavePicture, AFileThatCannotBeWrittenIsToldWithPathAndReason) {
