@@ -14,6 +14,7 @@
 #include "support/csp_problem.h"
 #include "support/file_paths.h"
 #include "windows/application.h"
+#include "windows/open_minizinc.h"
 
 bool is_flatzinc_path(const char* path) {
     const std::size_t n = std::strlen(path);
@@ -51,6 +52,7 @@ std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network
 }
 
 bool VorixApp::load_problem_file(const char* path, std::string& error) {
+    if (is_minizinc_path(path)) return open_minizinc(path, error);
     if (!is_flatzinc_path(path)) {
         if (network->read_file(path)) {
             flatzinc.reset();
@@ -65,7 +67,28 @@ bool VorixApp::load_problem_file(const char* path, std::string& error) {
     return true;
 }
 
-void VorixApp::open_from_command_line(const char* path) {
+void VorixApp::open_from_command_line(const char* path, const char* data) {
+    if (data) {
+        const std::optional<std::string> absolute = chooser_paths.absolute(data);
+        if (!absolute) {
+            could_not_open(data);
+            return;
+        }
+        command_line_data = *absolute;
+    }
+    open_named_file(path);
+    command_line_data.clear();
+}
+
+bool VorixApp::refused_to_caller(const std::string& what, const char* reason) {
+    if (!refusal_out) return false;
+    *refusal_out << "vorix: " << what << (reason && *reason ? ": " : "") << (reason ? reason : "")
+                 << std::endl;
+    model_refused = true;
+    return true;
+}
+
+void VorixApp::open_named_file(const char* path) {
     char name[PATH_BUFFER];
     if (!copy_path(name, path)) {
         could_not_open(path);

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: MIT
 // A FlatZinc model in the window: opened through the chooser and from the command line,
 // solved by the network, its solution printed as MiniZinc reads it and saved under the
-// model's own names; a model the compiler refuses told in the usual notice.
+// model's own names; a model the compiler refuses told in the usual notice. MiniZinc models
+// (.mzn with a .dzn) flattened by minizinc first, and what is said when that cannot be done.
 #include "vorix_app.h"
+
+#include "support/minizinc_flattening.h"
 
 #include "display/layout.h"
 #include "engine/variable.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -141,6 +146,120 @@ TEST_F(FlatZincWindow, ARefusedModelIsToldAndNothingLoads) {
     EXPECT_NE(notices[0][1].find("float"), std::string::npos) << notices[0][1];
     EXPECT_EQ(app->flatzinc, nullptr);
     EXPECT_TRUE(printed.str().empty());
+}
+
+// A model that needs its data, in a folder of its own; the data beside it under the model's
+// name, and under another name (which only a .dzn chosen in the chooser or the command line
+// pairs with the model).
+class MiniZincFiles {
+  public:
+    MiniZincFiles() {
+        char pattern[] = "/tmp/vorix_mzn_XXXXXX";
+        if (mkdtemp(pattern)) dir_ = pattern;
+        std::ofstream(file("differ.mzn"))
+            << "include \"alldifferent.mzn\";\nint: n;\narray[1..n] of var 1..n: q;\n"
+               "constraint alldifferent(q);\nconstraint q[1] < q[2];\nsolve satisfy;\n"
+               "output [\"q = \\(q);\\n\"];\n";
+        std::ofstream(file("differ.dzn")) << "n = 3;\n";
+        std::ofstream(file("four.dzn")) << "n = 4;\n";
+        // apart, or the data files would have two models to choose from
+        mkdir(file("apart").c_str(), 0700);
+        std::ofstream(file("apart/broken.mzn"))
+            << "var 1..3: x;\nconstraint x < y;\nsolve satisfy;\n";
+    }
+    ~MiniZincFiles() {
+        if (!dir_.empty()) [[maybe_unused]]
+            const int rc = std::system(("rm -rf " + dir_).c_str());
+    }
+    std::string file(const std::string& name) const { return dir_ + "/" + name; }
+    bool ok() const { return !dir_.empty(); }
+
+  private:
+    std::string dir_;
+};
+
+// The values of q in a printed solution, in order.
+std::vector<int> q_values(const std::string& printed) {
+    std::smatch m;
+    std::vector<int> values;
+    if (!std::regex_search(printed, m, std::regex(R"(q = array1d\(1\.\.\d+, \[([-0-9, ]*)\]\);)")))
+        return values;
+    std::istringstream items(m[1].str());
+    std::string item;
+    while (std::getline(items, item, ','))
+        values.push_back(std::stoi(item));
+    return values;
+}
+
+class MiniZincWindow : public FlatZincWindow {
+  protected:
+    void SetUp() override {
+        FlatZincWindow::SetUp();
+        if (IsSkipped()) return;
+        if (MiniZincFlattening::find_minizinc().empty()) GTEST_SKIP() << "no minizinc on the PATH";
+        // the build's solver configurations, as a user points MiniZinc at them
+        setenv("MZN_SOLVER_PATH", MZN_SOLVERS, 1);
+    }
+};
+
+TEST_F(MiniZincWindow, ModelAndDataAreFlattenedOpenedAndSolved) {
+    struct Case {
+        const char* what;
+        const char* chosen; // in the chooser, or the model on the command line
+        const char* data;   // named on the command line with the model; null: the chooser
+        std::size_t n;      // the data's size
+    };
+    const Case cases[] = {
+        {"a model with its data of the same name", "differ.mzn", nullptr, 3},
+        {"a data file with the only model of its folder", "four.dzn", nullptr, 4},
+        {"a model and data named on the command line", "differ.mzn", "four.dzn", 4},
+    };
+    MiniZincFiles files;
+    ASSERT_TRUE(files.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printed.str("");
+        notices.clear();
+        if (c.data)
+            app->open_from_command_line(files.file(c.chosen).c_str(), files.file(c.data).c_str());
+        else
+            vorix_app::open_through_chooser(files.file(c.chosen));
+        ASSERT_TRUE(app->network->loaded) << (notices.empty() ? "" : notices[0].back());
+        ASSERT_NE(app->flatzinc, nullptr);
+        EXPECT_EQ(std::string(app->network->csp_name), files.file(c.chosen));
+        ASSERT_TRUE(step_until_solved()) << "no solution within 20000 cycles";
+        const std::vector<int> q = q_values(printed.str());
+        ASSERT_EQ(q.size(), c.n) << printed.str();
+        EXPECT_LT(q[0], q[1]) << printed.str();
+        EXPECT_EQ(std::set<int>(q.begin(), q.end()).size(), c.n) << printed.str();
+        app->menu_notify_proc("Close");
+    }
+}
+
+TEST_F(MiniZincWindow, MiniZincsMessageIsInTheNotice) {
+    MiniZincFiles files;
+    ASSERT_TRUE(files.ok());
+    EXPECT_FALSE(vorix_app::open_through_chooser(files.file("apart/broken.mzn")));
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].size(), 2u);
+    EXPECT_EQ(notices[0][0], "could not open " + files.file("apart/broken.mzn"));
+    EXPECT_NE(notices[0][1].find("minizinc: "), std::string::npos) << notices[0][1];
+    EXPECT_NE(notices[0][1].find("undefined identifier"), std::string::npos) << notices[0][1];
+}
+
+// Without minizinc (a PATH that has none) the notice says what is missing.
+TEST_F(FlatZincWindow, AMiniZincModelWithoutMinizincSaysWhatIsMissing) {
+    MiniZincFiles files;
+    ASSERT_TRUE(files.ok());
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", "/nonexistent", 1);
+    const bool opened = vorix_app::open_through_chooser(files.file("differ.mzn"));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].size(), 2u);
+    EXPECT_EQ(notices[0][1],
+              "opening a MiniZinc model needs the minizinc program, which is not on the PATH");
 }
 
 } // namespace
