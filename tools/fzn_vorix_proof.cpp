@@ -48,13 +48,14 @@ class Backtracking {
     }
 
     ProofOutcome run(unsigned long long budget) {
+        budget_ = budget;
         const std::size_t n = p_.domains.size();
         std::size_t depth = 0;
         unsigned next = 0; // the value to try at `depth`
         for (;;) {
             if (depth == n) return ProofOutcome::HasSolution;
             if (next < p_.domains[depth]) {
-                if (budget-- == 0) return ProofOutcome::Undecided;
+                if (spent_ >= budget_) return ProofOutcome::Undecided;
                 if (assign(static_cast<unsigned>(depth), next)) {
                     ++depth;
                     next = 0;
@@ -83,6 +84,9 @@ class Backtracking {
     // Sets var to val and keeps it when no record is broken.
     bool assign(unsigned var, unsigned val) {
         value_[var] = val;
+        // each record looked at is one unit of the budget
+        spent_ += 1 + matrices_[var].size() + pairs_[var].size() + illegal_[var].size() +
+                  2 * (at_most_[var].size() + at_least_[var].size());
         for (std::size_t i : at_most_[var])
             if (in(most_vals_[i], val)) ++most_in_[i];
         for (std::size_t i : at_least_[var]) {
@@ -135,6 +139,7 @@ class Backtracking {
     }
 
     const CspProblem& p_;
+    unsigned long long budget_ = 0, spent_ = 0;
     std::vector<unsigned> value_; // per variable, or UNSET
     // per variable: the records it is in
     std::vector<std::vector<std::size_t>> matrices_, pairs_, illegal_, at_most_, at_least_;
@@ -146,11 +151,11 @@ class Backtracking {
 
 } // namespace
 
-ProofOutcome search_for_solution(const CspProblem& problem, unsigned long long max_assignments) {
+ProofOutcome search_for_solution(const CspProblem& problem, unsigned long long max_work) {
     // A record whose variables are all unset can already be impossible (an at-least record
     // over fewer variables than its bound): checked once, before any variable is set.
     for (const CspProblem::Cardinality& c : problem.at_least)
         if (c.vars.size() < c.bound) return ProofOutcome::NoSolution;
     Backtracking search(problem);
-    return search.run(max_assignments);
+    return search.run(max_work);
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include "support/csp_problem.h"
 
-// A complete search over a compiled problem, bounded by a number of assignments: the network
+// A complete search over a compiled problem, bounded by its work (records looked at): the network
 // finds solutions but cannot show that none is left, this can for small problems. Once the
 // solutions found so far are forbidden, "none" proves that the enumeration is complete.
 
@@ -12,4 +12,4 @@ enum class ProofOutcome {
     Undecided,   // the budget ran out first
 };
 
-ProofOutcome search_for_solution(const CspProblem& problem, unsigned long long max_assignments);
+ProofOutcome search_for_solution(const CspProblem& problem, unsigned long long max_work);

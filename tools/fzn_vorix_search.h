@@ -32,9 +32,9 @@ struct SearchSettings {
     unsigned long max_cycles = 0; // per attempt; 0: no limit but the deadline
     bool all = false;             // every distinct solution (satisfaction)
     unsigned long solutions = 1;  // satisfaction: stop after this many (when not all)
-    // Satisfaction: assignments a complete search may try on each compiled problem to prove
-    // that no (further) solution exists; 0: never tried.
-    unsigned long long proof_budget = 200000;
+    // Satisfaction: the work (records looked at) of a complete search on each compiled
+    // problem that may prove that no (further) solution exists; 0: never tried.
+    unsigned long long proof_budget = 5000000;
     CompileLimits limits;
 };
 
