@@ -67,7 +67,7 @@ std::vector<std::string> solver_folders() {
     return {bin + "/../share/minizinc/solvers", bin + "/../minizinc/solvers"};
 }
 
-// Shown while minizinc flattens the model, after a moment: the time so far and Cancel.
+// Shown while minizinc flattens the model: the time so far and Cancel.
 class FlatteningWindow {
   public:
     FlatteningWindow(const std::string& model, std::function<void()> cancel) {
@@ -150,16 +150,14 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
         error = flattening.error();
         return false;
     }
+    // Modal from the start: nothing else in the windows can start meanwhile (another open).
     frame->set_busy(true);
-    std::unique_ptr<FlatteningWindow> window;
+    auto window = std::make_unique<FlatteningWindow>(model, [&] { flattening.cancel(); });
     const auto started = std::chrono::steady_clock::now();
     while (flattening.poll() == MiniZincFlattening::State::Running) {
-        const auto waited = std::chrono::steady_clock::now() - started;
-        // A quick flattening shows no window.
-        if (!window && waited > std::chrono::milliseconds(300))
-            window = std::make_unique<FlatteningWindow>(model, [&] { flattening.cancel(); });
-        if (window)
-            window->show_seconds(std::chrono::duration_cast<std::chrono::seconds>(waited).count());
+        window->show_seconds(std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - started)
+                                 .count());
         Fl::wait(0.1);
     }
     window.reset();
@@ -170,7 +168,7 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
     }
     auto opened = std::make_shared<OpenedFlatZinc>();
     if (!open_flatzinc(*network, flattening.fzn_path().c_str(), *opened, error)) {
-        // the flattened file is gone with its folder: its messages name the model instead
+        // the flattened file is a temporary one: the messages name the model instead
         const std::string flat = flattening.fzn_path();
         for (std::size_t at = error.find(flat); at != std::string::npos; at = error.find(flat))
             error.replace(at, flat.size(), base_name(model) + " (flattened)");

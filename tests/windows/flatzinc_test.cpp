@@ -10,8 +10,11 @@
 #include "display/layout.h"
 #include "engine/variable.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <FL/Fl.H>
 
 #include <cstdlib>
 #include <fstream>
@@ -260,6 +263,49 @@ TEST_F(FlatZincWindow, AMiniZincModelWithoutMinizincSaysWhatIsMissing) {
     ASSERT_EQ(notices[0].size(), 2u);
     EXPECT_EQ(notices[0][1],
               "opening a MiniZinc model needs the minizinc program, which is not on the PATH");
+}
+
+// Cancel in the window that shows while minizinc works (a stand-in that never ends) stops it,
+// and the notice says so.
+TEST_F(FlatZincWindow, CancelStopsMinizinc) {
+    MiniZincFiles files;
+    ASSERT_TRUE(files.ok());
+    const std::string bin = files.file("apart");
+    std::ofstream(bin + "/minizinc")
+        << "#!/bin/sh\necho $$ > " << bin << "/pid\nexec /bin/sleep 600\n";
+    chmod((bin + "/minizinc").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    struct Watch {
+        std::string pid_file;
+        int ticks = 0;
+        bool pressed = false;
+    } watch{bin + "/pid"};
+    // Presses Cancel once the window is there; should it never be, ends the stand-in after 20 s.
+    static void (*tick)(void*) = [](void* data) {
+        Watch& w = *static_cast<Watch*>(data);
+        for (Fl_Window* shown = Fl::first_window(); shown && !w.pressed;
+             shown = Fl::next_window(shown))
+            if (shown->label() && std::string(shown->label()) == "VORIX:MiniZinc")
+                w.pressed = tk::testing::press_button(shown, "Cancel");
+        if (w.pressed) return;
+        if (++w.ticks < 200) {
+            Fl::repeat_timeout(0.1, tick, data);
+            return;
+        }
+        std::ifstream in(w.pid_file);
+        long pid = 0;
+        if (in >> pid && pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+    };
+    Fl::add_timeout(0.3, tick, &watch);
+    const bool opened = vorix_app::open_through_chooser(files.file("differ.mzn"));
+    Fl::remove_timeout(tick, &watch);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(watch.pressed) << "waited 20 s for the window VORIX:MiniZinc and its Cancel";
+    ASSERT_EQ(notices.size(), 1u);
+    ASSERT_EQ(notices[0].size(), 2u);
+    EXPECT_EQ(notices[0][1], "cancelled while minizinc was flattening it");
 }
 
 } // namespace
