@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,9 +127,12 @@ bool MiniZincFlattening::start(const std::string& model, const std::string& data
     }
     const int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const long max_fd = std::min(sysconf(_SC_OPEN_MAX), 65536L);
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // Only async-signal-safe calls from here to exec.
+        // Only async-signal-safe calls from here to exec. minizinc goes when vorix goes.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         setpgid(0, 0);
         if (devnull >= 0) dup2(devnull, 0);
         dup2(fds[1], 1);

@@ -70,7 +70,7 @@ std::vector<std::string> solver_folders() {
 // Shown while minizinc flattens the model: the time so far and Cancel.
 class FlatteningWindow {
   public:
-    FlatteningWindow(const std::string& model, std::function<void()> cancel) {
+    FlatteningWindow(const std::string& model, Fl_Window* owner, std::function<void()> cancel) {
         frame_ = new tk::Frame(nullptr, "VORIX:MiniZinc");
         panel_ = new tk::Panel(*frame_);
         text_ = "Flattening " + base_name(model) + " with minizinc";
@@ -82,6 +82,12 @@ class FlatteningWindow {
         panel_->fit();
         frame_->fit();
         frame_->set_modal();
+        // over the main window, or mid-screen while it is not shown yet (the command line)
+        if (owner && owner->shown())
+            frame_->position(owner->x() + (owner->w() - frame_->w()) / 2,
+                             owner->y() + (owner->h() - frame_->h()) / 2);
+        else
+            frame_->position((Fl::w() - frame_->w()) / 2, (Fl::h() - frame_->h()) / 2);
     }
     ~FlatteningWindow() {
         frame_->hide();
@@ -152,7 +158,7 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
     }
     // Modal from the start: nothing else in the windows can start meanwhile (another open).
     frame->set_busy(true);
-    auto window = std::make_unique<FlatteningWindow>(model, [&] { flattening.cancel(); });
+    auto window = std::make_unique<FlatteningWindow>(model, frame, [&] { flattening.cancel(); });
     const auto started = std::chrono::steady_clock::now();
     while (flattening.poll() == MiniZincFlattening::State::Running) {
         window->show_seconds(std::chrono::duration_cast<std::chrono::seconds>(
