@@ -269,6 +269,9 @@ class VorixApp {
     // set: MiniZinc, at the other end, learns it at once.
     std::ostream* refusal_out = nullptr;
     bool model_refused = false;
+    // ... unless presolve answered for the network (no solution, or every variable fixed):
+    // then the answer goes to solution_out and model_settled is set.
+    bool model_settled = false;
     void print_found_solution(); // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
@@ -304,6 +307,7 @@ class VorixApp {
     std::string command_line_data;          // the data file named with a model on the command line
     void open_named_file(const char* path); // the command line's file, as the chooser opens it
     bool refused_to_caller(const std::string& what, const char* reason); // see refusal_out
+    std::string settled; // settled_answer() of the model that failed to open last
     void switch_record_off();
     void open_report(const char* path);
     void list_notify_proc(const char* text, bool selected);

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     app.refusal_out = nullptr;
     // told on stderr: MiniZinc ends its run with it, no window waits for Quit
     if (app.model_refused) return 1;
+    if (app.model_settled) return 0;
     tk::run_main_loop(*app.frame);
     if (solution_to_stdout && app.solutions_printed == 0) std::cout << "=====UNKNOWN=====\n";
     std::cout << std::flush;

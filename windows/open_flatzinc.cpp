@@ -25,6 +25,7 @@ bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::s
     out = OpenedFlatZinc();
     if (!read_flatzinc(path, out.model, error)) return false;
     if (!compile(out.model.model, CompileLimits(), out.compiled, error)) return false;
+    out.compiled_whole = true;
     if (out.compiled.unsatisfiable) {
         error = "the model has no solution: " + out.compiled.unsat_reason;
         return false;
@@ -41,6 +42,16 @@ bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::s
         return false;
     }
     return true;
+}
+
+std::string settled_answer(const OpenedFlatZinc& opened) {
+    if (!opened.compiled_whole) return "";
+    if (opened.compiled.unsatisfiable) return "=====UNSATISFIABLE=====\n";
+    if (!opened.compiled.problem.domains.empty()) return "";
+    const std::vector<unsigned> no_labels;
+    return solution_text(opened.model,
+                         [&](FdVar v) { return model_value(opened.compiled, v, no_labels); }) +
+           "==========\n";
 }
 
 std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network) {
@@ -62,7 +73,11 @@ bool VorixApp::load_problem_file(const char* path, std::string& error) {
         return false;
     }
     auto opened = std::make_shared<OpenedFlatZinc>();
-    if (!open_flatzinc(*network, path, *opened, error)) return false;
+    settled = "";
+    if (!open_flatzinc(*network, path, *opened, error)) {
+        settled = settled_answer(*opened);
+        return false;
+    }
     flatzinc = opened;
     return true;
 }
@@ -82,6 +97,12 @@ void VorixApp::open_from_command_line(const char* path, const char* data) {
 
 bool VorixApp::refused_to_caller(const std::string& what, const char* reason) {
     if (!refusal_out) return false;
+    if (!settled.empty() && solution_out) {
+        // presolve answered: no refusal, MiniZinc gets the answer and the run ends
+        *solution_out << settled << std::flush;
+        model_settled = true;
+        return true;
+    }
     *refusal_out << "vorix: " << what << (reason && *reason ? ": " : "") << (reason ? reason : "")
                  << std::endl;
     model_refused = true;

@@ -173,7 +173,9 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
         return false;
     }
     auto opened = std::make_shared<OpenedFlatZinc>();
+    settled = "";
     if (!open_flatzinc(*network, flattening.fzn_path().c_str(), *opened, error)) {
+        settled = settled_answer(*opened);
         // the flattened file is a temporary one: the messages name the model instead
         const std::string flat = flattening.fzn_path();
         for (std::size_t at = error.find(flat); at != std::string::npos; at = error.find(flat))

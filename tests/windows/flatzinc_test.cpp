@@ -308,4 +308,49 @@ TEST_F(FlatZincWindow, CancelStopsMinizinc) {
     EXPECT_EQ(notices[0][1], "cancelled while minizinc was flattening it");
 }
 
+// vorix --solution-to-stdout: a model named on the command line that cannot be opened is told
+// on the refusal stream, not in a notice; one that presolve settles gets MiniZinc's answer.
+TEST_F(FlatZincWindow, OnTheCommandLineForMiniZincARefusalOrAnAnswerEndsTheRun) {
+    struct Case {
+        const char* what;
+        const char* fzn;
+        bool refused;
+        const char* printed; // the answer on the solution stream
+        const char* said;    // part of the refusal
+    };
+    const Case cases[] = {
+        {"a float variable is refused", "var 0.0..1.0: f :: output_var;\nsolve satisfy;\n", true,
+         "", "float variable 'f' is not supported"},
+        {"no solution, proved by presolve",
+         "var 1..2: x :: output_var;\nconstraint int_lt(x, 1);\nsolve satisfy;\n", false,
+         "=====UNSATISFIABLE=====\n", ""},
+        {"every variable fixed",
+         "var 1..2: x :: output_var;\nconstraint int_lt(x, 2);\nsolve satisfy;\n", false,
+         "x = 1;\n----------\n==========\n", ""},
+    };
+    MiniZincFiles files;
+    ASSERT_TRUE(files.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(files.file("case.fzn")) << c.fzn;
+        std::ostringstream said;
+        printed.str("");
+        notices.clear();
+        app->refusal_out = &said;
+        app->model_refused = app->model_settled = false;
+        app->open_from_command_line(files.file("case.fzn").c_str());
+        app->refusal_out = nullptr;
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(app->model_refused, c.refused);
+        EXPECT_EQ(app->model_settled, !c.refused);
+        EXPECT_EQ(printed.str(), c.printed);
+        EXPECT_NE(said.str().find(c.said), std::string::npos) << said.str();
+        if (c.refused) {
+            EXPECT_EQ(said.str().rfind("vorix: could not open " + files.file("case.fzn"), 0), 0u)
+                << said.str();
+        }
+    }
+    app->model_refused = app->model_settled = false;
+}
+
 } // namespace
