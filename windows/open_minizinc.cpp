@@ -56,15 +56,16 @@ std::vector<std::string> models_in(const std::string& folder) {
     return found;
 }
 
-// Where the solver configurations of this program's installation or build tree are: beside
-// the program, share/minizinc/solvers of its prefix, or minizinc/solvers of the build.
+// Where the solver configurations of this program's installation or build tree are:
+// share/minizinc/solvers of its prefix (the program lies in libexec/vorix/), or
+// minizinc/solvers of the build (the program lies in windows/).
 std::vector<std::string> solver_folders() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return {};
     self[n] = '\0';
     const std::string bin = folder_of(self);
-    return {bin + "/../share/minizinc/solvers", bin + "/../minizinc/solvers"};
+    return {bin + "/../../share/minizinc/solvers", bin + "/../minizinc/solvers"};
 }
 
 // Shown while minizinc flattens the model: the time so far and Cancel.
