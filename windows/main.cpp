@@ -3,7 +3,8 @@
 // at once (a MiniZinc model with its data file, if any); with --solution-to-stdout, each
 // solution found on a FlatZinc model is printed on standard output as MiniZinc reads it, and
 // "=====UNKNOWN=====" when none was found, while a model that cannot be opened is told on
-// stderr and ends vorix with status 1 before any window shows.
+// stderr and ends vorix with status 1 before any window shows (one that presolve settles
+// gets its answer printed, and status 0).
 #include "vorix_version.h"
 #include "windows/application.h"
 #include "toolkit/frame.h"
