@@ -100,7 +100,9 @@ RowGlyph glyph_for(const char* entry) {
     bool parent = std::strcmp(entry, "../") == 0;
     if (std::strchr(entry, '/') && !parent) return RowGlyph::Directory;
     if (parent) return RowGlyph::ParentDirectory;
-    if (std::strstr(entry, ".csp") || std::strstr(entry, ".fzn")) return RowGlyph::Csp;
+    if (std::strstr(entry, ".csp") || std::strstr(entry, ".fzn") || std::strstr(entry, ".mzn") ||
+        std::strstr(entry, ".dzn"))
+        return RowGlyph::Csp;
     return RowGlyph::File;
 }
 

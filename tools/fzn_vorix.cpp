@@ -36,7 +36,8 @@ const char* const USAGE =
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
     "with different models and seeds; -a prints every distinct solution found, -n K stops\n"
-    "after K; -s prints statistics; -f is accepted and changes nothing. --model picks the\n"
+    "after K (========== once no other is left, when a short complete search proves it);\n"
+    "-s prints statistics; -f is accepted and changes nothing. --model picks the\n"
     "learning model (default stable; with -p, the workers take the three in turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution.\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
@@ -190,7 +191,8 @@ void add(SearchStats& total, const SearchStats& s) {
 }
 
 // Messages of a worker to the parent: a kind letter, the length, the bytes.
-// 'S' a solution (objective, text), 'T' statistics, 'U' unsatisfiable, 'E' an error.
+// 'S' a solution (objective, text), 'T' statistics, 'U' unsatisfiable, 'X' every solution
+// found (all of them sent before), 'E' an error.
 bool send(int fd, char kind, const std::string& body) {
     std::string bytes(1, kind);
     const std::uint64_t size = body.size();
@@ -301,6 +303,7 @@ int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
     }
     const char* status = nullptr;
     if (end == SearchEnd::Unsatisfiable) status = "=====UNSATISFIABLE=====";
+    if (end == SearchEnd::Exhausted) status = "==========";
     if (end == SearchEnd::Limit && !search.found()) status = "=====UNKNOWN=====";
     finish(status, o.stats, search.stats(), printer.printed());
     return 0;
@@ -319,6 +322,7 @@ int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
     const SearchEnd end = search.run(deadline, &stop_signal);
     send(fd, 'T', stats_bytes(search.stats()));
     if (end == SearchEnd::Unsatisfiable) send(fd, 'U', "");
+    if (end == SearchEnd::Exhausted) send(fd, 'X', "");
     if (end == SearchEnd::Error) send(fd, 'E', search.error());
     _exit(0);
 }
@@ -357,7 +361,7 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
     }
 
     Printer printer(model, o);
-    bool unsatisfiable = false, enough = false;
+    bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
     unsigned open = o.workers;
     while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
@@ -404,6 +408,11 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
                     unsatisfiable = true;
                     enough = true;
                     break;
+                } else if (kind == 'X') {
+                    // what this worker found was printed, and nothing else is left
+                    exhausted = true;
+                    enough = true;
+                    break;
                 } else if (kind == 'E') {
                     error = body;
                     enough = true;
@@ -426,7 +435,8 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
         add(total, w.stats);
     const char* status = nullptr;
     if (unsatisfiable && !printer.printed()) status = "=====UNSATISFIABLE=====";
-    if (!printer.printed() && !unsatisfiable) status = "=====UNKNOWN=====";
+    if (exhausted) status = "==========";
+    if (!printer.printed() && !unsatisfiable && !exhausted) status = "=====UNKNOWN=====";
     finish(status, o.stats, total, printer.printed());
     return 0;
 }

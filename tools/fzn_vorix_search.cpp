@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <climits>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "engine/vorix.h"
 #include "flatzinc/fzn_output.h"
 #include "tools/experiment.h"
+#include "tools/fzn_vorix_proof.h"
 
 namespace {
 
@@ -37,6 +39,19 @@ class Raised {
     std::atomic<bool>& flag_;
 };
 
+// The network's loader writes its refusal on stderr as well as in load_error; the search
+// hands it to its caller, who says it once.
+class QuietStderr {
+  public:
+    QuietStderr() : kept_(std::cerr.rdbuf(nullptr)) {}
+    ~QuietStderr() { std::cerr.rdbuf(kept_); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    std::streambuf* kept_;
+};
+
 } // namespace
 
 SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* stop) {
@@ -54,7 +69,14 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
         if (compiled.unsatisfiable) {
             stats_.load_seconds += seconds_since(load_start);
             // after a solution this only says no other (or better) one exists
-            return found_ ? SearchEnd::Done : SearchEnd::Unsatisfiable;
+            if (!found_) return SearchEnd::Unsatisfiable;
+            return optimising ? SearchEnd::Done : SearchEnd::Exhausted;
+        }
+        if (!optimising && settings_.proof_budget &&
+            search_for_solution(compiled.problem, settings_.proof_budget) ==
+                ProofOutcome::NoSolution) {
+            stats_.load_seconds += seconds_since(load_start);
+            return found_ ? SearchEnd::Exhausted : SearchEnd::Unsatisfiable;
         }
         std::vector<unsigned> labels;
         if (!compiled.problem.domains.empty()) {
@@ -64,6 +86,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
                 std::ostringstream text;
                 write_csp(text, compiled.problem);
                 const std::string bytes = text.str();
+                QuietStderr quiet;
                 if (!network.read_csp_buffer(bytes.data(), bytes.size(), "the compiled model")) {
                     error_ = network.load_error;
                     return SearchEnd::Error;
@@ -106,7 +129,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             continue;
         }
         if (!settings_.all && found_ >= settings_.solutions) return SearchEnd::Done;
-        if (fzn_.decisions.empty()) return SearchEnd::Done; // nothing can differ
+        if (fzn_.decisions.empty()) return SearchEnd::Exhausted; // nothing can differ
         std::vector<FdValue> tuple;
         for (FdVar v : fzn_.decisions)
             tuple.push_back(value_of(v));

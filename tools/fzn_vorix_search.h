@@ -14,6 +14,8 @@
 // a solution or the limit; after a solution the model gains a constraint (the solution
 // forbidden, or the objective's bound tightened), is compiled and loaded again, and the run
 // goes on with the next seed. Restarts on the evolved-node limits take the next seed too.
+// When more solutions of a satisfaction model are wanted, a bounded complete search on each
+// compiled problem may prove that none is left (the network alone would run to the limit).
 
 struct SearchStats {
     unsigned long long cycles = 0;
@@ -30,12 +32,16 @@ struct SearchSettings {
     unsigned long max_cycles = 0; // per attempt; 0: no limit but the deadline
     bool all = false;             // every distinct solution (satisfaction)
     unsigned long solutions = 1;  // satisfaction: stop after this many (when not all)
+    // Satisfaction: the work (records looked at) of a complete search on each compiled
+    // problem that may prove that no (further) solution exists; 0: never tried.
+    unsigned long long proof_budget = 5000000;
     CompileLimits limits;
 };
 
 enum class SearchEnd {
-    Done,          // the solutions asked for were found (or no other can differ)
-    Unsatisfiable, // presolve proved that no (further) solution exists
+    Done,          // the solutions asked for were found, or no better one exists
+    Exhausted,     // satisfaction: every solution was found (none other is left, proved)
+    Unsatisfiable, // presolve or the complete search proved that no solution exists
     Limit,         // the deadline or a stop signal ended it
     Error,         // the model could not be compiled or loaded (message given)
 };

@@ -214,8 +214,17 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     // command line's --solution-to-stdout); null: not printed.
     std::ostream* solution_out = nullptr;
     unsigned long solutions_printed = 0;
-    // The file named on the command line, opened as File > Open opens it.
-    void open_from_command_line(const char* path);
+    // The file named on the command line, opened as File > Open opens it; a MiniZinc model
+    // may come with its data file.
+    void open_from_command_line(const char* path, const char* data = nullptr);
+    // While set (vorix --solution-to-stdout opening its command-line model), a model that
+    // cannot be opened is told on this stream instead of in a notice, and model_refused is
+    // set: MiniZinc, at the other end, learns it at once.
+    std::ostream* refusal_out = nullptr;
+    bool model_refused = false;
+    // ... unless presolve answered for the network (no solution, or every variable fixed):
+    // then the answer goes to solution_out and model_settled is set.
+    bool model_settled = false;
     void print_found_solution() override; // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
@@ -243,4 +252,10 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
 
     // Opening a problem (open_flatzinc.cpp)
     bool load_problem_file(const char* path, std::string& error); // a CSP file or a .fzn model
+    // A .mzn model (or .dzn data) flattened by minizinc, then opened (open_minizinc.cpp).
+    bool open_minizinc(const char* path, std::string& error);
+    std::string command_line_data;          // the data file named with a model on the command line
+    void open_named_file(const char* path); // the command line's file, as the chooser opens it
+    bool refused_to_caller(const std::string& what, const char* reason); // see refusal_out
+    std::string settled; // settled_answer() of the model that failed to open last
 };

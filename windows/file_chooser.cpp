@@ -74,6 +74,7 @@ bool is_directory(const char* path) {
 void VorixApp::could_not_open(const char* path, const char* reason) {
     // A long path is cut at its end, the line kept within the chooser's bound.
     const std::string text = (std::string("could not open ") + path).substr(0, PATH_BUFFER - 1);
+    if (refused_to_caller(text, reason)) return;
     show_error_notice(text.c_str(), reason);
 }
 

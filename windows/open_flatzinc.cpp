@@ -14,6 +14,7 @@
 #include "support/csp_problem.h"
 #include "support/file_paths.h"
 #include "windows/application.h"
+#include "windows/open_minizinc.h"
 
 bool is_flatzinc_path(const char* path) {
     const std::size_t n = std::strlen(path);
@@ -24,6 +25,7 @@ bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::s
     out = OpenedFlatZinc();
     if (!read_flatzinc(path, out.model, error)) return false;
     if (!compile(out.model.model, CompileLimits(), out.compiled, error)) return false;
+    out.compiled_whole = true;
     if (out.compiled.unsatisfiable) {
         error = "the model has no solution: " + out.compiled.unsat_reason;
         return false;
@@ -42,6 +44,16 @@ bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::s
     return true;
 }
 
+std::string settled_answer(const OpenedFlatZinc& opened) {
+    if (!opened.compiled_whole) return "";
+    if (opened.compiled.unsatisfiable) return "=====UNSATISFIABLE=====\n";
+    if (!opened.compiled.problem.domains.empty()) return "";
+    const std::vector<unsigned> no_labels;
+    return solution_text(opened.model,
+                         [&](FdVar v) { return model_value(opened.compiled, v, no_labels); }) +
+           "==========\n";
+}
+
 std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network) {
     std::vector<unsigned> labels(network.num_variables);
     for (unsigned i = 0; i < network.num_variables; ++i)
@@ -51,6 +63,7 @@ std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network
 }
 
 bool VorixApp::load_problem_file(const char* path, std::string& error) {
+    if (is_minizinc_path(path)) return open_minizinc(path, error);
     if (!is_flatzinc_path(path)) {
         if (network->read_file(path)) {
             flatzinc.reset();
@@ -60,12 +73,43 @@ bool VorixApp::load_problem_file(const char* path, std::string& error) {
         return false;
     }
     auto opened = std::make_shared<OpenedFlatZinc>();
-    if (!open_flatzinc(*network, path, *opened, error)) return false;
+    settled = "";
+    if (!open_flatzinc(*network, path, *opened, error)) {
+        settled = settled_answer(*opened);
+        return false;
+    }
     flatzinc = opened;
     return true;
 }
 
-void VorixApp::open_from_command_line(const char* path) {
+void VorixApp::open_from_command_line(const char* path, const char* data) {
+    if (data) {
+        const std::optional<std::string> absolute = chooser->chooser_paths.absolute(data);
+        if (!absolute) {
+            could_not_open(data);
+            return;
+        }
+        command_line_data = *absolute;
+    }
+    open_named_file(path);
+    command_line_data.clear();
+}
+
+bool VorixApp::refused_to_caller(const std::string& what, const char* reason) {
+    if (!refusal_out) return false;
+    if (!settled.empty() && solution_out) {
+        // presolve answered: no refusal, MiniZinc gets the answer and the run ends
+        *solution_out << settled << std::flush;
+        model_settled = true;
+        return true;
+    }
+    *refusal_out << "vorix: " << what << (reason && *reason ? ": " : "") << (reason ? reason : "")
+                 << std::endl;
+    model_refused = true;
+    return true;
+}
+
+void VorixApp::open_named_file(const char* path) {
     char name[PATH_BUFFER];
     if (!copy_path(name, path)) {
         could_not_open(path);

@@ -13,7 +13,8 @@ class VORIX;
 
 struct OpenedFlatZinc {
     FlatZincModel model;
-    Compiled compiled; // its map names the problem's variables by the model's names
+    Compiled compiled;           // its map names the problem's variables by the model's names
+    bool compiled_whole = false; // the model was read and compiled (it may still be refused)
 };
 
 // Whether the path names a FlatZinc model (it ends in ".fzn").
@@ -23,6 +24,11 @@ bool is_flatzinc_path(const char* path);
 // refused constraint by name with its figure, a model with nothing left to solve, a load
 // error). The network is left as read_csp_buffer leaves it after a failure.
 bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::string& error);
+
+// MiniZinc's whole answer for a model that presolve settles without the network (open_flatzinc
+// then refuses it): "=====UNSATISFIABLE=====" for one proved to have no solution, the solution
+// and "==========" when every variable is fixed; empty for any other model.
+std::string settled_answer(const OpenedFlatZinc& opened);
 
 // The network's current labels as the model's solution: "x = 3;" lines, then "----------".
 std::string flatzinc_solution(const OpenedFlatZinc& opened, const VORIX& network);

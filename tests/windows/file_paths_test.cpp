@@ -94,6 +94,8 @@ TEST(GlyphFor, FirstMatchingRuleWins) {
     EXPECT_EQ(glyph_for("x.csp/"), RowGlyph::Directory);
     EXPECT_EQ(glyph_for("../"), RowGlyph::ParentDirectory);
     EXPECT_EQ(glyph_for("a.csp.bak"), RowGlyph::Csp);
+    for (const char* model : {"m.fzn", "queens.mzn", "004.dzn"})
+        EXPECT_EQ(glyph_for(model), RowGlyph::Csp) << model;
     EXPECT_EQ(glyph_for("notes.txt"), RowGlyph::File);
 }
 
