@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +30,13 @@ const int manual_entry = 1, help_entries = 3;
 const int manual_button_side = 56, manual_panel_h = 72; // the manual's image buttons
 const int filename_x = 230, filename_y = 50;            // the chooser's Filename field
 const int label_area_top = 175;                         // in the canvas
+
+bool same_blobs(const std::vector<Rect>& a, const std::vector<Rect>& b) {
+    auto same = [](const Rect& p, const Rect& q) {
+        return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
 
 // An Xvfb of the laptop's size, started for this suite; DISPLAY names it meanwhile.
 class SmallScreen : public ::testing::Test {
@@ -137,9 +145,17 @@ TEST_F(SmallScreen, CtrlWheelKeepsTheLabelUnderThePointer) {
     const Rect area = x_->geometry(canvas);
     const Rect labels{0, label_area_top, area.w, area.h - label_area_top};
     ASSERT_TRUE(x_->wait_for_pixels(canvas, labels, {255, 0, 0}, 20));
-    // The label that is on nearest the middle of the label area.
-    const std::vector<Rect> before = x_->blobs(canvas, labels, {255, 0, 0});
-    ASSERT_FALSE(before.empty());
+    // The label that is on nearest the middle of the label area, once two reads of the canvas
+    // agree: a read in the middle of a redraw sees part of the labels, or none.
+    std::vector<Rect> before, again;
+    for (int tries = 0; tries < 100; ++tries) {
+        before = x_->blobs(canvas, labels, {255, 0, 0});
+        x_->settle(0.1);
+        again = x_->blobs(canvas, labels, {255, 0, 0});
+        if (!before.empty() && same_blobs(before, again)) break;
+    }
+    ASSERT_FALSE(before.empty()) << "no label that is on in the label area";
+    ASSERT_TRUE(same_blobs(before, again)) << "the label area never stayed the same for 0.1 s";
     const int mid_x = area.w / 2, mid_y = label_area_top + labels.h / 2;
     Rect chosen = before[0];
     auto distance = [&](const Rect& r) {
