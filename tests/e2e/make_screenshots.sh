@@ -5,8 +5,8 @@
 #   vorix  with random-hard.csp after 60 Steps: the network view with red nodes, the control
 #          bar and the progress chart with its curve, the windows side by side;
 #   zoom   vorix's main window alone with queens20.csp after one Step, zoomed in as far as
-#          the View menu goes (8x): the 8,740 constraint nodes that the fitted view shows only
-#          as "Too many constraints" each get a circle, and the scroll bars appear;
+#          the View menu goes (8x): the 8,740 constraint nodes that the fitted view shows as
+#          cells each get a circle, and the scroll bars appear;
 #   mkprob with its parameters filled in.
 # Needs xdotool and ImageMagick (import, convert).
 set -euo pipefail
