@@ -122,27 +122,33 @@ suite() {
 mkdir -p "$out"
 results="$out/results.tsv"
 : >"$results"
+# the same rows with the processor seconds last
+cpu_results="$out/results-cpu.tsv"
+: >"$cpu_results"
 log="$out/log.txt"
 : >"$log"
 
 now() { date +%s.%N; }
 
-# run_solver PROBLEM SOLVER OUTPUT-FILE COMMAND...: times the command under the cap and
-# prints its exit status and seconds.
+# run_solver OUTPUT-FILE COMMAND...: times the command under the cap and prints its exit
+# status, wall seconds and processor seconds (user + system of it and its children: on a
+# shared machine the wall time also measures the other work).
 run_solver() {
     local output=$1
     shift
-    local start end status=0
+    local start end status=0 cpu
     start=$(now)
-    timeout -k 5 "$((cap + 10))" "$@" >"$output" 2>"$output.err" || status=$?
+    /usr/bin/time -f "%U %S" -o "$output.time" timeout -k 5 "$((cap + 10))" "$@" \
+        >"$output" 2>"$output.err" || status=$?
     end=$(now)
-    echo "$status $(echo "$end - $start" | bc -l)"
+    cpu=$(tail -1 "$output.time" | awk 'NF == 2 { printf "%.3f", $1 + $2; exit } { print "nan" }')
+    echo "$status $(echo "$end - $start" | bc -l) $cpu"
 }
 
-# record PROBLEM SPEC SOLVER OUTPUT STATUS SECONDS N K: decides solved / unsat / timeout and
-# checks a reported solution.
+# record PROBLEM SPEC SOLVER OUTPUT STATUS SECONDS N K CPU: decides solved / unsat / timeout
+# and checks a reported solution.
 record() {
-    local problem=$1 spec=$2 solver=$3 output=$4 status=$5 seconds=$6 n=$7 k=$8
+    local problem=$1 spec=$2 solver=$3 output=$4 status=$5 seconds=$6 n=$7 k=$8 cpu=${9:-nan}
     local labels verdict outcome
     labels=$(python3 "$here/problems.py" labels "$solver" "$output" "$n" "$k")
     if [ -n "$labels" ]; then
@@ -162,6 +168,8 @@ record() {
         outcome=timeout
     fi
     printf '%s\t%s\t%s\t%.3f\t%s\n' "$problem" "$solver" "$outcome" "$seconds" "$cap" >>"$results"
+    printf '%s\t%s\t%s\t%.3f\t%s\t%s\n' "$problem" "$solver" "$outcome" "$seconds" "$cap" "$cpu" \
+        >>"$cpu_results"
     printf '%-14s %-8s %-8s %7.2fs (exit %s)\n' "$problem" "$solver" "$outcome" "$seconds" "$status" \
         | tee -a "$log" >&2
 }
@@ -195,35 +203,35 @@ suite | while read -r name how what rest; do
     if ! wants ours; then
         :
     elif [ "$race" = 1 ]; then
-        read -r status seconds < <(run_solver "$dir/ours.out" "$VORIX_BATCH" --jobs 0 \
+        read -r status seconds cpu < <(run_solver "$dir/ours.out" "$VORIX_BATCH" --jobs 0 \
             "${ours_args[@]}" "$base.csp")
     else
-        read -r status seconds < <(run_solver "$dir/ours.out" timeout "$cap" "$VORIX_BATCH" \
+        read -r status seconds cpu < <(run_solver "$dir/ours.out" timeout "$cap" "$VORIX_BATCH" \
             "${ours_args[@]}" "$base.csp")
     fi
-    wants ours && record "$name" "$spec" ours "$dir/ours.out" "$status" "$seconds" "$n" "$k"
+    wants ours && record "$name" "$spec" ours "$dir/ours.out" "$status" "$seconds" "$n" "$k" "$cpu"
     if wants ours && [ "$one_core" = 1 ] && [ "$race" = 1 ]; then
-        read -r status seconds < <(run_solver "$dir/ours1.out" "$VORIX_BATCH" --jobs 1 \
+        read -r status seconds cpu < <(run_solver "$dir/ours1.out" "$VORIX_BATCH" --jobs 1 \
             "${ours_args[@]}" "$base.csp")
-        record "$name" "$spec" ours1 "$dir/ours1.out" "$status" "$seconds" "$n" "$k"
+        record "$name" "$spec" ours1 "$dir/ours1.out" "$status" "$seconds" "$n" "$k" "$cpu"
     fi
 
     if wants gecode; then
-        read -r status seconds < <(run_solver "$dir/gecode.out" minizinc --solver gecode \
+        read -r status seconds cpu < <(run_solver "$dir/gecode.out" minizinc --solver gecode \
             --time-limit "$((cap * 1000))" "$base.mzn")
-        record "$name" "$spec" gecode "$dir/gecode.out" "$status" "$seconds" "$n" "$k"
+        record "$name" "$spec" gecode "$dir/gecode.out" "$status" "$seconds" "$n" "$k" "$cpu"
     fi
     if wants cadical; then
-        read -r status seconds < <(run_solver "$dir/cadical.out" timeout "$cap" cadical -q \
+        read -r status seconds cpu < <(run_solver "$dir/cadical.out" timeout "$cap" cadical -q \
             "$base.cnf")
-        record "$name" "$spec" cadical "$dir/cadical.out" "$status" "$seconds" "$n" "$k"
+        record "$name" "$spec" cadical "$dir/cadical.out" "$status" "$seconds" "$n" "$k" "$cpu"
     fi
     if wants minisat; then
         rm -f "$dir/minisat.out"
-        read -r status seconds < <(run_solver "$dir/minisat.log" timeout "$cap" minisat \
+        read -r status seconds cpu < <(run_solver "$dir/minisat.log" timeout "$cap" minisat \
             -verb=0 "$base.cnf" "$dir/minisat.out")
         [ -f "$dir/minisat.out" ] || : >"$dir/minisat.out"
-        record "$name" "$spec" minisat "$dir/minisat.out" "$status" "$seconds" "$n" "$k"
+        record "$name" "$spec" minisat "$dir/minisat.out" "$status" "$seconds" "$n" "$k" "$cpu"
     fi
 done
 
