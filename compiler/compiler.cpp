@@ -2,11 +2,13 @@
 #include "compiler/compiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <numeric>
 
 #include "compiler/fd_eval.h"
+#include "compiler/linear_solutions.h"
 #include "compiler/network_builder.h"
 #include "compiler/partial_sums.h"
 #include "compiler/presolve.h"
@@ -109,6 +111,8 @@ class Compiler {
     void linear(std::size_t ci);
     void binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& range,
                        const std::string& origin);
+    bool equation_by_solutions(const Terms& t, FdWide total, const std::string& origin,
+                               double best_nodes);
     void linear_reif(std::size_t ci);
     void all_different(const FdConstraint& c);
     void count(std::size_t ci);
@@ -381,15 +385,90 @@ void Compiler::linear(std::size_t ci) {
     } catch (const CompileRefusal& r) {
         refused = r.message;
     }
-    if (small(c)) {
+    NetworkBuilder::Violations v;
+    const bool enumerated = small(c);
+    if (enumerated) {
         const std::vector<int> r = roles(c);
-        const auto v =
-            b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
+        v = b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
                        [&](const FdValue* values) { return meaning_.holds(ci, values); });
-        if (!chain || b_.nodes_of(v) <= chain->nodes()) return b_.emit(c.origin, v);
     }
+    double best = chain ? chain->nodes() : static_cast<double>(WIDE_INF);
+    if (enumerated) best = std::min(best, b_.nodes_of(v));
+    if (c.rel == FdRel::Eq && equation_by_solutions(t, range.lo, c.origin, best)) return;
+    if (enumerated && (!chain || b_.nodes_of(v) <= chain->nodes())) return b_.emit(c.origin, v);
     if (!chain) throw CompileRefusal{refused};
     chain->build();
+}
+
+// An equation with few solutions, when that makes fewer nodes than `best_nodes`: a variable
+// whose value tells the solutions apart (the key) or else an auxiliary variable naming the
+// solution taken; each solution's key value forbids, by pairs, every other value of the other
+// variables. Key values in no solution are forbidden. Exact: the key fixes all the others.
+bool Compiler::equation_by_solutions(const Terms& t, FdWide total, const std::string& origin,
+                                     double best_nodes) {
+    constexpr std::size_t MOST_INPUTS = 64; // the search recurses once per input
+    if (t.inputs.size() < 2 || t.inputs.size() > MOST_INPUTS) return false;
+    double widths = 0; // the values of all inputs but one each
+    for (const SumInput& in : t.inputs)
+        widths += static_cast<double>(in.values.size() - 1);
+    // Solutions past these would make more nodes than the best already found.
+    const double most = std::min(limits_.max_tuples, std::floor(best_nodes / 2));
+    LinearSolutions sols;
+    if (!enumerate_linear_solutions(t.inputs, total, most, 4 * limits_.max_tuples, sols))
+        return false;
+    const std::size_t n = sols.count();
+    if (n == 0) throw CompileInfeasible{origin + " has no solution within the domains"};
+    // The widest input whose value differs in every solution.
+    int key = -1;
+    std::vector<char> seen;
+    for (std::size_t i = 0; i < t.inputs.size(); ++i) {
+        seen.assign(t.inputs[i].values.size(), 0);
+        bool distinct = true;
+        for (std::size_t s = 0; s < n && distinct; ++s) {
+            distinct = !seen[sols.at(s, i)];
+            seen[sols.at(s, i)] = 1;
+        }
+        if (distinct &&
+            (key < 0 || t.inputs[i].values.size() > t.inputs[std::size_t(key)].values.size()))
+            key = int(i);
+    }
+    const double solutions = static_cast<double>(n);
+    const double nodes =
+        key < 0 ? solutions * widths
+                : solutions * (widths -
+                               static_cast<double>(t.inputs[std::size_t(key)].values.size() - 1)) +
+                      (t.inputs[std::size_t(key)].values.size() > n ? 1 : 0);
+    if (nodes >= best_nodes) return false;
+    b_.check_room(origin, nodes);
+    int named = -1; // the slot whose value names the solution
+    std::vector<unsigned> label_of(n);
+    if (key >= 0) {
+        named = t.inputs[std::size_t(key)].slot;
+        seen.assign(t.inputs[std::size_t(key)].values.size(), 0);
+        for (std::size_t s = 0; s < n; ++s) {
+            seen[sols.at(s, std::size_t(key))] = 1;
+            label_of[s] = b_.label_at(named, sols.at(s, std::size_t(key)));
+        }
+        std::vector<unsigned> none;
+        for (std::size_t j = 0; j < seen.size(); ++j)
+            if (!seen[j]) none.push_back(b_.label_at(named, j));
+        if (!none.empty()) b_.forbid_values(origin, named, std::move(none));
+    } else {
+        std::vector<FdValue> numbers(n);
+        std::iota(numbers.begin(), numbers.end(), 0);
+        named = b_.add_aux(std::move(numbers), origin);
+        std::iota(label_of.begin(), label_of.end(), 0u);
+    }
+    for (std::size_t i = 0; i < t.inputs.size(); ++i) {
+        if (int(i) == key) continue;
+        const int other = t.inputs[i].slot;
+        std::vector<std::pair<unsigned, unsigned>> pairs;
+        for (std::size_t s = 0; s < n; ++s)
+            for (std::size_t j = 0; j < t.inputs[i].values.size(); ++j)
+                if (j != sols.at(s, i)) pairs.push_back({label_of[s], b_.label_at(other, j)});
+        b_.forbid_pairs(origin, named, other, pairs);
+    }
+    return true;
 }
 
 // a*x + b*y within `range`: for each value of x the values of y that break it are a prefix, a

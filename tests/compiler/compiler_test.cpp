@@ -309,6 +309,23 @@ std::vector<Case> cases() {
                        },
                        100});
     }
+    // Equations with few solutions: a key variable (here z, with a value no solution takes)
+    // forbids the others' values by pairs, or an auxiliary variable names the solution.
+    out.push_back({"LinearEquationByKey",
+                   [](FdModel& m) {
+                       m.add_var("x", range(0, 2));
+                       m.add_var("y", range(0, 2));
+                       m.add_var("z", range(0, 9));
+                       m.linear({1, 3, -1}, {0, 1, 2}, FdRel::Eq, 0, "index");
+                   },
+                   [](const Values& x) { return x[0] + 3 * x[1] == x[2]; }});
+    out.push_back({"LinearEquationBySolutionNamed",
+                   [](FdModel& m) {
+                       for (int i = 0; i < 4; ++i)
+                           m.add_var("x" + std::to_string(i), range(0, 9));
+                       m.linear({1, 1, 10, 10}, {0, 1, 2, 3}, FdRel::Eq, 11, "spread");
+                   },
+                   [](const Values& x) { return x[0] + x[1] + 10 * (x[2] + x[3]) == 11; }});
     // Elements, with a base and indices outside the array.
     out.push_back({"Element",
                    [](FdModel& m) {
