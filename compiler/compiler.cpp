@@ -104,7 +104,7 @@ class Compiler {
     void by_meaning(std::size_t ci);
     Terms linear_terms(const FdConstraint& c, bool with_inputs) const;
     Terms indicator_terms(const FdConstraint& c) const;
-    bool count_form(const FdConstraint& c, CountForm& form) const;
+    bool count_form(const FdConstraint& c, FdWide rhs, CountForm& form) const;
     bool linear_count_form(const FdConstraint& c, CountForm& form) const;
     bool emit_count(const CountForm& form, const std::string& origin);
 
@@ -225,7 +225,7 @@ Terms Compiler::indicator_terms(const FdConstraint& c) const {
     return t;
 }
 
-bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
+bool Compiler::count_form(const FdConstraint& c, FdWide rhs, CountForm& form) const {
     form = CountForm();
     form.values = c.values;
     FdWide constant = 0;
@@ -245,7 +245,7 @@ bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
         marks_.put(s, 0);
         form.slots.push_back(s);
     }
-    const SumRange r = range_of(c.rel, FdWide(c.rhs) - constant);
+    const SumRange r = range_of(c.rel, rhs - constant);
     form.lo = r.lo;
     form.hi = r.hi;
     form.has_excluded = r.has_excluded;
@@ -337,7 +337,9 @@ void Compiler::plan_universes() {
             for (FdVar v : c.vars)
                 if (!b_.fixed(slot(v))) open.push_back(slot(v));
             join(open);
-        } else if ((c.kind == FdConstraint::Kind::Count && count_form(c, form)) ||
+        } else if ((c.kind == FdConstraint::Kind::Count && count_form(c, FdWide(c.rhs), form)) ||
+                   (c.kind == FdConstraint::Kind::CountVar && b_.fixed(slot(c.target)) &&
+                    count_form(c, FdWide(b_.values(slot(c.target))[0]), form)) ||
                    (c.kind == FdConstraint::Kind::Linear && linear_count_form(c, form))) {
             join(form.slots);
         }
@@ -603,7 +605,7 @@ void Compiler::all_different(const FdConstraint& c) {
 void Compiler::count(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
     CountForm form;
-    if (count_form(c, form) && emit_count(form, c.origin)) return;
+    if (count_form(c, FdWide(c.rhs), form) && emit_count(form, c.origin)) return;
     if (small(c)) return by_meaning(ci);
     Terms t = indicator_terms(c);
     if (t.inputs.size() < 2) return by_meaning(ci);
@@ -614,6 +616,12 @@ void Compiler::count(std::size_t ci) {
 
 void Compiler::count_var(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
+    // A count fixed by presolve is a count against a number: records, not a chain of sums.
+    const int target = slot(c.target);
+    CountForm form;
+    if (b_.fixed(target) && count_form(c, FdWide(b_.values(target)[0]), form) &&
+        emit_count(form, c.origin))
+        return;
     Terms t = indicator_terms(c);
     if (small(c) || t.inputs.size() < 2) return by_meaning(ci);
     PartialSums chain(b_, std::move(t.inputs), SumRange{-WIDE_INF, WIDE_INF}, true, c.origin);

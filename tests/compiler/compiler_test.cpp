@@ -247,6 +247,14 @@ std::vector<Case> cases() {
                            m.count_var({0, 1, 2, 3}, {1}, r, 4, "count_var");
                        },
                        [r](const Values& x) { return rel(count_in(x, 0, 4, {1}), r, x[4]); }, 30});
+        out.push_back({std::string("CountVarFixedTarget") + rel_name(r),
+                       [r](FdModel& m) {
+                           for (int i = 0; i < 4; ++i)
+                               m.add_var("x" + std::to_string(i), range(0, 2));
+                           m.add_var("n", range(2, 2));
+                           m.count_var({0, 1, 2, 3}, {1}, r, 4, "count_fixed");
+                       },
+                       [r](const Values& x) { return rel(count_in(x, 0, 4, {1}), r, 2); }, 30});
         // Linear, every relation: two variables with negative coefficients (pairs or a
         // matrix), three (enumerated), five (partial sums), Booleans (a count).
         out.push_back({std::string("LinearBinary") + rel_name(r),
