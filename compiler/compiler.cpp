@@ -118,6 +118,7 @@ class Compiler {
     void count(std::size_t ci);
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
+    void element_var2d(std::size_t ci);
     void table(std::size_t ci);
     void table_support(std::size_t ci);
     void clause(std::size_t ci);
@@ -655,6 +656,46 @@ void Compiler::element_var(std::size_t ci) {
     }
 }
 
+// Each cell (row i, column j) forbids, with index = i and index2 = j, the entry's values other
+// than the result's: pairs between entry and result scoped by the two indices, no flat index.
+void Compiler::element_var2d(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    if (small(c)) return by_meaning(ci);
+    const int row = slot(c.index), column = slot(c.index2), target = slot(c.target);
+    const FdWide rows = (FdWide(c.vars.size()) + c.columns - 1) / c.columns;
+    std::vector<FdValue> rows_outside, columns_outside;
+    for (FdValue a : b_.values(row))
+        if (FdWide(a) - c.base < 0 || FdWide(a) - c.base >= rows) rows_outside.push_back(a);
+    for (FdValue a : b_.values(column))
+        if (FdWide(a) - c.base2 < 0 || FdWide(a) - c.base2 >= c.columns)
+            columns_outside.push_back(a);
+    const auto never = [](const FdValue*) { return false; };
+    b_.emit(c.origin, b_.collect(c.origin, {row}, {&rows_outside}, never));
+    b_.emit(c.origin, b_.collect(c.origin, {column}, {&columns_outside}, never));
+    for (FdValue i : b_.values(row)) {
+        const FdWide r = FdWide(i) - c.base;
+        if (r < 0 || r >= rows) continue;
+        for (FdValue j : b_.values(column)) {
+            const FdWide k = FdWide(j) - c.base2;
+            if (k < 0 || k >= c.columns) continue;
+            const std::vector<FdValue> at_row{i}, at_column{j};
+            const FdWide at = r * c.columns + k;
+            if (at >= FdWide(c.vars.size())) {
+                // A cell past the last entry of a short last row.
+                b_.emit(c.origin,
+                        b_.collect(c.origin, {row, column}, {&at_row, &at_column}, never));
+                continue;
+            }
+            const auto v =
+                b_.collect(c.origin, {row, column, slot(c.vars[std::size_t(at)]), target},
+                           {&at_row, &at_column, nullptr, nullptr}, [i, j](const FdValue* x) {
+                               return x[0] != i || x[1] != j || x[2] == x[3];
+                           });
+            b_.emit(c.origin, v);
+        }
+    }
+}
+
 // Allowed tuples: their complement within the domains as illegal records, or, when that is
 // larger, an auxiliary variable that names the tuple taken, tied to each variable by pairs.
 void Compiler::table_support(std::size_t ci) {
@@ -790,6 +831,8 @@ void Compiler::compile(std::size_t ci) {
         return count_var(ci);
     case Kind::ElementVar:
         return element_var(ci);
+    case Kind::ElementVar2d:
+        return element_var2d(ci);
     case Kind::Table:
         return table(ci);
     case Kind::Clause:
@@ -856,8 +899,10 @@ bool well_formed(const FdModel& model, std::string& error) {
     for (const FdConstraint& c : model.constraints()) {
         std::string what;
         const bool needs_target = c.kind == Kind::LinearReif || c.kind == Kind::CountVar ||
-                                  c.kind == Kind::Element || c.kind == Kind::ElementVar;
-        const bool needs_index = c.kind == Kind::Element || c.kind == Kind::ElementVar;
+                                  c.kind == Kind::Element || c.kind == Kind::ElementVar ||
+                                  c.kind == Kind::ElementVar2d;
+        const bool needs_index =
+            c.kind == Kind::Element || c.kind == Kind::ElementVar || c.kind == Kind::ElementVar2d;
         for (FdVar v : involved_vars(c))
             if (v < 0 || v >= nvars)
                 what =
@@ -868,6 +913,9 @@ bool well_formed(const FdModel& model, std::string& error) {
                    std::to_string(c.vars.size()) + " variables";
         if (needs_target != (c.target >= 0) || needs_index != (c.index >= 0))
             what = "lacks its result or index variable, or has one it does not use";
+        if ((c.kind == Kind::ElementVar2d) != (c.index2 >= 0) ||
+            (c.kind == Kind::ElementVar2d && c.columns <= 0))
+            what = "lacks its column or its row width, or has one it does not use";
         if (c.kind == Kind::Clause && c.npos > c.vars.size())
             what = "has more positive literals than literals";
         if (c.kind == Kind::Relation && !c.holds) what = "has no predicate";

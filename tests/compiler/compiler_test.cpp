@@ -317,6 +317,24 @@ std::vector<Case> cases() {
                        },
                        100});
     }
+    // A matrix at two indices: a row and a column outside, a short last row; the cells one
+    // by one (lowered limit) rather than enumerated.
+    out.push_back({"ElementVar2d",
+                   [](FdModel& m) {
+                       for (int i = 0; i < 3; ++i)
+                           m.add_var("x" + std::to_string(i), range(0, 2));
+                       m.add_var("row", range(0, 2));
+                       m.add_var("column", range(1, 3));
+                       m.add_var("y", range(0, 2));
+                       m.element_var2d(3, 4, {0, 1, 2}, 1, 2, 2, 5, "element2d");
+                   },
+                   [](const Values& x) {
+                       const FdValue row = x[3] - 1, column = x[4] - 2;
+                       if (row < 0 || column < 0 || column >= 2) return false;
+                       const FdValue at = row * 2 + column;
+                       return at < 3 && x[std::size_t(at)] == x[5];
+                   },
+                   20});
     // Equations with few solutions: a key variable (here z, with a value no solution takes)
     // forbids the others' values by pairs, or an auxiliary variable names the solution.
     out.push_back({"LinearEquationByKey",

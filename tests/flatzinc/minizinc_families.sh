@@ -39,6 +39,7 @@ while read -r family model data; do
 done <<'TABLE'
 QCP qcp-10-67-0_ext.mzn -
 carseq carseq.mzn test/car_test_0.dzn
+eq eq20.mzn -
 golfers golfers1.mzn golfers_2_2_3.dzn
 kakuro kakuro.mzn kakuro_6_6_easy.dzn
 latin-squares latin-squares-fd.mzn 03.dzn
