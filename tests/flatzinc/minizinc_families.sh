@@ -44,6 +44,8 @@ golfers golfers1.mzn golfers_2_2_3.dzn
 kakuro kakuro.mzn kakuro_6_6_easy.dzn
 latin-squares latin-squares-fd.mzn 03.dzn
 magicseq magicseq.mzn 005.dzn
+nonogram non.mzn dom_06.dzn
+pentominoes pentominoes-int.mzn 01.dzn
 quasigroup7 quasigroup7.mzn 05.dzn
 queens queens.mzn 004.dzn
 schur_numbers schur.mzn 5-3.dzn
