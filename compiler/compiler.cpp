@@ -416,9 +416,10 @@ bool Compiler::equation_by_solutions(const Terms& t, FdWide total, const std::st
         widths += static_cast<double>(in.values.size() - 1);
     // Solutions past these would make more nodes than the best already found.
     const double most = std::min(limits_.max_tuples, std::floor(best_nodes / 2));
+    // The search costs at most a few times what the route it would replace builds.
+    const double steps = std::min(4 * limits_.max_tuples, 8 * best_nodes + 4096);
     LinearSolutions sols;
-    if (!enumerate_linear_solutions(t.inputs, total, most, 4 * limits_.max_tuples, sols))
-        return false;
+    if (!enumerate_linear_solutions(t.inputs, total, most, steps, sols)) return false;
     const std::size_t n = sols.count();
     if (n == 0) throw CompileInfeasible{origin + " has no solution within the domains"};
     // The widest input whose value differs in every solution.

@@ -13,12 +13,19 @@ class SolutionSearch {
         : inputs_(inputs), total_(total), max_solutions_(max_solutions), max_steps_(max_steps),
           out_(out) {
         const std::size_t n = inputs.size();
-        // The widest input is solved for; the others are enumerated in their order.
+        // The widest input is solved for; the others are enumerated largest span first, so
+        // that the bounds of the rest prune early.
         std::size_t widest = 0;
         for (std::size_t i = 1; i < n; ++i)
             if (inputs[i].values.size() > inputs[widest].values.size()) widest = i;
-        for (std::size_t i = 0; i < n; ++i)
+        std::vector<FdWide> span(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto [lo, hi] = std::minmax_element(inputs[i].term.begin(), inputs[i].term.end());
+            span[i] = *hi - *lo;
             if (i != widest) order_.push_back(i);
+        }
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return span[a] > span[b]; });
         order_.push_back(widest);
         rest_min_.assign(n + 1, 0);
         rest_max_.assign(n + 1, 0);
@@ -27,10 +34,15 @@ class SolutionSearch {
             rest_min_[k] = rest_min_[k + 1] + *std::min_element(t.begin(), t.end());
             rest_max_[k] = rest_max_[k + 1] + *std::max_element(t.begin(), t.end());
         }
-        const SumInput& last = inputs[widest];
-        for (std::size_t j = 0; j < last.term.size(); ++j)
-            last_by_term_.push_back({last.term[j], j});
-        std::sort(last_by_term_.begin(), last_by_term_.end());
+        // Each input's values by their term: a level visits only the terms that the bounds
+        // of the rest leave (the last input's one term is found by search).
+        by_term_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const SumInput& in = inputs[order_[k]];
+            for (std::size_t j = 0; j < in.term.size(); ++j)
+                by_term_[k].push_back({in.term[j], j});
+            std::sort(by_term_[k].begin(), by_term_[k].end());
+        }
         chosen_.assign(n, 0);
         out_ = LinearSolutions();
         out_.width = n;
@@ -42,22 +54,19 @@ class SolutionSearch {
     // false when a limit is passed
     bool visit(std::size_t k, FdWide sum) {
         if (++steps_ > max_steps_) return false;
-        if (sum + rest_min_[k] > total_ || sum + rest_max_[k] < total_) return true;
-        const std::size_t n = order_.size();
-        if (k + 1 == n) {
-            const FdWide need = total_ - sum;
-            const auto it = std::lower_bound(last_by_term_.begin(), last_by_term_.end(),
-                                             std::make_pair(need, std::size_t(0)));
-            if (it == last_by_term_.end() || it->first != need) return true;
+        // The terms of input k that the rest can still complete to the total.
+        const FdWide lo = total_ - sum - rest_max_[k + 1], hi = total_ - sum - rest_min_[k + 1];
+        const std::vector<std::pair<FdWide, std::size_t>>& terms = by_term_[k];
+        auto it = std::lower_bound(terms.begin(), terms.end(), std::make_pair(lo, std::size_t(0)));
+        const bool last = k + 1 == order_.size();
+        for (; it != terms.end() && it->first <= hi; ++it) {
             chosen_[order_[k]] = static_cast<std::uint32_t>(it->second);
-            if (static_cast<double>(out_.count() + 1) > max_solutions_) return false;
-            out_.flat.insert(out_.flat.end(), chosen_.begin(), chosen_.end());
-            return true;
-        }
-        const SumInput& in = inputs_[order_[k]];
-        for (std::size_t j = 0; j < in.term.size(); ++j) {
-            chosen_[order_[k]] = static_cast<std::uint32_t>(j);
-            if (!visit(k + 1, sum + in.term[j])) return false;
+            if (last) {
+                if (static_cast<double>(out_.count() + 1) > max_solutions_) return false;
+                out_.flat.insert(out_.flat.end(), chosen_.begin(), chosen_.end());
+            } else if (!visit(k + 1, sum + it->first)) {
+                return false;
+            }
         }
         return true;
     }
@@ -68,7 +77,7 @@ class SolutionSearch {
     LinearSolutions& out_;
     std::vector<std::size_t> order_;
     std::vector<FdWide> rest_min_, rest_max_;
-    std::vector<std::pair<FdWide, std::size_t>> last_by_term_;
+    std::vector<std::vector<std::pair<FdWide, std::size_t>>> by_term_;
     std::vector<std::uint32_t> chosen_;
     double steps_ = 0;
 };
