@@ -6,6 +6,7 @@
 # usage: run.sh BUILD_DIR [CAP_SECONDS (60)] [PER_FAMILY (all)] [OUT.csv]
 #   PER_FAMILY k takes each family's first k instances (model and data in name order), for a
 #   shorter run. VORIX_SKIP_UNSAT=1: fzn-vorix is not run where Gecode proved unsatisfiability.
+#   VORIX_SKIP_FIRST=m leaves out each family's first m instances (a second sample after one).
 set -u
 build=$(cd "${1:?usage: run.sh BUILD_DIR [CAP] [PER_FAMILY] [OUT.csv]}" && pwd)
 cap=${2:-60}
@@ -36,7 +37,8 @@ list_instances() {
         for d in "${datas[@]}"; do echo "$family $m $d"; n=$((n + 1)); done
       fi
     done
-  done | awk -v k="$per_family" 'k == 0 || seen[$1]++ < k'
+  done | awk -v k="$per_family" -v from="${VORIX_SKIP_FIRST:-0}" \
+    '{ i = ++seen[$1] } i > from && (k == 0 || i <= k)'
 }
 
 # status and seconds of one run: SAT, UNSAT, UNKNOWN or ERROR
