@@ -2,11 +2,13 @@
 #include "compiler/compiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <numeric>
 
 #include "compiler/fd_eval.h"
+#include "compiler/linear_solutions.h"
 #include "compiler/network_builder.h"
 #include "compiler/partial_sums.h"
 #include "compiler/presolve.h"
@@ -102,18 +104,21 @@ class Compiler {
     void by_meaning(std::size_t ci);
     Terms linear_terms(const FdConstraint& c, bool with_inputs) const;
     Terms indicator_terms(const FdConstraint& c) const;
-    bool count_form(const FdConstraint& c, CountForm& form) const;
+    bool count_form(const FdConstraint& c, FdWide rhs, CountForm& form) const;
     bool linear_count_form(const FdConstraint& c, CountForm& form) const;
     bool emit_count(const CountForm& form, const std::string& origin);
 
     void linear(std::size_t ci);
     void binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& range,
                        const std::string& origin);
+    bool equation_by_solutions(const Terms& t, FdWide total, const std::string& origin,
+                               double best_nodes);
     void linear_reif(std::size_t ci);
     void all_different(const FdConstraint& c);
     void count(std::size_t ci);
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
+    void element_var2d(std::size_t ci);
     void table(std::size_t ci);
     void table_support(std::size_t ci);
     void clause(std::size_t ci);
@@ -221,7 +226,7 @@ Terms Compiler::indicator_terms(const FdConstraint& c) const {
     return t;
 }
 
-bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
+bool Compiler::count_form(const FdConstraint& c, FdWide rhs, CountForm& form) const {
     form = CountForm();
     form.values = c.values;
     FdWide constant = 0;
@@ -241,7 +246,7 @@ bool Compiler::count_form(const FdConstraint& c, CountForm& form) const {
         marks_.put(s, 0);
         form.slots.push_back(s);
     }
-    const SumRange r = range_of(c.rel, FdWide(c.rhs) - constant);
+    const SumRange r = range_of(c.rel, rhs - constant);
     form.lo = r.lo;
     form.hi = r.hi;
     form.has_excluded = r.has_excluded;
@@ -333,7 +338,9 @@ void Compiler::plan_universes() {
             for (FdVar v : c.vars)
                 if (!b_.fixed(slot(v))) open.push_back(slot(v));
             join(open);
-        } else if ((c.kind == FdConstraint::Kind::Count && count_form(c, form)) ||
+        } else if ((c.kind == FdConstraint::Kind::Count && count_form(c, FdWide(c.rhs), form)) ||
+                   (c.kind == FdConstraint::Kind::CountVar && b_.fixed(slot(c.target)) &&
+                    count_form(c, FdWide(b_.values(slot(c.target))[0]), form)) ||
                    (c.kind == FdConstraint::Kind::Linear && linear_count_form(c, form))) {
             join(form.slots);
         }
@@ -381,15 +388,91 @@ void Compiler::linear(std::size_t ci) {
     } catch (const CompileRefusal& r) {
         refused = r.message;
     }
-    if (small(c)) {
+    NetworkBuilder::Violations v;
+    const bool enumerated = small(c);
+    if (enumerated) {
         const std::vector<int> r = roles(c);
-        const auto v =
-            b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
+        v = b_.collect(c.origin, r, std::vector<const std::vector<FdValue>*>(r.size()),
                        [&](const FdValue* values) { return meaning_.holds(ci, values); });
-        if (!chain || b_.nodes_of(v) <= chain->nodes()) return b_.emit(c.origin, v);
     }
+    double best = chain ? chain->nodes() : static_cast<double>(WIDE_INF);
+    if (enumerated) best = std::min(best, b_.nodes_of(v));
+    if (c.rel == FdRel::Eq && equation_by_solutions(t, range.lo, c.origin, best)) return;
+    if (enumerated && (!chain || b_.nodes_of(v) <= chain->nodes())) return b_.emit(c.origin, v);
     if (!chain) throw CompileRefusal{refused};
     chain->build();
+}
+
+// An equation with few solutions, when that makes fewer nodes than `best_nodes`: a variable
+// whose value tells the solutions apart (the key) or else an auxiliary variable naming the
+// solution taken; each solution's key value forbids, by pairs, every other value of the other
+// variables. Key values in no solution are forbidden. Exact: the key fixes all the others.
+bool Compiler::equation_by_solutions(const Terms& t, FdWide total, const std::string& origin,
+                                     double best_nodes) {
+    constexpr std::size_t MOST_INPUTS = 64; // the search recurses once per input
+    if (t.inputs.size() < 2 || t.inputs.size() > MOST_INPUTS) return false;
+    double widths = 0; // the values of all inputs but one each
+    for (const SumInput& in : t.inputs)
+        widths += static_cast<double>(in.values.size() - 1);
+    // Solutions past these would make more nodes than the best already found.
+    const double most = std::min(limits_.max_tuples, std::floor(best_nodes / 2));
+    // The search costs at most a few times what the route it would replace builds.
+    const double steps = std::min(4 * limits_.max_tuples, 8 * best_nodes + 4096);
+    LinearSolutions sols;
+    if (!enumerate_linear_solutions(t.inputs, total, most, steps, sols)) return false;
+    const std::size_t n = sols.count();
+    if (n == 0) throw CompileInfeasible{origin + " has no solution within the domains"};
+    // The widest input whose value differs in every solution.
+    int key = -1;
+    std::vector<char> seen;
+    for (std::size_t i = 0; i < t.inputs.size(); ++i) {
+        seen.assign(t.inputs[i].values.size(), 0);
+        bool distinct = true;
+        for (std::size_t s = 0; s < n && distinct; ++s) {
+            distinct = !seen[sols.at(s, i)];
+            seen[sols.at(s, i)] = 1;
+        }
+        if (distinct &&
+            (key < 0 || t.inputs[i].values.size() > t.inputs[std::size_t(key)].values.size()))
+            key = int(i);
+    }
+    const double solutions = static_cast<double>(n);
+    const double nodes =
+        key < 0 ? solutions * widths
+                : solutions * (widths -
+                               static_cast<double>(t.inputs[std::size_t(key)].values.size() - 1)) +
+                      (t.inputs[std::size_t(key)].values.size() > n ? 1 : 0);
+    if (nodes >= best_nodes) return false;
+    b_.check_room(origin, nodes);
+    int named = -1; // the slot whose value names the solution
+    std::vector<unsigned> label_of(n);
+    if (key >= 0) {
+        named = t.inputs[std::size_t(key)].slot;
+        seen.assign(t.inputs[std::size_t(key)].values.size(), 0);
+        for (std::size_t s = 0; s < n; ++s) {
+            seen[sols.at(s, std::size_t(key))] = 1;
+            label_of[s] = b_.label_at(named, sols.at(s, std::size_t(key)));
+        }
+        std::vector<unsigned> none;
+        for (std::size_t j = 0; j < seen.size(); ++j)
+            if (!seen[j]) none.push_back(b_.label_at(named, j));
+        if (!none.empty()) b_.forbid_values(origin, named, std::move(none));
+    } else {
+        std::vector<FdValue> numbers(n);
+        std::iota(numbers.begin(), numbers.end(), 0);
+        named = b_.add_aux(std::move(numbers), origin);
+        std::iota(label_of.begin(), label_of.end(), 0u);
+    }
+    for (std::size_t i = 0; i < t.inputs.size(); ++i) {
+        if (int(i) == key) continue;
+        const int other = t.inputs[i].slot;
+        std::vector<std::pair<unsigned, unsigned>> pairs;
+        for (std::size_t s = 0; s < n; ++s)
+            for (std::size_t j = 0; j < t.inputs[i].values.size(); ++j)
+                if (j != sols.at(s, i)) pairs.push_back({label_of[s], b_.label_at(other, j)});
+        b_.forbid_pairs(origin, named, other, pairs);
+    }
+    return true;
 }
 
 // a*x + b*y within `range`: for each value of x the values of y that break it are a prefix, a
@@ -524,7 +607,7 @@ void Compiler::all_different(const FdConstraint& c) {
 void Compiler::count(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
     CountForm form;
-    if (count_form(c, form) && emit_count(form, c.origin)) return;
+    if (count_form(c, FdWide(c.rhs), form) && emit_count(form, c.origin)) return;
     if (small(c)) return by_meaning(ci);
     Terms t = indicator_terms(c);
     if (t.inputs.size() < 2) return by_meaning(ci);
@@ -535,6 +618,12 @@ void Compiler::count(std::size_t ci) {
 
 void Compiler::count_var(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
+    // A count fixed by presolve is a count against a number: records, not a chain of sums.
+    const int target = slot(c.target);
+    CountForm form;
+    if (b_.fixed(target) && count_form(c, FdWide(b_.values(target)[0]), form) &&
+        emit_count(form, c.origin))
+        return;
     Terms t = indicator_terms(c);
     if (small(c) || t.inputs.size() < 2) return by_meaning(ci);
     PartialSums chain(b_, std::move(t.inputs), SumRange{-WIDE_INF, WIDE_INF}, true, c.origin);
@@ -565,6 +654,46 @@ void Compiler::element_var(std::size_t ci) {
             b_.collect(c.origin, {index, slot(c.vars[i]), target}, {&at, nullptr, nullptr},
                        [position](const FdValue* x) { return x[0] != position || x[1] == x[2]; });
         b_.emit(c.origin, v);
+    }
+}
+
+// Each cell (row i, column j) forbids, with index = i and index2 = j, the entry's values other
+// than the result's: pairs between entry and result scoped by the two indices, no flat index.
+void Compiler::element_var2d(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    if (small(c)) return by_meaning(ci);
+    const int row = slot(c.index), column = slot(c.index2), target = slot(c.target);
+    const FdWide rows = (FdWide(c.vars.size()) + c.columns - 1) / c.columns;
+    std::vector<FdValue> rows_outside, columns_outside;
+    for (FdValue a : b_.values(row))
+        if (FdWide(a) - c.base < 0 || FdWide(a) - c.base >= rows) rows_outside.push_back(a);
+    for (FdValue a : b_.values(column))
+        if (FdWide(a) - c.base2 < 0 || FdWide(a) - c.base2 >= c.columns)
+            columns_outside.push_back(a);
+    const auto never = [](const FdValue*) { return false; };
+    b_.emit(c.origin, b_.collect(c.origin, {row}, {&rows_outside}, never));
+    b_.emit(c.origin, b_.collect(c.origin, {column}, {&columns_outside}, never));
+    for (FdValue i : b_.values(row)) {
+        const FdWide r = FdWide(i) - c.base;
+        if (r < 0 || r >= rows) continue;
+        for (FdValue j : b_.values(column)) {
+            const FdWide k = FdWide(j) - c.base2;
+            if (k < 0 || k >= c.columns) continue;
+            const std::vector<FdValue> at_row{i}, at_column{j};
+            const FdWide at = r * c.columns + k;
+            if (at >= FdWide(c.vars.size())) {
+                // A cell past the last entry of a short last row.
+                b_.emit(c.origin,
+                        b_.collect(c.origin, {row, column}, {&at_row, &at_column}, never));
+                continue;
+            }
+            const auto v =
+                b_.collect(c.origin, {row, column, slot(c.vars[std::size_t(at)]), target},
+                           {&at_row, &at_column, nullptr, nullptr}, [i, j](const FdValue* x) {
+                               return x[0] != i || x[1] != j || x[2] == x[3];
+                           });
+            b_.emit(c.origin, v);
+        }
     }
 }
 
@@ -703,6 +832,8 @@ void Compiler::compile(std::size_t ci) {
         return count_var(ci);
     case Kind::ElementVar:
         return element_var(ci);
+    case Kind::ElementVar2d:
+        return element_var2d(ci);
     case Kind::Table:
         return table(ci);
     case Kind::Clause:
@@ -769,8 +900,10 @@ bool well_formed(const FdModel& model, std::string& error) {
     for (const FdConstraint& c : model.constraints()) {
         std::string what;
         const bool needs_target = c.kind == Kind::LinearReif || c.kind == Kind::CountVar ||
-                                  c.kind == Kind::Element || c.kind == Kind::ElementVar;
-        const bool needs_index = c.kind == Kind::Element || c.kind == Kind::ElementVar;
+                                  c.kind == Kind::Element || c.kind == Kind::ElementVar ||
+                                  c.kind == Kind::ElementVar2d;
+        const bool needs_index =
+            c.kind == Kind::Element || c.kind == Kind::ElementVar || c.kind == Kind::ElementVar2d;
         for (FdVar v : involved_vars(c))
             if (v < 0 || v >= nvars)
                 what =
@@ -781,6 +914,9 @@ bool well_formed(const FdModel& model, std::string& error) {
                    std::to_string(c.vars.size()) + " variables";
         if (needs_target != (c.target >= 0) || needs_index != (c.index >= 0))
             what = "lacks its result or index variable, or has one it does not use";
+        if ((c.kind == Kind::ElementVar2d) != (c.index2 >= 0) ||
+            (c.kind == Kind::ElementVar2d && c.columns <= 0))
+            what = "lacks its column or its row width, or has one it does not use";
         if (c.kind == Kind::Clause && c.npos > c.vars.size())
             what = "has more positive literals than literals";
         if (c.kind == Kind::Relation && !c.holds) what = "has no predicate";

@@ -22,11 +22,15 @@
 // - Linear: one variable prunes its domain; two make forbidden pairs or a matrix, found by
 //   search per value; 0/1 variables with one coefficient make a count; three or more are
 //   enumerated as illegal tuples or summed through partial sums (auxiliary variables kept to
-//   the totals that can still reach the range), whichever makes fewer nodes.
+//   the totals that can still reach the range), whichever makes fewer nodes; an equation
+//   with few solutions may instead go by them: a variable whose value tells them apart (or
+//   an auxiliary one naming the solution) forbids by pairs the others' other values.
 // - LinearReif, CountVar: enumerated when the scope is small, else a partial sum holding the
-//   total, tied to the Boolean or the count by pairs.
+//   total, tied to the Boolean or the count by pairs; a CountVar whose count is fixed is a
+//   Count.
 // - Element: pairs between index and result. ElementVar: enumerated when small, else for each
-//   entry i the triples (index = i, vars[i] = a, result = b != a).
+//   entry i the triples (index = i, vars[i] = a, result = b != a). ElementVar2d: the same per
+//   cell, scoped by both indices (row = i, column = j, the cell's entry = a, result = b != a).
 // - Table: conflicts are illegal tuples (pairs when binary); supports are their complement,
 //   or an auxiliary variable naming the tuple taken, tied to each variable by pairs.
 // - Clause: one illegal tuple of the values that make every literal false.

@@ -7,6 +7,7 @@ std::vector<FdVar> involved_vars(const FdConstraint& c) {
     std::vector<FdVar> out = c.vars;
     if (c.target >= 0) out.push_back(c.target);
     if (c.index >= 0) out.push_back(c.index);
+    if (c.index2 >= 0) out.push_back(c.index2);
     return out;
 }
 
@@ -85,6 +86,12 @@ bool ConstraintMeaning::holds(std::size_t ci, const FdValue* values) const {
     case Kind::ElementVar: {
         const FdWide at = FdWide(values[n + 1]) - c.base;
         return at >= 0 && at < FdWide(n) && values[static_cast<std::size_t>(at)] == values[n];
+    }
+    case Kind::ElementVar2d: {
+        const FdWide row = FdWide(values[n + 1]) - c.base, col = FdWide(values[n + 2]) - c.base2;
+        if (row < 0 || col < 0 || col >= c.columns) return false;
+        const FdWide at = row * c.columns + col;
+        return at < FdWide(n) && values[static_cast<std::size_t>(at)] == values[n];
     }
     case Kind::Table: {
         const std::vector<FdValue> t(values, values + n);

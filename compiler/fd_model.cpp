@@ -105,6 +105,22 @@ void FdModel::element_var(FdVar index, std::vector<FdVar> array, FdValue base, F
     constraints_.push_back(std::move(c));
 }
 
+void FdModel::element_var2d(FdVar row, FdVar column, std::vector<FdVar> array, FdValue row_base,
+                            FdValue column_base, FdValue columns, FdVar result,
+                            std::string origin) {
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::ElementVar2d;
+    c.index = row;
+    c.index2 = column;
+    c.vars = std::move(array);
+    c.base = row_base;
+    c.base2 = column_base;
+    c.columns = columns;
+    c.target = result;
+    c.origin = std::move(origin);
+    constraints_.push_back(std::move(c));
+}
+
 void FdModel::table(std::vector<FdVar> vars, std::vector<std::vector<FdValue>> tuples, bool support,
                     std::string origin) {
     FdConstraint c;

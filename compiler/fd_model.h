@@ -33,6 +33,8 @@ struct FdConstraint {
         CountVar,     // |{i : vars[i] in values}| rel var `target`
         Element,      // target = table[index - base] (constant array)
         ElementVar,   // target = vars[index - base] (variable array in `vars`, index in `index`)
+        ElementVar2d, // target = vars[(index - base) * columns + index2 - base2], row by row,
+                      // with index2 - base2 within 0..columns-1
         Table,        // tuples over vars: allowed (support) or forbidden (!support)
         Clause,       // OR of vars[i] (Booleans) for i < npos, OR NOT vars[i] for the rest
         Relation,     // any relation over a small scope, given as a predicate on values
@@ -49,6 +51,9 @@ struct FdConstraint {
     FdVar target = -1;                         // LinearReif's b, CountVar's count, Element's result
     FdVar index = -1;                          // Element, ElementVar
     FdValue base = 1;                          // Element, ElementVar: the index of the first entry
+    FdVar index2 = -1;                         // ElementVar2d: the column
+    FdValue base2 = 1;                         // ElementVar2d: the first column's index
+    FdValue columns = 0;                       // ElementVar2d: entries per row
     bool implied = false;                      // LinearReif: half-reified
     bool support = true;                       // Table
     std::size_t npos = 0;                      // Clause
@@ -79,6 +84,9 @@ class FdModel {
                  std::string origin);
     void element_var(FdVar index, std::vector<FdVar> array, FdValue base, FdVar result,
                      std::string origin);
+    // A row-by-row matrix indexed by two variables (no flat index to compute).
+    void element_var2d(FdVar row, FdVar column, std::vector<FdVar> array, FdValue row_base,
+                       FdValue column_base, FdValue columns, FdVar result, std::string origin);
     void table(std::vector<FdVar> vars, std::vector<std::vector<FdValue>> tuples, bool support,
                std::string origin);
     void clause(std::vector<FdVar> pos, std::vector<FdVar> neg, std::string origin);

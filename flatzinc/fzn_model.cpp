@@ -549,6 +549,14 @@ class Builder {
         } else if (n == "array_var_int_element" || n == "array_var_bool_element") {
             arity(c, 3);
             m.element_var(var(c.args[0]), vars(c.args[1]), 1, var(c.args[2]), origin);
+        } else if (n == "vorix_array_var_int_element2d" || n == "vorix_array_var_bool_element2d") {
+            arity(c, 7);
+            const FdValue columns = par_int(c.args[5]);
+            if (columns <= 0)
+                throw BuildError(c.line, "constraint '" + n + "': rows of " +
+                                             std::to_string(columns) + " entries");
+            m.element_var2d(var(c.args[0]), var(c.args[1]), vars(c.args[2]), par_int(c.args[3]),
+                            par_int(c.args[4]), columns, var(c.args[6]), origin);
         } else if (n == "set_in") {
             arity(c, 2);
             auto set = std::make_shared<Ranges>(par_set(c.args[1]));

@@ -5,7 +5,8 @@
 # time. Writes one CSV row per run and prints the per-family table (summarise.py).
 # usage: run.sh BUILD_DIR [CAP_SECONDS (60)] [PER_FAMILY (all)] [OUT.csv]
 #   PER_FAMILY k takes each family's first k instances (model and data in name order), for a
-#   shorter run.
+#   shorter run. VORIX_SKIP_UNSAT=1: fzn-vorix is not run where Gecode proved unsatisfiability.
+#   VORIX_SKIP_FIRST=m leaves out each family's first m instances (a second sample after one).
 set -u
 build=$(cd "${1:?usage: run.sh BUILD_DIR [CAP] [PER_FAMILY] [OUT.csv]}" && pwd)
 cap=${2:-60}
@@ -36,7 +37,8 @@ list_instances() {
         for d in "${datas[@]}"; do echo "$family $m $d"; n=$((n + 1)); done
       fi
     done
-  done | awk -v k="$per_family" 'k == 0 || seen[$1]++ < k'
+  done | awk -v k="$per_family" -v from="${VORIX_SKIP_FIRST:-0}" \
+    '{ i = ++seen[$1] } i > from && (k == 0 || i <= k)'
 }
 
 # status and seconds of one run: SAT, UNSAT, UNKNOWN or ERROR
@@ -58,7 +60,13 @@ list_instances | while read -r family model data; do
   args=("$model"); [ "$data" != "-" ] && args+=("$data")
   name=$(basename "$model" .mzn); [ "$data" != "-" ] && name="$name:${data#"$instances/$family/"}"
   read -r gs gt < <(run --solver gecode -G std -p 1 "${args[@]}")
-  read -r vs vt < <(run --solver vorix -p 2 "${args[@]}")
+  # An instance that Gecode proved unsatisfiable is counted apart whatever we do: with
+  # VORIX_SKIP_UNSAT=1 the cap is not spent on it (local search cannot prove it).
+  if [ "$gs" = UNSAT ] && [ "${VORIX_SKIP_UNSAT:-0}" = 1 ]; then
+    vs=SKIPPED vt=0
+  else
+    read -r vs vt < <(run --solver vorix -p 2 "${args[@]}")
+  fi
   echo "$family,$name,gecode,$gs,$gt" >>"$out"
   echo "$family,$name,vorix,$vs,$vt" >>"$out"
   echo "$family $name: gecode $gs ${gt}s, vorix $vs ${vt}s" >&2

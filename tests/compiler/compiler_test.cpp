@@ -247,6 +247,14 @@ std::vector<Case> cases() {
                            m.count_var({0, 1, 2, 3}, {1}, r, 4, "count_var");
                        },
                        [r](const Values& x) { return rel(count_in(x, 0, 4, {1}), r, x[4]); }, 30});
+        out.push_back({std::string("CountVarFixedTarget") + rel_name(r),
+                       [r](FdModel& m) {
+                           for (int i = 0; i < 4; ++i)
+                               m.add_var("x" + std::to_string(i), range(0, 2));
+                           m.add_var("n", range(2, 2));
+                           m.count_var({0, 1, 2, 3}, {1}, r, 4, "count_fixed");
+                       },
+                       [r](const Values& x) { return rel(count_in(x, 0, 4, {1}), r, 2); }, 30});
         // Linear, every relation: two variables with negative coefficients (pairs or a
         // matrix), three (enumerated), five (partial sums), Booleans (a count).
         out.push_back({std::string("LinearBinary") + rel_name(r),
@@ -309,6 +317,41 @@ std::vector<Case> cases() {
                        },
                        100});
     }
+    // A matrix at two indices: a row and a column outside, a short last row; the cells one
+    // by one (lowered limit) rather than enumerated.
+    out.push_back({"ElementVar2d",
+                   [](FdModel& m) {
+                       for (int i = 0; i < 3; ++i)
+                           m.add_var("x" + std::to_string(i), range(0, 2));
+                       m.add_var("row", range(0, 2));
+                       m.add_var("column", range(1, 3));
+                       m.add_var("y", range(0, 2));
+                       m.element_var2d(3, 4, {0, 1, 2}, 1, 2, 2, 5, "element2d");
+                   },
+                   [](const Values& x) {
+                       const FdValue row = x[3] - 1, column = x[4] - 2;
+                       if (row < 0 || column < 0 || column >= 2) return false;
+                       const FdValue at = row * 2 + column;
+                       return at < 3 && x[std::size_t(at)] == x[5];
+                   },
+                   20});
+    // Equations with few solutions: a key variable (here z, with a value no solution takes)
+    // forbids the others' values by pairs, or an auxiliary variable names the solution.
+    out.push_back({"LinearEquationByKey",
+                   [](FdModel& m) {
+                       m.add_var("x", range(0, 2));
+                       m.add_var("y", range(0, 2));
+                       m.add_var("z", range(0, 9));
+                       m.linear({1, 3, -1}, {0, 1, 2}, FdRel::Eq, 0, "index");
+                   },
+                   [](const Values& x) { return x[0] + 3 * x[1] == x[2]; }});
+    out.push_back({"LinearEquationBySolutionNamed",
+                   [](FdModel& m) {
+                       for (int i = 0; i < 4; ++i)
+                           m.add_var("x" + std::to_string(i), range(0, 9));
+                       m.linear({1, 1, 10, 10}, {0, 1, 2, 3}, FdRel::Eq, 11, "spread");
+                   },
+                   [](const Values& x) { return x[0] + x[1] + 10 * (x[2] + x[3]) == 11; }});
     // Elements, with a base and indices outside the array.
     out.push_back({"Element",
                    [](FdModel& m) {

@@ -135,6 +135,12 @@ const std::vector<SolvedCase>& solved_cases() {
          [](Values& v) {
              return v["x"] >= 1 && v["x"] <= 2 && (v["x"] == 1 ? v["a"] : v["b"]) == 1;
          }},
+        {"vorix_array_var_int_element2d", nullptr,
+         [](Values& v) {
+             const long long m[] = {v["x"], v["y"], v["z"], 2};
+             return v["r"] >= 1 && v["r"] <= 2 && v["c"] >= 1 && v["c"] <= 2 &&
+                    m[(v["r"] - 1) * 2 + v["c"] - 1] == 3;
+         }},
         {"set_in", nullptr, [](Values& v) { return v["x"] == 0 || v["x"] == 2; }},
         {"set_in_reif", nullptr, [](Values& v) { return v["a"] == (v["x"] >= 1 && v["x"] <= 2); }},
         {"bool_lin_eq", nullptr, [](Values& v) { return v["a"] + 2 * v["b"] + 3 * v["c"] == 5; }},
@@ -228,6 +234,9 @@ std::string model_of(const SolvedCase& c) {
          with(XYZ, "constraint array_bool_element(x,[false,true,false],true);")},
         {"array_var_bool_element", with(ABC, "var 1..2: x :: output_var;\n"
                                              "constraint array_var_bool_element(x,[a,b],true);")},
+        {"vorix_array_var_int_element2d",
+         with(XYZ, "var 0..3: r :: output_var;\nvar 0..3: c :: output_var;\n"
+                   "constraint vorix_array_var_int_element2d(r,c,[x,y,z,2],1,1,2,3);")},
         {"set_in", with(XYZ, "constraint set_in(x,{0,2});")},
         {"set_in_reif", with(XYZ, "var bool: a :: output_var;\nconstraint set_in_reif(x,1..2,a);")},
         {"bool_lin_eq", with(ABC, "constraint bool_lin_eq([1,2,3],[a,b,c],5);")},

@@ -39,10 +39,13 @@ while read -r family model data; do
 done <<'TABLE'
 QCP qcp-10-67-0_ext.mzn -
 carseq carseq.mzn test/car_test_0.dzn
+eq eq20.mzn -
 golfers golfers1.mzn golfers_2_2_3.dzn
 kakuro kakuro.mzn kakuro_6_6_easy.dzn
 latin-squares latin-squares-fd.mzn 03.dzn
 magicseq magicseq.mzn 005.dzn
+nonogram non.mzn dom_06.dzn
+pentominoes pentominoes-int.mzn 01.dzn
 quasigroup7 quasigroup7.mzn 05.dzn
 queens queens.mzn 004.dzn
 schur_numbers schur.mzn 5-3.dzn
