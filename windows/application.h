@@ -4,16 +4,16 @@
 // the application through the callbacks the toolkit calls (lambdas that hold it), never through
 // globals.
 //
-// Five windows are objects of their own, each owning its widgets and state and reaching the
+// Six windows are objects of their own, each owning its widgets and state and reaching the
 // network and the application only through what it is handed: the file chooser
 // (file_chooser.h), the progress window with its energy chart (progress_window.h,
-// energy_chart.h), the constraint graph (graph_window.h), the control bar (control_bar.h) and
-// the Save Picture window with the picture it writes (save_picture.h).
-// The main window and the help windows are still built here; their
+// energy_chart.h), the constraint graph (graph_window.h), the control bar (control_bar.h),
+// the Save Picture window with the picture it writes (save_picture.h) and the explanation
+// window (explain.h). The main window and the help windows are still built here; their
 // methods are defined beside them: startup.cpp (building and releasing), main_window.cpp and
-// main_canvas.cpp, view_menu.cpp, explain.cpp, index.cpp, manual.cpp, about.cpp, the saving
-// files (save_file.cpp, save_picture.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp,
-// and file_chooser.cpp for what a chosen file is used for.
+// main_canvas.cpp, view_menu.cpp, index.cpp, manual.cpp, about.cpp, the saving files
+// (save_file.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp, and file_chooser.cpp
+// for what a chosen file is used for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,6 +28,7 @@
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
+#include "windows/explain.h"
 #include "windows/file_chooser.h"
 #include "windows/graph_window.h"
 #include "windows/progress_window.h"
@@ -151,15 +152,8 @@ class VorixApp final : public ControlBar::Host,
     void start_new_run() override; // the network initiated: one sample at the scale 45
     tk::Canvas* notice_owner() override;
 
-    // Explanation window "Explanation of Constraint" (explain.cpp)
-    tk::Frame* explframe = nullptr;
-    tk::Panel* explpanel = nullptr;
-    tk::Message* expl_message = nullptr;
-    tk::Button* ok_button = nullptr;
-
-    void createExplWindow();
-    void show_expl_message(const char* text);
-    void okcallback();
+    // Explanation window "Explanation of Constraint" (explain.h)
+    std::unique_ptr<ExplanationWindow> explanation_window;
 
     // Help index "VORIX:Help Index" (index.cpp)
     tk::Frame* indexframe = nullptr;
@@ -188,7 +182,7 @@ class VorixApp final : public ControlBar::Host,
     void createAboutWindow();
     void exit_about();
 
-    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
+    // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
     // asks for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their
     // file in the chooser, which proposes a name. An existing file is replaced only when the user
     // says so, and every file is written beside its target and renamed into place. The window

@@ -24,7 +24,7 @@ VorixApp::VorixApp() {
         std::make_unique<ControlBar>(frame, network, *progress_window->chart, view_style, *this);
     createManualWindow();
     createAboutWindow();
-    createExplWindow();
+    explanation_window = std::make_unique<ExplanationWindow>();
     save_picture_dialog = std::make_unique<SavePictureDialog>(
         frame, network, maingc, *progress_window, *graph_window, view_style, *this);
     set_hooks();
@@ -75,7 +75,7 @@ void VorixApp::release() {
     for (tk::Frame** window :
          {&save_picture_dialog->pictureframe, &chooser->fileframe, &progress_window->xychartframe,
           &graph_window->graphframe, &indexframe, &control_bar->controlbarframe, &manualframe,
-          &aboutframe, &explframe, &frame}) {
+          &aboutframe, &explanation_window->explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }
