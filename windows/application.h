@@ -4,15 +4,16 @@
 // the application through the callbacks the toolkit calls (lambdas that hold it), never through
 // globals.
 //
-// Four windows are objects of their own, each owning its widgets and state and reaching the
+// Six windows are objects of their own, each owning its widgets and state and reaching the
 // network and the application only through what it is handed: the file chooser
 // (file_chooser.h), the progress window with its energy chart (progress_window.h,
-// energy_chart.h), the constraint graph (graph_window.h) and the control bar (control_bar.h).
-// The main window, the help windows and the Save Picture window are still built here; their
+// energy_chart.h), the constraint graph (graph_window.h), the control bar (control_bar.h),
+// the Save Picture window with the picture it writes (save_picture.h) and the explanation
+// window (explain.h). The main window and the help windows are still built here; their
 // methods are defined beside them: startup.cpp (building and releasing), main_window.cpp and
-// main_canvas.cpp, view_menu.cpp, explain.cpp, index.cpp, manual.cpp, about.cpp, the saving
-// files (save_file.cpp, save_picture.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp,
-// and file_chooser.cpp for what a chosen file is used for.
+// main_canvas.cpp, view_menu.cpp, index.cpp, manual.cpp, about.cpp, the saving files
+// (save_file.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp, and file_chooser.cpp
+// for what a chosen file is used for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -22,19 +23,19 @@
 #include <memory>
 #include <string>
 
-#include "display/png_write_job.h"
 #include "display/view_style.h"
 #include "display/viewport.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
+#include "windows/explain.h"
 #include "windows/file_chooser.h"
 #include "windows/graph_window.h"
 #include "windows/progress_window.h"
+#include "windows/save_picture.h"
 
 class VORIX;
 struct OpenedFlatZinc;
-struct PictureSize;
 
 namespace tk {
 class Button;
@@ -52,7 +53,9 @@ class TextWindow;
 struct CanvasEvent;
 } // namespace tk
 
-class VorixApp final : public ControlBar::Host, public FileChooser::Host {
+class VorixApp final : public ControlBar::Host,
+                       public FileChooser::Host,
+                       public SavePictureDialog::Host {
   public:
     // Builds every window and shows the main window's companions (control bar, progress
     // window); the caller shows `frame` (tk::run_main_loop does).
@@ -92,7 +95,7 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void record_selected();
     void quit(); // asks; "Yes" releases everything and hides every window
     // Notices of the main window: "could not open %s" with an optional second line of detail.
-    void show_error_notice(const char* first_line, const char* second_line = nullptr);
+    void show_error_notice(const char* first_line, const char* second_line = nullptr) override;
 
     void repaint_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
     void update_proc(tk::Canvas* c, Window paint_window, Display* display, Window xwin);
@@ -117,12 +120,13 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void scroll_main_view(int left, int top); // the scroll bars moved
     void show_right_footer();                 // report file name, then the zoom factor
     // The current virtual size of the network view and the part the window shows.
-    CanvasView main_canvas_view();
+    CanvasView main_canvas_view() override;
     // The one drawing of the network view (or the title screen): the whole picture for the
     // given view of the virtual canvas, into any drawable (the canvas window, or a pixmap of
     // the virtual size with CanvasView::whole), with maingc. Draws over what is there: a
     // window is cleared first by XClearWindow, a pixmap filled with the background colour.
-    void draw_main_canvas(Display* display, unsigned long drawable, const CanvasView& view);
+    void draw_main_canvas(Display* display, unsigned long drawable,
+                          const CanvasView& view) override;
 
     // File chooser (file_chooser.h): open mode (title "VORIX:Open File") reads a CSP file into
     // the network; any other title names the report file.
@@ -148,15 +152,8 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void start_new_run() override; // the network initiated: one sample at the scale 45
     tk::Canvas* notice_owner() override;
 
-    // Explanation window "Explanation of Constraint" (explain.cpp)
-    tk::Frame* explframe = nullptr;
-    tk::Panel* explpanel = nullptr;
-    tk::Message* expl_message = nullptr;
-    tk::Button* ok_button = nullptr;
-
-    void createExplWindow();
-    void show_expl_message(const char* text);
-    void okcallback();
+    // Explanation window "Explanation of Constraint" (explain.h)
+    std::unique_ptr<ExplanationWindow> explanation_window;
 
     // Help index "VORIX:Help Index" (index.cpp)
     tk::Frame* indexframe = nullptr;
@@ -185,28 +182,16 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void createAboutWindow();
     void exit_about();
 
-    // Saving (save_file_chooser.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
+    // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
     // asks for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their
     // file in the chooser, which proposes a name. An existing file is replaced only when the user
-    // says so, and every file is written beside its target and renamed into place.
-    tk::Frame* pictureframe = nullptr;
-    tk::Panel* picturepanel = nullptr;
-    tk::Choice* pitemview = nullptr; // "View": Network, Chart, Graph
+    // says so, and every file is written beside its target and renamed into place. The window
+    // "VORIX:Save Picture" and the picture it writes are an object of their own (save_picture.h).
+    std::unique_ptr<SavePictureDialog> save_picture_dialog;
 
-    void createPictureWindow();
-    void save_picture();        // File > Save Picture...: shows "VORIX:Save Picture"
-    void choose_picture_file(); // its "Save..." button: the chooser with a proposed name
-    void save_solution();       // File > Save Solution...: the chooser with a proposed name
-    std::string picture_file_name() const;  // "<problem>-<view>-cycle<N>.png"
+    void save_solution(); // File > Save Solution...: the chooser with a proposed name
     std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
-    // Draws the picture, then starts its reading back and writing (picture_writing); false
-    // after a notice that says why. The footer says "Saved ..." once the file is in place.
-    bool write_picture(const char* path);
-    bool start_picture_write(const char* path, unsigned long pixmap, PictureSize size);
-    PngWriteJob picture_writing;               // one picture at a time
-    static void picture_write_poll(void* app); // the event loop's look at picture_writing
-    void finish_picture_write();               // waits for it: Quit leaves no picture half done
-    bool write_solution(const char* path);     // false after a notice that says why
+    bool write_solution(const char* path);  // false after a notice that says why
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;
@@ -228,7 +213,7 @@ class VorixApp final : public ControlBar::Host, public FileChooser::Host {
     void print_found_solution() override; // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
-    void show_save_chooser(const char* title, const std::string& proposed_name);
+    void show_save_chooser(const char* title, const std::string& proposed_name) override;
     bool replace_allowed(const char* path); // asks "File %s exists. Replace it?" when it does
     using FileWriter = std::function<bool(std::ostream& out, std::string& error)>;
     bool write_through_temporary(const char* path, const FileWriter& write);

@@ -1,7 +1,7 @@
 // The explanation window "Explanation of Constraint": the sentence in which a constraint node
 // explains itself, with an OK button that hides it. Each explanation replaces the last one and
 // the window is fitted to it.
-#include "windows/application.h"
+#include "windows/explain.h"
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
@@ -73,7 +73,7 @@ std::size_t explanation_columns() {
 
 } // namespace
 
-void VorixApp::createExplWindow() {
+ExplanationWindow::ExplanationWindow() {
     explframe = new tk::Frame(nullptr, "Explanation of Constraint");
     explpanel = new tk::Panel(*explframe);
     expl_message = new tk::Message(*explpanel, "");
@@ -92,7 +92,7 @@ void VorixApp::createExplWindow() {
     explframe->close_on_escape(true);
 }
 
-void VorixApp::show_expl_message(const char* text) {
+void ExplanationWindow::show_expl_message(const char* text) {
     expl_message->set_text(wrap_explanation(text ? text : "", explanation_columns()));
     // The text takes the top 25 pixels; OK keeps its place at y 25 while the text is one line,
     // and a longer text pushes it down rather than lying under it.
@@ -112,6 +112,6 @@ void VorixApp::show_expl_message(const char* text) {
     explframe->show();
 }
 
-void VorixApp::okcallback() {
+void ExplanationWindow::okcallback() {
     explframe->hide();
 }

@@ -27,7 +27,9 @@ class PicksToWindows : public PickReporter {
     void show_footer_line(const char* line) override {
         if (app_.frame) app_.frame->set_footer_left(line);
     }
-    void show_explanation(const char* text) override { app_.show_expl_message(text); }
+    void show_explanation(const char* text) override {
+        app_.explanation_window->show_expl_message(text);
+    }
     std::string label_name(unsigned variable, unsigned value) const override {
         const VariableMap* names = app_.flatzinc_names();
         if (!names || variable >= names->size() || value >= (*names)[variable].values.size())

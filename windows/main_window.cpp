@@ -159,7 +159,7 @@ void VorixApp::menu_notify_proc(const char* entry) {
     if (chosen == "Open...")
         chooser->show_file_chooser("VORIX:Open File");
     else if (chosen == "Save Picture...")
-        save_picture();
+        save_picture_dialog->save_picture();
     else if (chosen == "Save Solution...")
         save_solution();
     else if (chosen == "Close")

@@ -41,8 +41,9 @@ void VorixApp::save_chosen_file(const char* path) {
         frame->set_footer_left(std::string("Saving ") + path + " ...");
         frame->set_busy(true);
         Fl::check(); // the expose events of what the chooser covered, before the long work
-        saved = chooser->fileframe->title() == picture_chooser_title ? write_picture(path)
-                                                                     : write_solution(path);
+        saved = chooser->fileframe->title() == picture_chooser_title
+                    ? save_picture_dialog->write_picture(path)
+                    : write_solution(path);
         frame->set_busy(false);
         if (saved && chooser->fileframe->title() == picture_chooser_title)
             return; // its thread says "Saved"

@@ -18,7 +18,8 @@
 #include "display/surface.h"
 #include "engine/vorix.h"
 #include "support/output_file.h"
-#include "windows/application.h"
+#include "windows/graph_window.h"
+#include "windows/progress_window.h"
 #include "windows/bitmaps/iconfile.h"
 #include "windows/save_file.h"
 #include "toolkit/toolkit.h"
@@ -88,17 +89,6 @@ const char* picture_view_name(PictureView view) {
 std::string picture_file_name(const char* csp_path, PictureView view, unsigned cycle) {
     return problem_stem(csp_path) + "-" + picture_view_name(view) + "-cycle" +
            std::to_string(cycle) + ".png";
-}
-
-// The whole virtual canvas at the current zoom, not only the part scrolled into sight.
-PictureSize network_picture_size(VorixApp& app) {
-    const CanvasView view = app.main_canvas_view();
-    return {view.width, view.height};
-}
-
-void render_network_picture(VorixApp& app, Drawable drawable, int width, int height) {
-    fill(fl_display, drawable, app.maingc, app.view_style.colors[Colour::white], width, height);
-    app.draw_main_canvas(fl_display, drawable, CanvasView::whole(width, height));
 }
 
 bool picture_fits(int width, int height, int bytes_per_pixel, std::string& refusal) {
@@ -172,7 +162,11 @@ bool read_back_rgb(Display* display, Drawable drawable, int width, int height, R
     return true;
 }
 
-void VorixApp::createPictureWindow() {
+SavePictureDialog::SavePictureDialog(tk::Frame* const& owner, VORIX* const& app_network,
+                                     GC const& main_gc, ProgressWindow& progress,
+                                     GraphWindow& graph, const ViewStyle& style, Host& app)
+    : frame(owner), network(app_network), maingc(main_gc), progress_window(progress),
+      graph_window(graph), view_style(style), host(app) {
     pictureframe = new tk::Frame(frame, "VORIX:Save Picture");
     picturepanel = new tk::Panel(*pictureframe);
     pitemview = new tk::Choice(*picturepanel, "View", {"Network", "Chart", "Graph"});
@@ -188,42 +182,53 @@ void VorixApp::createPictureWindow() {
     pictureframe->fit();
 }
 
-void VorixApp::save_picture() {
+// The whole virtual canvas at the current zoom, not only the part scrolled into sight.
+PictureSize SavePictureDialog::network_picture_size() {
+    const CanvasView view = host.main_canvas_view();
+    return {view.width, view.height};
+}
+
+void SavePictureDialog::render_network_picture(Drawable drawable, int width, int height) {
+    fill(fl_display, drawable, maingc, view_style.colors[Colour::white], width, height);
+    host.draw_main_canvas(fl_display, drawable, CanvasView::whole(width, height));
+}
+
+void SavePictureDialog::save_picture() {
     if (!network || !network->loaded) {
-        show_error_notice("Save Picture: no problem is loaded");
+        host.show_error_notice("Save Picture: no problem is loaded");
         return;
     }
     if (picture_writing.busy()) { // one picture at a time
-        show_error_notice(("Save Picture: still saving " + picture_writing.name()).c_str());
+        host.show_error_notice(("Save Picture: still saving " + picture_writing.name()).c_str());
         return;
     }
     pictureframe->show();
 }
 
-void VorixApp::choose_picture_file() {
+void SavePictureDialog::choose_picture_file() {
     pictureframe->hide();
-    show_save_chooser(picture_chooser_title, picture_file_name());
+    host.show_save_chooser(picture_chooser_title, picture_file_name());
 }
 
-std::string VorixApp::picture_file_name() const {
+std::string SavePictureDialog::picture_file_name() const {
     return ::picture_file_name(network->csp_name, static_cast<PictureView>(pitemview->value()),
                                network->cycles);
 }
 
-bool VorixApp::write_picture(const char* path) {
+bool SavePictureDialog::write_picture(const char* path) {
     const std::string first_line = std::string("could not save ") + path;
     const PictureView view = static_cast<PictureView>(pitemview->value());
     PictureSize size;
     switch (view) {
     case PictureView::Network:
-        size = network_picture_size(*this);
+        size = network_picture_size();
         break;
     case PictureView::Chart:
-        size = {progress_window->chart->xychartcanvas->paint_width(),
-                progress_window->chart->xychartcanvas->paint_height()};
+        size = {progress_window.chart->xychartcanvas->paint_width(),
+                progress_window.chart->xychartcanvas->paint_height()};
         break;
     case PictureView::Graph:
-        size = {graph_window->graph_canvas_view().width, graph_window->graph_canvas_view().height};
+        size = {graph_window.graph_canvas_view().width, graph_window.graph_canvas_view().height};
         break;
     }
     Display* display = tk::open_display();
@@ -231,7 +236,7 @@ bool VorixApp::write_picture(const char* path) {
     const int depth = DefaultDepth(display, screen);
     std::string refusal;
     if (!picture_fits(size.width, size.height, pixmap_bytes_per_pixel(display, depth), refusal)) {
-        show_error_notice(first_line.c_str(), refusal.c_str());
+        host.show_error_notice(first_line.c_str(), refusal.c_str());
         return false;
     }
 
@@ -240,19 +245,19 @@ bool VorixApp::write_picture(const char* path) {
                       static_cast<unsigned>(size.height), static_cast<unsigned>(depth));
     switch (view) {
     case PictureView::Network:
-        render_network_picture(*this, pixmap, size.width, size.height);
+        render_network_picture(pixmap, size.width, size.height);
         break;
     case PictureView::Chart:
-        fill(display, pixmap, progress_window->chart->xygc,
-             progress_window->chart->xycolors[Colour::white], size.width, size.height);
-        progress_window->chart->ChartXY(display, pixmap, progress_window->chart->xygc, "Cycle",
-                                        "Energy");
+        fill(display, pixmap, progress_window.chart->xygc,
+             progress_window.chart->xycolors[Colour::white], size.width, size.height);
+        progress_window.chart->ChartXY(display, pixmap, progress_window.chart->xygc, "Cycle",
+                                       "Energy");
         break;
     case PictureView::Graph:
-        fill(display, pixmap, graph_window->graphgc, view_style.graph_colors[Colour::white],
+        fill(display, pixmap, graph_window.graphgc, view_style.graph_colors[Colour::white],
              size.width, size.height);
         draw_constraint_graph_picture(*network,
-                                      Surface::whole(display, pixmap, graph_window->graphgc,
+                                      Surface::whole(display, pixmap, graph_window.graphgc,
                                                      size.width, size.height, view_style));
         break;
     }
@@ -264,10 +269,10 @@ bool VorixApp::write_picture(const char* path) {
 // The reading back, the encoding and the file go to a thread of their own; the event loop looks
 // in on it, so that the windows keep drawing meanwhile. A timeout rather than a wake-up from the
 // thread: it is withdrawn when the application goes, where a queued wake-up could not be.
-void VorixApp::picture_write_poll(void* app) {
-    VorixApp& self = *static_cast<VorixApp*>(app);
+void SavePictureDialog::picture_write_poll(void* dialog) {
+    SavePictureDialog& self = *static_cast<SavePictureDialog*>(dialog);
     if (!self.picture_writing.finished()) {
-        Fl::repeat_timeout(picture_poll_seconds, picture_write_poll, app);
+        Fl::repeat_timeout(picture_poll_seconds, picture_write_poll, dialog);
         return;
     }
     const std::string name = self.picture_writing.name();
@@ -278,22 +283,23 @@ void VorixApp::picture_write_poll(void* app) {
     }
     // As a file that cannot be opened: told with the reason, and the chooser back with its name.
     self.frame->set_footer_left("");
-    self.show_error_notice(("could not save " + name).c_str(), error.c_str());
+    self.host.show_error_notice(("could not save " + name).c_str(), error.c_str());
     const std::size_t slash = name.rfind('/');
-    self.show_save_chooser(picture_chooser_title,
-                           slash == std::string::npos ? name : name.substr(slash + 1));
+    self.host.show_save_chooser(picture_chooser_title,
+                                slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
 // The thread reads the pixmap back through a connection of its own (the event loop's is not
 // to be shared) and encodes it; the pixmap is freed once the thread is done with it.
-bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, PictureSize size) {
+bool SavePictureDialog::start_picture_write(const char* path, unsigned long pixmap,
+                                            PictureSize size) {
     Display* display = fl_display;
     const auto free_pixmap = [display, pixmap] { XFreePixmap(display, pixmap); };
     auto file = std::make_unique<OutputFile>();
     const std::string first_line = std::string("could not save ") + path;
     if (!file->open(path)) {
         free_pixmap();
-        show_error_notice(first_line.c_str(), file->error_text().c_str());
+        host.show_error_notice(first_line.c_str(), file->error_text().c_str());
         return false;
     }
     const std::string display_name = DisplayString(display);
@@ -309,7 +315,8 @@ bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, Pictu
     };
     if (!picture_writing.start(read_back, std::move(file), path, free_pixmap)) {
         free_pixmap();
-        show_error_notice(first_line.c_str(), ("still saving " + picture_writing.name()).c_str());
+        host.show_error_notice(first_line.c_str(),
+                               ("still saving " + picture_writing.name()).c_str());
         return false;
     }
     Fl::add_timeout(picture_poll_seconds, picture_write_poll, this);
@@ -318,7 +325,7 @@ bool VorixApp::start_picture_write(const char* path, unsigned long pixmap, Pictu
 
 // Quitting waits for a picture being written, so that it is whole or not there at all; that
 // takes the seconds of its reading back and encoding at most.
-void VorixApp::finish_picture_write() {
+void SavePictureDialog::finish_picture_write() {
     Fl::remove_timeout(picture_write_poll, this);
     std::string ignored;
     if (picture_writing.busy()) picture_writing.collect(ignored);

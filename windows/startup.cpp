@@ -24,8 +24,9 @@ VorixApp::VorixApp() {
         std::make_unique<ControlBar>(frame, network, *progress_window->chart, view_style, *this);
     createManualWindow();
     createAboutWindow();
-    createExplWindow();
-    createPictureWindow();
+    explanation_window = std::make_unique<ExplanationWindow>();
+    save_picture_dialog = std::make_unique<SavePictureDialog>(
+        frame, network, maingc, *progress_window, *graph_window, view_style, *this);
     set_hooks();
     tie_show_boxes();
     install_keys();
@@ -55,7 +56,7 @@ void VorixApp::set_hooks() {
 void VorixApp::release() {
     if (!network) return;
     tk::timer_stop(control_bar->controlbarframe);
-    finish_picture_write();
+    save_picture_dialog->finish_picture_write();
     network->close_report_file();
     delete network;
     network = nullptr;
@@ -72,9 +73,9 @@ void VorixApp::release() {
     }
     // The windows that the main window owns first, the main window last.
     for (tk::Frame** window :
-         {&pictureframe, &chooser->fileframe, &progress_window->xychartframe,
+         {&save_picture_dialog->pictureframe, &chooser->fileframe, &progress_window->xychartframe,
           &graph_window->graphframe, &indexframe, &control_bar->controlbarframe, &manualframe,
-          &aboutframe, &explframe, &frame}) {
+          &aboutframe, &explanation_window->explframe, &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < repeats; ++run) {
         app.frame->set_footer_left("");
         app.menu_notify_proc("Save Picture...");
-        app.pitemview->set_value(0); // Network
-        app.choose_picture_file();
+        app.save_picture_dialog->pitemview->set_value(0); // Network
+        app.save_picture_dialog->choose_picture_file();
         app.chooser->pitemfile->set_value(argv[2]);
         Fl::wait(0.2);
 

@@ -100,40 +100,44 @@ std::string repeat_words(const std::string& word, int times) {
 }
 
 void explain(std::string text) {
-    app->show_expl_message(text.data());
+    app->explanation_window->show_expl_message(text.data());
     tk::testing::pump(0.05);
 }
 
 TEST_F(HelpWindows, SecondExplanationReplacesTheFirstAndRefitsTheWindow) {
     explain(repeat_words("Constraint node 12 forbids label (3, 4) with label (5, 1).", 6));
-    ASSERT_TRUE(app->explframe->shown());
-    const int long_width = app->explframe->w();
-    const int long_height = app->explframe->h();
+    ASSERT_TRUE(app->explanation_window->explframe->shown());
+    const int long_width = app->explanation_window->explframe->w();
+    const int long_height = app->explanation_window->explframe->h();
 
     explain("Short.");
-    EXPECT_EQ(app->expl_message->text(), "Short.");
-    EXPECT_LT(app->explframe->w(), long_width);
-    EXPECT_LT(app->explframe->h(), long_height);
-    EXPECT_EQ(app->explpanel->w(), app->explframe->w());
-    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
-    EXPECT_EQ(app->ok_button->panel_y(), 25);
-    EXPECT_LE(app->ok_button->panel_x() + app->ok_button->w(), app->explpanel->w());
+    EXPECT_EQ(app->explanation_window->expl_message->text(), "Short.");
+    EXPECT_LT(app->explanation_window->explframe->w(), long_width);
+    EXPECT_LT(app->explanation_window->explframe->h(), long_height);
+    EXPECT_EQ(app->explanation_window->explpanel->w(), app->explanation_window->explframe->w());
+    EXPECT_EQ(app->explanation_window->ok_button->panel_x(),
+              app->explanation_window->explpanel->w() / 2);
+    EXPECT_EQ(app->explanation_window->ok_button->panel_y(), 25);
+    EXPECT_LE(app->explanation_window->ok_button->panel_x() +
+                  app->explanation_window->ok_button->w(),
+              app->explanation_window->explpanel->w());
 
     explain(repeat_words("word", 40));
-    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
-    EXPECT_EQ(app->expl_message->text(), repeat_words("word", 16) + "\n" +
-                                             repeat_words("word", 16) + "\n" +
-                                             repeat_words("word", 8));
+    EXPECT_EQ(app->explanation_window->ok_button->panel_x(),
+              app->explanation_window->explpanel->w() / 2);
+    EXPECT_EQ(app->explanation_window->expl_message->text(), repeat_words("word", 16) + "\n" +
+                                                                 repeat_words("word", 16) + "\n" +
+                                                                 repeat_words("word", 8));
 
-    app->okcallback();
-    EXPECT_FALSE(app->explframe->shown());
+    app->explanation_window->okcallback();
+    EXPECT_FALSE(app->explanation_window->explframe->shown());
 }
 
 // Any length is shown: broken into lines of at most 80 characters, the OK button below them.
 TEST_F(HelpWindows, LongExplanationIsBrokenIntoLines) {
     std::string text = repeat_words("abcdefghi", 400) + " " + std::string(200, 'x') + " 5@6";
     explain(text);
-    std::istringstream lines(app->expl_message->text());
+    std::istringstream lines(app->explanation_window->expl_message->text());
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {
@@ -141,13 +145,17 @@ TEST_F(HelpWindows, LongExplanationIsBrokenIntoLines) {
         ++count;
     }
     EXPECT_GT(count, 40);
-    EXPECT_NE(app->expl_message->text().find("5@@6"), std::string::npos); // a literal '@' for FLTK
-    EXPECT_GE(app->ok_button->panel_y(), app->expl_message->panel_y() + app->expl_message->h());
-    EXPECT_EQ(app->ok_button->panel_x(), app->explpanel->w() / 2);
+    EXPECT_NE(app->explanation_window->expl_message->text().find("5@@6"),
+              std::string::npos); // a literal '@' for FLTK
+    EXPECT_GE(app->explanation_window->ok_button->panel_y(),
+              app->explanation_window->expl_message->panel_y() +
+                  app->explanation_window->expl_message->h());
+    EXPECT_EQ(app->explanation_window->ok_button->panel_x(),
+              app->explanation_window->explpanel->w() / 2);
     explain("");
-    EXPECT_EQ(app->expl_message->text(), "");
-    EXPECT_EQ(app->ok_button->panel_y(), 25);
-    app->okcallback();
+    EXPECT_EQ(app->explanation_window->expl_message->text(), "");
+    EXPECT_EQ(app->explanation_window->ok_button->panel_y(), 25);
+    app->explanation_window->okcallback();
 }
 
 // User's manual --------------------------------------------------------------------------
@@ -225,10 +233,11 @@ TEST_F(HelpWindows, ReturnAndEscapeCloseTheDialogs) {
         << "Return did not close the help";
 
     explain("The compound label (<0,2><3,1>) is illegal.");
-    ASSERT_TRUE(tk::testing::wait_for_expose(app->explframe));
-    tk::testing::raise(app->explframe);
-    tk::testing::xtest_key(app->explframe, 10, 10, XK_Return);
-    EXPECT_TRUE(tk::testing::pump_until([] { return !app->explframe->shown(); }, 5))
+    ASSERT_TRUE(tk::testing::wait_for_expose(app->explanation_window->explframe));
+    tk::testing::raise(app->explanation_window->explframe);
+    tk::testing::xtest_key(app->explanation_window->explframe, 10, 10, XK_Return);
+    EXPECT_TRUE(
+        tk::testing::pump_until([] { return !app->explanation_window->explframe->shown(); }, 5))
         << "Return did not close the explanation";
 
     for (tk::Frame* dialog : {app->manualframe, app->indexframe, app->chooser->fileframe}) {
@@ -270,7 +279,7 @@ TEST_F(HelpWindows, AboutShowsThePictureAndHides) {
 TEST_F(HelpWindows, WindowsCarryTheirTitles) {
     EXPECT_EQ(app->indexframe->title(), "VORIX:Help Index");
     EXPECT_EQ(app->manualframe->title(), "VORIX: User's Manual");
-    EXPECT_EQ(app->explframe->title(), "Explanation of Constraint");
+    EXPECT_EQ(app->explanation_window->explframe->title(), "Explanation of Constraint");
 }
 
 } // namespace

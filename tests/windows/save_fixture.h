@@ -26,7 +26,7 @@ class SaveTest : public VorixTest {
     }
     void TearDown() override {
         if (app) {
-            app->pictureframe->hide();
+            app->save_picture_dialog->pictureframe->hide();
             app->chooser->fileframe->hide();
         }
         if (!dir.empty()) {

@@ -103,10 +103,10 @@ class SavePicture : public vorix_app::SaveTest {
     // File > Save Picture..., the view chosen, "Save...": the chooser with its proposal.
     std::string propose(PictureView view) {
         app->menu_notify_proc("Save Picture...");
-        EXPECT_TRUE(app->pictureframe->visible());
-        app->pitemview->set_value(static_cast<int>(view));
-        EXPECT_TRUE(tk::testing::press_button(app->pictureframe, "Save..."));
-        EXPECT_FALSE(app->pictureframe->visible());
+        EXPECT_TRUE(app->save_picture_dialog->pictureframe->visible());
+        app->save_picture_dialog->pitemview->set_value(static_cast<int>(view));
+        EXPECT_TRUE(tk::testing::press_button(app->save_picture_dialog->pictureframe, "Save..."));
+        EXPECT_FALSE(app->save_picture_dialog->pictureframe->visible());
         EXPECT_TRUE(app->chooser->fileframe->visible());
         EXPECT_EQ(app->chooser->fileframe->title(), "VORIX:Save Picture File");
         return app->chooser->pitemfile->value();
@@ -120,7 +120,8 @@ class SavePicture : public vorix_app::SaveTest {
     }
     // The picture's thread is done and the event loop has seen it.
     static void wait_until_written() {
-        EXPECT_TRUE(tk::testing::pump_until([] { return !app->picture_writing.busy(); }, 60))
+        EXPECT_TRUE(tk::testing::pump_until(
+            [] { return !app->save_picture_dialog->picture_writing.busy(); }, 60))
             << "the picture was not written within 60 s";
     }
     void run_cycles(int n) {
@@ -136,7 +137,7 @@ TEST_F(SavePicture, ItsItemsAndTheSolutionEntryHaveHelpTexts) {
 
 TEST_F(SavePicture, NothingLoadedIsToldAndNoWindowShows) {
     app->menu_notify_proc("Save Picture...");
-    EXPECT_FALSE(app->pictureframe->visible());
+    EXPECT_FALSE(app->save_picture_dialog->pictureframe->visible());
     EXPECT_TRUE(vorix_app::notice_given({"Save Picture: no problem is loaded"}));
 }
 
@@ -241,12 +242,12 @@ TEST_F(SavePicture, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
 TEST_F(SavePicture, TheWindowsGoOnWhileThePictureIsWritten) {
     open_sample("queens8.csp");
     run_cycles(3);
-    const PictureSize size = network_picture_size(*app);
+    const PictureSize size = app->save_picture_dialog->network_picture_size();
     const Pixmap pixmap =
         XCreatePixmap(fl_display, RootWindow(fl_display, fl_screen),
                       static_cast<unsigned>(size.width), static_cast<unsigned>(size.height),
                       static_cast<unsigned>(DefaultDepth(fl_display, fl_screen)));
-    render_network_picture(*app, pixmap, size.width, size.height);
+    app->save_picture_dialog->render_network_picture(pixmap, size.width, size.height);
     RgbImage drawn;
     std::string error;
     ASSERT_TRUE(read_back_rgb(fl_display, pixmap, size.width, size.height, drawn, error)) << error;
@@ -263,7 +264,7 @@ TEST_F(SavePicture, TheWindowsGoOnWhileThePictureIsWritten) {
     propose(PictureView::Network);
     app->chooser->pitemfile->set_value(path);
     app->chooser->ok_notify_proc(); // "Replace" the pipe
-    ASSERT_TRUE(app->picture_writing.busy());
+    ASSERT_TRUE(app->save_picture_dialog->picture_writing.busy());
     EXPECT_EQ(app->frame->footer_left(), "Saving " + path + " ...");
     EXPECT_FALSE(app->frame->busy());
 
@@ -272,10 +273,11 @@ TEST_F(SavePicture, TheWindowsGoOnWhileThePictureIsWritten) {
         0.0, [](void* flag) { *static_cast<bool*>(flag) = true; }, &handled);
     EXPECT_TRUE(tk::testing::pump_until([&] { return handled; }, 10))
         << "the event loop did not run a timeout while the picture was written";
-    EXPECT_FALSE(app->picture_writing.finished()); // it waits for this test to read
-    app->menu_notify_proc("Save Picture...");      // one picture at a time
+    EXPECT_FALSE(
+        app->save_picture_dialog->picture_writing.finished()); // it waits for this test to read
+    app->menu_notify_proc("Save Picture...");                  // one picture at a time
     EXPECT_TRUE(vorix_app::notice_given({"Save Picture: still saving " + path}));
-    EXPECT_FALSE(app->pictureframe->visible());
+    EXPECT_FALSE(app->save_picture_dialog->pictureframe->visible());
 
     std::string bytes;
     auto read_what_came = [&] {
@@ -287,7 +289,7 @@ TEST_F(SavePicture, TheWindowsGoOnWhileThePictureIsWritten) {
     const bool written = tk::testing::pump_until(
         [&] {
             read_what_came();
-            return !app->picture_writing.busy();
+            return !app->save_picture_dialog->picture_writing.busy();
         },
         60);
     read_what_came(); // the last bytes the thread left in the pipe
