@@ -1,5 +1,5 @@
 // The about window "VORIX:About": a picture of the program and a button that hides it.
-#include "windows/application.h"
+#include "windows/about_window.h"
 
 #include "windows/dialog_bitmaps/about_icon.h"
 #include "windows/dialog_bitmaps/about_image.h"
@@ -8,7 +8,7 @@
 
 #include <FL/Fl_Button.H>
 
-void VorixApp::createAboutWindow() {
+AboutWindow::AboutWindow() {
     aboutframe = new tk::Frame(nullptr, "VORIX:About", about_image_width + 2 * tk::panel_margin);
     aboutpanel = new tk::Panel(*aboutframe);
     new tk::Message(*aboutpanel, about_image_bits, about_image_width, about_image_height);
@@ -23,6 +23,6 @@ void VorixApp::createAboutWindow() {
     aboutframe->fit();
 }
 
-void VorixApp::exit_about() {
+void AboutWindow::exit_about() {
     aboutframe->hide();
 }

@@ -4,16 +4,16 @@
 // the application through the callbacks the toolkit calls (lambdas that hold it), never through
 // globals.
 //
-// Six windows are objects of their own, each owning its widgets and state and reaching the
-// network and the application only through what it is handed: the file chooser
+// Every window but the main one is an object of its own, owning its widgets and state and
+// reaching the network and the application only through what it is handed: the file chooser
 // (file_chooser.h), the progress window with its energy chart (progress_window.h,
 // energy_chart.h), the constraint graph (graph_window.h), the control bar (control_bar.h),
-// the Save Picture window with the picture it writes (save_picture.h) and the explanation
-// window (explain.h). The main window and the help windows are still built here; their
-// methods are defined beside them: startup.cpp (building and releasing), main_window.cpp and
-// main_canvas.cpp, view_menu.cpp, index.cpp, manual.cpp, about.cpp, the saving files
-// (save_file.cpp, save_solution.cpp), open_flatzinc.cpp, keyboard.cpp, and file_chooser.cpp
-// for what a chosen file is used for.
+// the Save Picture window with the picture it writes (save_picture.h), the explanation window
+// (explain.h) and the help windows (help_index.h, manual_window.h, about_window.h). The main
+// window is the application's own; its methods are defined beside what they serve:
+// startup.cpp (building and releasing), main_window.cpp and main_canvas.cpp, view_menu.cpp,
+// the saving files (save_file.cpp, save_solution.cpp), open_flatzinc.cpp, open_minizinc.cpp,
+// keyboard.cpp, and file_chooser.cpp for what a chosen file is used for.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,9 +28,12 @@
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
+#include "windows/about_window.h"
 #include "windows/explain.h"
 #include "windows/file_chooser.h"
 #include "windows/graph_window.h"
+#include "windows/help_index.h"
+#include "windows/manual_window.h"
 #include "windows/progress_window.h"
 #include "windows/save_picture.h"
 
@@ -38,18 +41,14 @@ class VORIX;
 struct OpenedFlatZinc;
 
 namespace tk {
-class Button;
 class Canvas;
 class CheckBoxes;
 class Choice;
 class ColorMap;
 class Frame;
-class Message;
 class MenuButton;
 class Panel;
-class ScrollList;
 class ScrolledCanvas;
-class TextWindow;
 struct CanvasEvent;
 } // namespace tk
 
@@ -155,32 +154,10 @@ class VorixApp final : public ControlBar::Host,
     // Explanation window "Explanation of Constraint" (explain.h)
     std::unique_ptr<ExplanationWindow> explanation_window;
 
-    // Help index "VORIX:Help Index" (index.cpp)
-    tk::Frame* indexframe = nullptr;
-    tk::Panel* indexpanel = nullptr;
-    tk::ScrollList* index_list = nullptr;
-
-    void createIndexWindow();
-    void load_index_help();
-    void exit_index();
-
-    // User's manual "VORIX: User's Manual" (manual.cpp), showing "manual.doc"
-    tk::Frame* manualframe = nullptr;
-    tk::TextWindow* helpsw = nullptr;
-    tk::Panel* manualpanel = nullptr;
-
-    void createManualWindow();
-    void set_font();
-    void manual_next_page();
-    void manual_prev_page();
-    void exit_manual();
-
-    // About window "VORIX:About" (about.cpp)
-    tk::Frame* aboutframe = nullptr;
-    tk::Panel* aboutpanel = nullptr;
-
-    void createAboutWindow();
-    void exit_about();
+    // The help windows: "VORIX:Help Index", "VORIX: User's Manual" and "VORIX:About"
+    std::unique_ptr<HelpIndexWindow> help_index;
+    std::unique_ptr<ManualWindow> manual_window;
+    std::unique_ptr<AboutWindow> about_window;
 
     // Saving (save_file.cpp, save_picture.cpp, save_solution.cpp). File > Save Picture...
     // asks for the view in "VORIX:Save Picture"; then it and File > Save Solution... name their

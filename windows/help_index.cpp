@@ -1,7 +1,7 @@
 // The help index "VORIX:Help Index": a list of the help topics; choosing one shows its spot help.
 #include "windows/help_windows.h"
 
-#include "windows/application.h"
+#include "windows/help_index.h"
 
 #include <string>
 
@@ -57,8 +57,8 @@ void show_topic_help(const std::string& text, bool selected) {
 
 } // namespace
 
-void VorixApp::createIndexWindow() {
-    indexframe = new tk::Frame(frame, "VORIX:Help Index", INDEX_WIDTH + 2 * tk::panel_margin);
+HelpIndexWindow::HelpIndexWindow(tk::Frame* owner) {
+    indexframe = new tk::Frame(owner, "VORIX:Help Index", INDEX_WIDTH + 2 * tk::panel_margin);
     indexpanel = new tk::Panel(*indexframe);
     index_list = new tk::ScrollList(*indexpanel, "", INDEX_ROWS, INDEX_WIDTH, show_topic_help);
     load_index_help();
@@ -73,11 +73,11 @@ void VorixApp::createIndexWindow() {
     indexframe->fit();
 }
 
-void VorixApp::load_index_help() {
+void HelpIndexWindow::load_index_help() {
     for (int i = 0; topics[i] != nullptr; ++i)
         index_list->insert(0, topics[i]);
 }
 
-void VorixApp::exit_index() {
+void HelpIndexWindow::exit_index() {
     indexframe->hide();
 }

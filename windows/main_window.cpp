@@ -167,11 +167,11 @@ void VorixApp::menu_notify_proc(const char* entry) {
     else if (chosen == "Quit")
         quit();
     else if (chosen == "Help Index...")
-        indexframe->show();
+        help_index->indexframe->show();
     else if (chosen == "User's Manual...")
-        manualframe->show();
+        manual_window->manualframe->show();
     else if (chosen == "About...")
-        aboutframe->show();
+        about_window->aboutframe->show();
 }
 
 void VorixApp::model_selected(int value) {

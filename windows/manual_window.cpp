@@ -3,7 +3,7 @@
 // out in pages of 40 lines (its contents count them, every chapter starts on one): paging
 // stops at every page start, so a chapter always opens at the top of the window, and a
 // window too short for a whole page shows it in parts.
-#include "windows/application.h"
+#include "windows/manual_window.h"
 
 #include "windows/dialog_bitmaps/exit_button.h"
 #include "windows/dialog_bitmaps/manual_icon.h"
@@ -47,7 +47,7 @@ int previous_page_top(int top, int shown) {
 
 } // namespace
 
-void VorixApp::createManualWindow() {
+ManualWindow::ManualWindow() {
     manualframe = new tk::Frame(nullptr, "VORIX: User's Manual");
     helpsw = new tk::TextWindow(*manualframe, MANUAL_ROWS, MANUAL_COLUMNS);
     set_font();
@@ -79,23 +79,23 @@ void VorixApp::createManualWindow() {
 }
 
 // Roman 14 when the server has it; otherwise the text keeps the window's own font.
-void VorixApp::set_font() {
+void ManualWindow::set_font() {
     if (tk::find_font(tk::FontFamily::roman, tk::FontStyle::normal, MANUAL_POINTS))
         helpsw->set_font(FL_TIMES, MANUAL_POINTS);
     else
         helpsw->set_font(manualframe->labelfont(), MANUAL_POINTS);
 }
 
-void VorixApp::manual_next_page() {
+void ManualWindow::manual_next_page() {
     const int top = next_page_top(helpsw->top_line(), helpsw->whole_line_count());
     // Past the last line there is nothing to page to.
     if (top <= helpsw->text_line_count()) helpsw->scroll_to_line(top);
 }
 
-void VorixApp::manual_prev_page() {
+void ManualWindow::manual_prev_page() {
     helpsw->scroll_to_line(previous_page_top(helpsw->top_line(), helpsw->whole_line_count()));
 }
 
-void VorixApp::exit_manual() {
+void ManualWindow::exit_manual() {
     manualframe->hide();
 }

@@ -19,11 +19,11 @@ VorixApp::VorixApp() {
     chooser = std::make_unique<FileChooser>(frame, *this);
     progress_window = std::make_unique<ProgressWindow>(frame, network, view_style);
     graph_window = std::make_unique<GraphWindow>(frame, network, view_style);
-    createIndexWindow();
+    help_index = std::make_unique<HelpIndexWindow>(frame);
     control_bar =
         std::make_unique<ControlBar>(frame, network, *progress_window->chart, view_style, *this);
-    createManualWindow();
-    createAboutWindow();
+    manual_window = std::make_unique<ManualWindow>();
+    about_window = std::make_unique<AboutWindow>();
     explanation_window = std::make_unique<ExplanationWindow>();
     save_picture_dialog = std::make_unique<SavePictureDialog>(
         frame, network, maingc, *progress_window, *graph_window, view_style, *this);
@@ -74,8 +74,9 @@ void VorixApp::release() {
     // The windows that the main window owns first, the main window last.
     for (tk::Frame** window :
          {&save_picture_dialog->pictureframe, &chooser->fileframe, &progress_window->xychartframe,
-          &graph_window->graphframe, &indexframe, &control_bar->controlbarframe, &manualframe,
-          &aboutframe, &explanation_window->explframe, &frame}) {
+          &graph_window->graphframe, &help_index->indexframe, &control_bar->controlbarframe,
+          &manual_window->manualframe, &about_window->aboutframe, &explanation_window->explframe,
+          &frame}) {
         tk::destroy_safe(*window);
         *window = nullptr;
     }

@@ -37,28 +37,28 @@ class HelpWindows : public ::testing::Test {
 // Help index -----------------------------------------------------------------------------
 
 TEST_F(HelpWindows, IndexListsTheTopicsFromAtleastToSideways) {
-    ASSERT_EQ(app->index_list->count(), 27);
-    EXPECT_EQ(app->index_list->text(0), "Atleast Constraint");
-    EXPECT_EQ(app->index_list->text(1), "Atmost Constraint");
-    EXPECT_EQ(app->index_list->text(26), "Sideways Model");
+    ASSERT_EQ(app->help_index->index_list->count(), 27);
+    EXPECT_EQ(app->help_index->index_list->text(0), "Atleast Constraint");
+    EXPECT_EQ(app->help_index->index_list->text(1), "Atmost Constraint");
+    EXPECT_EQ(app->help_index->index_list->text(26), "Sideways Model");
     EXPECT_EQ(topics[27], nullptr);
 }
 
 TEST_F(HelpWindows, ChoosingATopicShowsItsHelp) {
-    ASSERT_TRUE(tk::testing::show_and_wait(app->indexframe));
+    ASSERT_TRUE(tk::testing::show_and_wait(app->help_index->indexframe));
     int row = -1;
-    for (int i = 0; i < app->index_list->count(); ++i)
-        if (app->index_list->text(i) == "Run Button") row = i;
+    for (int i = 0; i < app->help_index->index_list->count(); ++i)
+        if (app->help_index->index_list->text(i) == "Run Button") row = i;
     ASSERT_EQ(row, 23);
-    app->index_list->browser()->topline(row + 1);
+    app->help_index->index_list->browser()->topline(row + 1);
     tk::testing::pump(0.05);
-    tk::testing::click_list_row(*app->index_list, row);
-    EXPECT_EQ(app->index_list->selected(), row);
+    tk::testing::click_list_row(*app->help_index->index_list, row);
+    EXPECT_EQ(app->help_index->index_list->selected(), row);
     const std::string expected = tk::help_lookup("vorix:Run Button");
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(tk::help_shown_text(), expected);
-    app->exit_index();
-    EXPECT_FALSE(app->indexframe->shown());
+    app->help_index->exit_index();
+    EXPECT_FALSE(app->help_index->indexframe->shown());
 }
 
 // Every key that an item or a topic of vorix carries finds its text in data/vorix.info.
@@ -164,7 +164,7 @@ TEST_F(HelpWindows, ManualShowsManualDoc) {
     std::ifstream file("manual.doc");
     std::string first_line;
     ASSERT_TRUE(std::getline(file, first_line));
-    char* text = app->helpsw->buffer()->text();
+    char* text = app->manual_window->helpsw->buffer()->text();
     const std::string shown = text;
     std::free(text);
     EXPECT_EQ(shown.substr(0, first_line.size()), first_line);
@@ -174,51 +174,52 @@ TEST_F(HelpWindows, ManualShowsManualDoc) {
 // every page start, up to the last chapter, and back again, also in a window too short for a
 // page (which shows each page in parts).
 TEST_F(HelpWindows, ManualPagesStopAtEveryPageStart) {
-    ASSERT_TRUE(tk::testing::show_and_wait(app->manualframe));
-    const int lines = app->helpsw->whole_line_count();
+    ASSERT_TRUE(tk::testing::show_and_wait(app->manual_window->manualframe));
+    const int lines = app->manual_window->helpsw->whole_line_count();
     ASSERT_EQ(lines, 40);
     auto top_text = [] {
-        const int top = app->helpsw->top_line();
-        Fl_Text_Buffer* text = app->helpsw->buffer();
+        const int top = app->manual_window->helpsw->top_line();
+        Fl_Text_Buffer* text = app->manual_window->helpsw->buffer();
         char* line = text->line_text(text->skip_lines(0, top - 1));
         const std::string shown = line;
         std::free(line);
         return shown;
     };
-    app->helpsw->scroll_to_line(1);
-    app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), 41);
+    app->manual_window->helpsw->scroll_to_line(1);
+    app->manual_window->manual_next_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 41);
     // Page 31 (line 1201) holds the last chapter, "14. MiniZinc models", shorter than a page.
     for (int page = 2; page < 31; ++page)
-        app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), 1201);
+        app->manual_window->manual_next_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 1201);
     EXPECT_EQ(top_text(), "14. MiniZinc models");
-    app->manual_next_page(); // nothing after the last page
-    EXPECT_EQ(app->helpsw->top_line(), 1201);
-    app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), 1161);
+    app->manual_window->manual_next_page(); // nothing after the last page
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 1201);
+    app->manual_window->manual_prev_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 1161);
     EXPECT_EQ(top_text(), "13. Keys");
 
-    app->manualframe->set_size(app->manualframe->w(), app->manualframe->h() / 2);
+    app->manual_window->manualframe->set_size(app->manual_window->manualframe->w(),
+                                              app->manual_window->manualframe->h() / 2);
     tk::testing::pump(0.1);
-    const int fewer = app->helpsw->whole_line_count();
+    const int fewer = app->manual_window->helpsw->whole_line_count();
     ASSERT_LT(fewer, 40);
     ASSERT_GT(fewer, 0);
-    app->helpsw->scroll_to_line(41);
-    app->manual_next_page();
-    EXPECT_EQ(app->helpsw->top_line(), 41 + fewer);
-    app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), 41);
-    app->manual_prev_page(); // the last part of page 1
-    EXPECT_EQ(app->helpsw->top_line(), 1 + 39 / fewer * fewer);
+    app->manual_window->helpsw->scroll_to_line(41);
+    app->manual_window->manual_next_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 41 + fewer);
+    app->manual_window->manual_prev_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 41);
+    app->manual_window->manual_prev_page(); // the last part of page 1
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 1 + 39 / fewer * fewer);
     for (int part = 0; part < 40; ++part)
-        app->manual_prev_page();
-    EXPECT_EQ(app->helpsw->top_line(), 1); // never before the first line
+        app->manual_window->manual_prev_page();
+    EXPECT_EQ(app->manual_window->helpsw->top_line(), 1); // never before the first line
 
-    app->exit_manual();
-    EXPECT_FALSE(app->manualframe->shown());
-    app->manualframe->fit();
-    app->helpsw->scroll_to_line(1);
+    app->manual_window->exit_manual();
+    EXPECT_FALSE(app->manual_window->manualframe->shown());
+    app->manual_window->manualframe->fit();
+    app->manual_window->helpsw->scroll_to_line(1);
 }
 
 // Return closes the help and the explanation, Escape those and the manual, index and chooser;
@@ -240,7 +241,8 @@ TEST_F(HelpWindows, ReturnAndEscapeCloseTheDialogs) {
         tk::testing::pump_until([] { return !app->explanation_window->explframe->shown(); }, 5))
         << "Return did not close the explanation";
 
-    for (tk::Frame* dialog : {app->manualframe, app->indexframe, app->chooser->fileframe}) {
+    for (tk::Frame* dialog :
+         {app->manual_window->manualframe, app->help_index->indexframe, app->chooser->fileframe}) {
         ASSERT_TRUE(tk::testing::show_and_wait(dialog));
         tk::testing::raise(dialog);
         tk::testing::xtest_key(dialog, dialog->w() - 4, 4, XK_Escape);
@@ -268,17 +270,17 @@ TEST_F(HelpWindows, HelpTextIsReflowedToTheWindow) {
 // About window ---------------------------------------------------------------------------
 
 TEST_F(HelpWindows, AboutShowsThePictureAndHides) {
-    ASSERT_TRUE(tk::testing::show_and_wait(app->aboutframe));
-    EXPECT_GE(app->aboutframe->w(), 320);
-    EXPECT_GE(app->aboutframe->h(), 240);
-    EXPECT_EQ(app->aboutframe->title(), "VORIX:About");
-    app->exit_about();
-    EXPECT_FALSE(app->aboutframe->shown());
+    ASSERT_TRUE(tk::testing::show_and_wait(app->about_window->aboutframe));
+    EXPECT_GE(app->about_window->aboutframe->w(), 320);
+    EXPECT_GE(app->about_window->aboutframe->h(), 240);
+    EXPECT_EQ(app->about_window->aboutframe->title(), "VORIX:About");
+    app->about_window->exit_about();
+    EXPECT_FALSE(app->about_window->aboutframe->shown());
 }
 
 TEST_F(HelpWindows, WindowsCarryTheirTitles) {
-    EXPECT_EQ(app->indexframe->title(), "VORIX:Help Index");
-    EXPECT_EQ(app->manualframe->title(), "VORIX: User's Manual");
+    EXPECT_EQ(app->help_index->indexframe->title(), "VORIX:Help Index");
+    EXPECT_EQ(app->manual_window->manualframe->title(), "VORIX: User's Manual");
     EXPECT_EQ(app->explanation_window->explframe->title(), "Explanation of Constraint");
 }
 

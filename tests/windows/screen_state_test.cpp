@@ -103,13 +103,13 @@ TEST_F(ScreenState, ListsShowWholeRows) {
     app->menu_notify_proc("Open...");
     ASSERT_GT(app->chooser->setcwd(VORIX_SOURCE_DIR "/CSPFiles"), 10);
     ASSERT_TRUE(tk::testing::show_and_wait(app->chooser->fileframe));
-    ASSERT_TRUE(tk::testing::show_and_wait(app->indexframe));
-    for (tk::ScrollList* list : {app->chooser->list_panel_item, app->index_list}) {
+    ASSERT_TRUE(tk::testing::show_and_wait(app->help_index->indexframe));
+    for (tk::ScrollList* list : {app->chooser->list_panel_item, app->help_index->index_list}) {
         ASSERT_GT(list->count(), 10);
         EXPECT_DOUBLE_EQ(list->rows_in_view(), 10.0);
     }
     app->chooser->cancel_notify_proc();
-    app->exit_index();
+    app->help_index->exit_index();
 }
 
 } // namespace
