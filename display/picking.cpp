@@ -46,8 +46,8 @@ int pick_constraint(VORIX& network, const Surface& surface, int x, int y, PickMo
     case PickMode::Inspect: {
         char line[128];
         std::snprintf(line, sizeof line, "Constraint Type:%s   Weight:%d   State:%s   Firings:%d ",
-                      node->isA(), node->weight, node->state >= 2 ? "ON" : "OFF",
-                      static_cast<int>(node->firings));
+                      node->isA(), node->weight(), node->state() >= 2 ? "ON" : "OFF",
+                      static_cast<int>(node->firings()));
         reporter.show_footer_line(line);
         return 1;
     }

@@ -24,7 +24,7 @@ class LiveState {
   public:
     // Lifecycle: built once the tables are (load), recomputed from the node states after
     // initiate, released with the problem.
-    void build(const VORIX& net);
+    void build(VORIX& net); // attaches the nodes to the network's node_states
     void reset(const VORIX& net);
     void clear();
 
