@@ -9,10 +9,11 @@ class BinaryC final : public Constraint {
     unsigned val1; // value of the first label
     unsigned val2; // value of the second label
     // The flags of its labels, 1 when on: kept in the node's entry
-    unsigned on1() const { return states->on[ordinal] & 1u; }
-    unsigned on2() const { return states->on[ordinal] >> 1; }
+    unsigned on1() const { return states->entries[ordinal].on & 1u; }
+    unsigned on2() const { return states->entries[ordinal].on >> 1; }
     void set_on(unsigned first, unsigned second) {
-        NodeStates::keep(states->on[ordinal], static_cast<unsigned char>(first | second << 1));
+        NodeStates::keep(states->entries[ordinal].on,
+                         static_cast<unsigned char>(first | second << 1));
     }
     unsigned char var_pos = 0; // variable cursor: 0 after var1 was given, 1 after var2
 

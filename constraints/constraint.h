@@ -40,15 +40,18 @@ class Constraint {
     }
 
     // The node's entry. A node must be attached before any of these is used.
-    unsigned& state() { return states->state[ordinal]; } // 0 slack, 1 tight, k >= 2 violated
-    unsigned state() const { return states->state[ordinal]; }
-    unsigned& prev_state() { return states->prev_state[ordinal]; } // at the cycle's start
-    unsigned prev_state() const { return states->prev_state[ordinal]; }
+    NodeStates::Entry& entry() { return states->entries[ordinal]; }
+    unsigned& state() {
+        return states->entries[ordinal].state;
+    } // 0 slack, 1 tight, k >= 2 violated
+    unsigned state() const { return states->entries[ordinal].state; }
+    unsigned& prev_state() { return states->entries[ordinal].prev_state; } // at the cycle's start
+    unsigned prev_state() const { return states->entries[ordinal].prev_state; }
     unsigned& firings() { return states->firings[ordinal]; } // cycles that ended violated
     unsigned firings() const { return states->firings[ordinal]; }
     // -1 after init_state; only ever lowered by learning
-    int weight() const { return ~states->not_weight[ordinal]; }
-    void set_weight(int w) { NodeStates::keep(states->not_weight[ordinal], ~w); }
+    int weight() const { return ~states->entries[ordinal].not_weight; }
+    void set_weight(int w) { NodeStates::keep(states->entries[ordinal].not_weight, ~w); }
     // Position in the network's set of violated nodes, NOT_LISTED when not in it
     unsigned violated_at() const { return states->listed[ordinal] - 1; }
     void set_violated_at(unsigned at) { NodeStates::keep(states->listed[ordinal], at + 1); }

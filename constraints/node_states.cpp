@@ -15,30 +15,24 @@ namespace {
 // Arrays from this size up get pages of their own, asked to be huge: filling them then costs
 // a fault per 2 MB, not one per 4 kB.
 constexpr std::size_t HUGE_PAGE = std::size_t{1} << 21;
-constexpr int ARRAYS = 6;
-constexpr int DENSE = 3; // the first three are written all over by every run
+constexpr int ARRAYS = 3;
+constexpr int DENSE = 1; // the entries are written all over by every run
 
 } // namespace
 
 void** NodeStates::array_of(int i) {
     switch (i) {
     case 0:
-        return reinterpret_cast<void**>(&state);
+        return reinterpret_cast<void**>(&entries);
     case 1:
-        return reinterpret_cast<void**>(&prev_state);
-    case 2:
-        return reinterpret_cast<void**>(&on);
-    case 3:
         return reinterpret_cast<void**>(&firings);
-    case 4:
-        return reinterpret_cast<void**>(&not_weight);
     default:
         return reinterpret_cast<void**>(&listed);
     }
 }
 
 std::size_t NodeStates::entry_bytes(int i) {
-    return i == 2 ? sizeof(unsigned char) : sizeof(unsigned);
+    return i == 0 ? sizeof(Entry) : sizeof(unsigned);
 }
 
 // Zero-filled memory of `bytes`. Large blocks are mapped on a huge page boundary; with touch,

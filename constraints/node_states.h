@@ -14,8 +14,6 @@
 class NodeStates {
   public:
     static constexpr unsigned NOT_LISTED = 0xFFFFFFFFu;
-    // Bytes an entry takes in all the arrays (the loader charges them).
-    static constexpr std::size_t ENTRY_BYTES = 5 * sizeof(unsigned) + 1;
 
     NodeStates() = default;
     ~NodeStates() { release(); }
@@ -38,13 +36,19 @@ class NodeStates {
         if (slot != value) slot = value;
     }
 
-    // Written all over by every run: state, prev_state, on
-    unsigned* state = nullptr;      // 0 slack, 1 tight, k >= 2 violated by k - 1
-    unsigned* prev_state = nullptr; // state at the start of the current cycle (main list only)
-    unsigned char* on = nullptr;    // a binary node's flags: bit 0 first label on, bit 1 second
+    // What a cycle reads and writes of a node, together: one cache line per node it visits.
+    struct Entry {
+        unsigned state;      // 0 slack, 1 tight, k >= 2 violated by k - 1
+        unsigned prev_state; // state at the start of the current cycle (main list only)
+        int not_weight;      // ~weight: the weight -1 is held as 0
+        unsigned char on;    // a binary node's flags: bit 0 first label on, bit 1 second
+    };
+    // Bytes a node takes in all the arrays (the loader charges them).
+    static constexpr std::size_t ENTRY_BYTES = sizeof(Entry) + 2 * sizeof(unsigned);
+    // Written all over by every run
+    Entry* entries = nullptr;
     // Written for the few nodes that are violated
     unsigned* firings = nullptr; // cycles that ended with the node violated
-    int* not_weight = nullptr;   // ~weight: the weight -1 is held as 0
     unsigned* listed = nullptr;  // position in the set of violated nodes + 1; 0 when not in it
 
   private:
@@ -53,7 +57,7 @@ class NodeStates {
         void* memory = nullptr;
         std::size_t mapped = 0; // bytes mapped for it; 0: from calloc
     };
-    Block blocks_[6];
+    Block blocks_[3];
     std::size_t room_ = 0;
     pid_t owner_ = 0; // the process that made the arrays
 

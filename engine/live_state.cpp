@@ -208,8 +208,8 @@ void LiveState::clear() {
 
 // Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
 // must bring up to date (a node is listed when it first leaves its state of the cycle's start).
-inline void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolved) {
-    const unsigned state = c.state();
+inline void LiveState::state_moved(Constraint& c, unsigned old_state, unsigned state,
+                                   unsigned prev_state, bool evolved) {
     const bool was = old_state >= 2, now = state >= 2;
     std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
     if (was != now) {
@@ -218,7 +218,7 @@ inline void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolv
         else
             erase(set, c);
     }
-    if (!evolved && old_state == c.prev_state() && state != old_state) {
+    if (!evolved && old_state == prev_state && state != old_state) {
         if (moved_.size() < moved_.capacity())
             moved_.push_back(&c);
         else
@@ -254,20 +254,23 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
 
 // A binary node sends its weight to one label exactly when the other label is on.
 void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
-    const unsigned old_state = c.state();
-    const unsigned weight = static_cast<unsigned>(c.weight());
+    NodeStates::Entry& e = c.entry();
+    const unsigned old_state = e.state;
+    const unsigned weight = static_cast<unsigned>(~e.not_weight);
+    const unsigned prev_state = e.prev_state;
+    unsigned flags = e.on;
     const unsigned change = on ? weight : 0u - weight;
-    unsigned first = c.on1(), second = c.on2();
     if (v == c.var1) {
-        first = on;
+        flags = (flags & 2u) | on;
         add(c.var2, c.val2, change);
     } else {
-        second = on;
+        flags = (flags & 1u) | on << 1;
         add(c.var1, c.val1, change);
     }
-    c.set_on(first, second);
-    c.state() = first + second;
-    state_moved(c, old_state, false);
+    const unsigned state = (flags & 1u) + (flags >> 1);
+    e.on = static_cast<unsigned char>(flags);
+    e.state = state;
+    state_moved(c, old_state, state, prev_state, false);
 }
 
 // When the state stays, only the label of v sends something else; otherwise every label may.
@@ -290,7 +293,7 @@ void LiveState::tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool e
             if (now != before) add(c.vars[q], c.vals[q], now - before);
         }
     }
-    state_moved(c, old_state, evolved);
+    state_moved(c, old_state, state, c.prev_state(), evolved);
 }
 
 void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
@@ -317,7 +320,7 @@ void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
             if (now != before) add_counted(u, now - before);
         }
     }
-    state_moved(c, old_state, false);
+    state_moved(c, old_state, state, c.prev_state(), false);
 }
 
 // Every label the node sends to loses d = state - own, the weight's share of weight x d.

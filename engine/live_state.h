@@ -75,7 +75,9 @@ class LiveState {
     void binary_flip(BinaryC& c, unsigned v, unsigned on);
     void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
     void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
-    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, bool evolved);
+    // The node's state went from old_state to state; prev_state is its state of the cycle's start.
+    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, unsigned state,
+                                            unsigned prev_state, bool evolved);
 
     // Calls f(label index, own flag) for every label the node sends input to.
     template <class F> void each_label(const Constraint& c, F&& f) const;
