@@ -143,6 +143,7 @@ void LiveState::build(VORIX& net) {
     for (unsigned v = 0; v < n; ++v)
         card_start_[v + 1] += card_start_[v];
     watch_.resize(watch_start_[labels]);
+    watch_binary_.resize(watch_start_[labels]);
     card_.resize(card_start_[n]);
 
     std::vector<unsigned> table_fill(n, 0);
@@ -153,11 +154,20 @@ void LiveState::build(VORIX& net) {
         const Kind kind = kind_of(*c);
         each_variable(*c, kind, [&](unsigned v) {
             const unsigned position = table_fill[v]++;
-            if (kind == Kind::Cardinality)
+            if (kind == Kind::Cardinality) {
                 card_[card_fill[v]++] = position;
-            else
-                watch_[watch_fill[label_base_[v] + watched_value(*c, kind, v)]++] =
-                    position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0);
+                return;
+            }
+            const unsigned at = watch_fill[label_base_[v] + watched_value(*c, kind, v)]++;
+            watch_[at] = position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0);
+            if (kind == Kind::Binary) {
+                // The label the node sends to when v's label flips, as binary_flip chooses it
+                const auto& b = static_cast<const BinaryC&>(*c);
+                const unsigned second = v == b.var1 ? 0 : 1;
+                const unsigned other =
+                    second ? label_base_[b.var1] + b.val1 : label_base_[b.var2] + b.val2;
+                watch_binary_[at] = {c->ordinal, other << 1 | second};
+            }
         });
     }
     reset(net);
@@ -197,6 +207,7 @@ void LiveState::clear() {
     input_ = {};
     watch_start_ = {};
     watch_ = {};
+    watch_binary_ = {};
     card_start_ = {};
     card_ = {};
     violated_ = {};
@@ -208,8 +219,8 @@ void LiveState::clear() {
 
 // Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
 // must bring up to date (a node is listed when it first leaves its state of the cycle's start).
-inline void LiveState::state_moved(Constraint& c, unsigned old_state, unsigned state,
-                                   unsigned prev_state, bool evolved) {
+inline void LiveState::state_moved(Constraint& c, unsigned ordinal, unsigned old_state,
+                                   unsigned state, unsigned prev_state, bool evolved) {
     const bool was = old_state >= 2, now = state >= 2;
     std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
     if (was != now) {
@@ -220,7 +231,7 @@ inline void LiveState::state_moved(Constraint& c, unsigned old_state, unsigned s
     }
     if (!evolved && old_state == prev_state && state != old_state) {
         if (moved_.size() < moved_.capacity())
-            moved_.push_back(&c);
+            moved_.push_back(ordinal);
         else
             moved_overflow_ = true;
     }
@@ -231,19 +242,20 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
     const LabelTable VarAr = net.variables;
     Constraint* const* table = net.con_table[v];
     const unsigned base = label_base_[v];
+    NodeStates::Entry* entries = net.node_states.entries;
     for (unsigned on = 0; on <= 1; ++on) {
         const unsigned label = base + (on ? to : from);
         const unsigned end = watch_start_[label + 1];
         for (unsigned i = watch_start_[label]; i < end; ++i) {
-            // The nodes lie anywhere in memory: ask for one a few entries ahead.
+            // The entries lie anywhere in memory: ask for one a few watchers ahead.
             if (i + PREFETCH_AHEAD < end)
-                __builtin_prefetch(table[watch_[i + PREFETCH_AHEAD] >> 1]);
+                __builtin_prefetch(entries + watch_binary_[i + PREFETCH_AHEAD].ordinal, 1);
             const unsigned entry = watch_[i];
-            Constraint& c = *table[entry >> 1];
+            Constraint* c = table[entry >> 1];
             if (entry & TUPLE_BIT)
-                tuple_flip(VarAr, static_cast<BaseIllegalC&>(c), v, false);
+                tuple_flip(VarAr, static_cast<BaseIllegalC&>(*c), v, false);
             else
-                binary_flip(static_cast<BinaryC&>(c), v, on);
+                binary_flip(c, entries, watch_binary_[i], on);
         }
     }
     for (unsigned i = card_start_[v], end = card_start_[v + 1]; i < end; ++i)
@@ -252,25 +264,26 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
         tuple_flip(VarAr, static_cast<BaseIllegalC&>(*table[j]), v, true);
 }
 
-// A binary node sends its weight to one label exactly when the other label is on.
-void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
-    NodeStates::Entry& e = c.entry();
+// A binary node sends its weight to one label exactly when the other label is on. What the
+// flip needs of the node is in its watch entry, so only its state entry is read, and the node
+// itself only when it enters or leaves the violated set.
+void LiveState::binary_flip(Constraint* c, NodeStates::Entry* entries, BinaryWatch watch,
+                            unsigned on) {
+    NodeStates::Entry& e = entries[watch.ordinal];
     const unsigned old_state = e.state;
     const unsigned weight = static_cast<unsigned>(~e.not_weight);
     const unsigned prev_state = e.prev_state;
     unsigned flags = e.on;
     const unsigned change = on ? weight : 0u - weight;
-    if (v == c.var1) {
-        flags = (flags & 2u) | on;
-        add(c.var2, c.val2, change);
-    } else {
+    if (watch.other & 1u)
         flags = (flags & 1u) | on << 1;
-        add(c.var1, c.val1, change);
-    }
+    else
+        flags = (flags & 2u) | on;
+    input_[watch.other >> 1] += change;
     const unsigned state = (flags & 1u) + (flags >> 1);
     e.on = static_cast<unsigned char>(flags);
     e.state = state;
-    state_moved(c, old_state, state, prev_state, false);
+    state_moved(*c, watch.ordinal, old_state, state, prev_state, false);
 }
 
 // When the state stays, only the label of v sends something else; otherwise every label may.
@@ -293,7 +306,7 @@ void LiveState::tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool e
             if (now != before) add(c.vars[q], c.vals[q], now - before);
         }
     }
-    state_moved(c, old_state, state, c.prev_state(), evolved);
+    state_moved(c, c.ordinal, old_state, state, c.prev_state(), evolved);
 }
 
 void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
@@ -320,7 +333,7 @@ void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
             if (now != before) add_counted(u, now - before);
         }
     }
-    state_moved(c, old_state, state, c.prev_state(), false);
+    state_moved(c, c.ordinal, old_state, state, c.prev_state(), false);
 }
 
 // Every label the node sends to loses d = state - own, the weight's share of weight x d.
@@ -349,8 +362,9 @@ void LiveState::start_cycle(const VORIX& net) {
         remember_all_ = false;
         moved_overflow_ = false;
     } else {
-        for (Constraint* c : moved_)
-            c->prev_state() = c->state();
+        NodeStates::Entry* entries = net.node_states.entries;
+        for (unsigned ordinal : moved_)
+            entries[ordinal].prev_state = entries[ordinal].state;
     }
     moved_.clear();
 }

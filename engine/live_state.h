@@ -56,15 +56,23 @@ class LiveState {
     // file that watch it, with the low bit set for illegal nodes
     std::vector<unsigned> watch_start_; // first entry of each label; labels + 1 entries
     std::vector<unsigned> watch_;
+    // Per watch entry of a binary node: its entry in the node states and the label it sends to
+    // when the watched label flips (shifted up one), with the low bit set when the watched
+    // label is its second.
+    struct BinaryWatch {
+        unsigned ordinal;
+        unsigned other;
+    };
+    std::vector<BinaryWatch> watch_binary_;
     // Per variable: positions in its table of the cardinality nodes on it
     std::vector<unsigned> card_start_; // N + 1 entries
     std::vector<unsigned> card_;
     // Node sets
     std::vector<Constraint*> violated_;         // of the network's list
     std::vector<Constraint*> violated_evolved_; // of the evolved nodes
-    std::vector<Constraint*> moved_;            // list nodes whose state moved this cycle
-    bool remember_all_ = true;                  // every prev_state is stale (after initiate)
-    bool moved_overflow_ = false;               // moved_ was full: walk the list instead
+    std::vector<unsigned> moved_; // entries of the list nodes whose state moved this cycle
+    bool remember_all_ = true;    // every prev_state is stale (after initiate)
+    bool moved_overflow_ = false; // moved_ was full: walk the list instead
     static constexpr std::size_t MOVED_ROOM = 8192;
 
     void add(unsigned v, unsigned value, unsigned amount) {
@@ -72,12 +80,12 @@ class LiveState {
     }
     unsigned domain(unsigned v) const { return label_base_[v + 1] - label_base_[v]; }
 
-    void binary_flip(BinaryC& c, unsigned v, unsigned on);
+    void binary_flip(Constraint* c, NodeStates::Entry* entries, BinaryWatch watch, unsigned on);
     void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
     void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
-    // The node's state went from old_state to state; prev_state is its state of the cycle's start.
-    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, unsigned state,
-                                            unsigned prev_state, bool evolved);
+    // Node c (entry `ordinal`) went from old_state to state; prev_state: at the cycle's start.
+    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned ordinal, unsigned old_state,
+                                            unsigned state, unsigned prev_state, bool evolved);
 
     // Calls f(label index, own flag) for every label the node sends input to.
     template <class F> void each_label(const Constraint& c, F&& f) const;

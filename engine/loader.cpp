@@ -282,7 +282,7 @@ void CspReader::charge(unsigned long long bytes) {
 }
 
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
-    charge(sizeof(BinaryC) + PER_NODE + 2 * PER_ATTACHMENT);
+    charge(sizeof(BinaryC) + PER_NODE + 2 * (PER_ATTACHMENT + 2 * sizeof(unsigned)));
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
     ++entries_[i];
     ++entries_[j];
