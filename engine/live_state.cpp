@@ -142,8 +142,7 @@ void LiveState::build(VORIX& net) {
         watch_start_[l + 1] += watch_start_[l];
     for (unsigned v = 0; v < n; ++v)
         card_start_[v + 1] += card_start_[v];
-    watch_.resize(watch_start_[labels]);
-    watch_binary_.resize(watch_start_[labels]);
+    watch_.reset(new Watch[watch_start_[labels]]); // every entry is written below
     card_.resize(card_start_[n]);
 
     std::vector<unsigned> table_fill(n, 0);
@@ -159,14 +158,15 @@ void LiveState::build(VORIX& net) {
                 return;
             }
             const unsigned at = watch_fill[label_base_[v] + watched_value(*c, kind, v)]++;
-            watch_[at] = position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0);
+            watch_[at] = {position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0), 0, 0};
             if (kind == Kind::Binary) {
                 // The label the node sends to when v's label flips, as binary_flip chooses it
                 const auto& b = static_cast<const BinaryC&>(*c);
                 const unsigned second = v == b.var1 ? 0 : 1;
                 const unsigned other =
                     second ? label_base_[b.var1] + b.val1 : label_base_[b.var2] + b.val2;
-                watch_binary_[at] = {c->ordinal, other << 1 | second};
+                watch_[at].ordinal = c->ordinal;
+                watch_[at].other = other << 1 | second;
             }
         });
     }
@@ -206,8 +206,7 @@ void LiveState::clear() {
     label_base_ = {};
     input_ = {};
     watch_start_ = {};
-    watch_ = {};
-    watch_binary_ = {};
+    watch_.reset();
     card_start_ = {};
     card_ = {};
     violated_ = {};
@@ -249,13 +248,14 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
         for (unsigned i = watch_start_[label]; i < end; ++i) {
             // The entries lie anywhere in memory: ask for one a few watchers ahead.
             if (i + PREFETCH_AHEAD < end)
-                __builtin_prefetch(entries + watch_binary_[i + PREFETCH_AHEAD].ordinal, 1);
-            const unsigned entry = watch_[i];
+                __builtin_prefetch(entries + watch_[i + PREFETCH_AHEAD].ordinal, 1);
+            const Watch& watch = watch_[i];
+            const unsigned entry = watch.position;
             Constraint* c = table[entry >> 1];
             if (entry & TUPLE_BIT)
                 tuple_flip(VarAr, static_cast<BaseIllegalC&>(*c), v, false);
             else
-                binary_flip(c, entries, watch_binary_[i], on);
+                binary_flip(c, entries, watch, on);
         }
     }
     for (unsigned i = card_start_[v], end = card_start_[v + 1]; i < end; ++i)
@@ -267,7 +267,7 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
 // A binary node sends its weight to one label exactly when the other label is on. What the
 // flip needs of the node is in its watch entry, so only its state entry is read, and the node
 // itself only when it enters or leaves the violated set.
-void LiveState::binary_flip(Constraint* c, NodeStates::Entry* entries, BinaryWatch watch,
+void LiveState::binary_flip(Constraint* c, NodeStates::Entry* entries, const Watch& watch,
                             unsigned on) {
     NodeStates::Entry& e = entries[watch.ordinal];
     const unsigned old_state = e.state;

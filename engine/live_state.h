@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "constraints/constraint.h"
@@ -55,15 +56,16 @@ class LiveState {
     // Per label: positions in its variable's table of the binary and illegal nodes of the
     // file that watch it, with the low bit set for illegal nodes
     std::vector<unsigned> watch_start_; // first entry of each label; labels + 1 entries
-    std::vector<unsigned> watch_;
-    // Per watch entry of a binary node: its entry in the node states and the label it sends to
-    // when the watched label flips (shifted up one), with the low bit set when the watched
-    // label is its second.
-    struct BinaryWatch {
+    // One entry per watcher: its position in the variable's table, shifted up one, with the
+    // low bit set for an illegal node; for a binary node also its entry in the node states and
+    // the label it sends to when the watched label flips (shifted up one, the low bit set
+    // when the watched label is its second), so that a flip need not read the node.
+    struct Watch {
+        unsigned position;
         unsigned ordinal;
         unsigned other;
     };
-    std::vector<BinaryWatch> watch_binary_;
+    std::unique_ptr<Watch[]> watch_;
     // Per variable: positions in its table of the cardinality nodes on it
     std::vector<unsigned> card_start_; // N + 1 entries
     std::vector<unsigned> card_;
@@ -80,7 +82,7 @@ class LiveState {
     }
     unsigned domain(unsigned v) const { return label_base_[v + 1] - label_base_[v]; }
 
-    void binary_flip(Constraint* c, NodeStates::Entry* entries, BinaryWatch watch, unsigned on);
+    void binary_flip(Constraint* c, NodeStates::Entry* entries, const Watch& watch, unsigned on);
     void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
     void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
     // Node c (entry `ordinal`) went from old_state to state; prev_state: at the cycle's start.

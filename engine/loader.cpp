@@ -403,7 +403,7 @@ void CspReader::read_illegal() {
         fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
              " variables");
     charge(sizeof(IllegalC) + PER_NODE + 3 * PER_ALLOCATION +
-           k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
+           k * (4 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
     vars_.resize(k);
     vals_.resize(k);
     for (unsigned p = 0; p < k; ++p) {
