@@ -26,20 +26,19 @@ int AtMostC::holds_counted_value(LabelTable VarAr, unsigned var) const {
 }
 
 void AtMostC::set_state_from_count() {
-    state = count >= bound ? count - bound + 1 : 0;
+    NodeStates::keep(state(), count >= bound ? count - bound + 1 : 0);
 }
 
 void AtMostC::init_state(LabelTable VarAr) {
     count = 0;
-    firings = 0;
     for (unsigned i = 0; i < num_vars; i++) {
         int flag = holds_counted_value(VarAr, vars[i]);
         count += static_cast<unsigned>(flag);
         var_on[vars[i]] = static_cast<signed char>(flag);
     }
     set_state_from_count();
-    weight = -1;
-    if (state > 1) firings++;
+    set_weight(-1);
+    NodeStates::keep(firings(), state() > 1 ? 1u : 0u);
 }
 
 // Corrects the count by the one flag that changed; nothing is recounted.
@@ -54,10 +53,10 @@ void AtMostC::update_state(LabelTable VarAr, unsigned var) {
 // others stay. Values beyond var's domain (an at-least complement over mixed domain sizes)
 // name no label and are skipped.
 void AtMostC::update_var_input(LabelTable VarAr, unsigned var) {
-    int d = static_cast<int>(state - static_cast<unsigned>(var_on[var]));
+    int d = static_cast<int>(state() - static_cast<unsigned>(var_on[var]));
     if (d <= 0) return;
     Variable* v = VarAr[var];
-    int amount = wrapped_product(static_cast<unsigned>(d), weight);
+    int amount = wrapped_product(static_cast<unsigned>(d), weight());
     for (unsigned i = 0; i < num_vals; i++)
         if (vals[i] < v->domain_size) v->update_input(vals[i], amount);
 }

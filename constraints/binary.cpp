@@ -9,29 +9,33 @@
 BinaryC::BinaryC(unsigned var1, unsigned val1, unsigned var2, unsigned val2)
     : var1(var1), var2(var2), val1(val1), val2(val2) {}
 
+// Writes only what changes, so a node whose labels are off leaves its entry's pages alone.
 void BinaryC::init_state(LabelTable VarAr) {
-    firings = 0;
-    weight = -1;
-    on1 = static_cast<unsigned char>(VarAr[var1]->on(val1));
-    on2 = static_cast<unsigned char>(VarAr[var2]->on(val2));
-    state = on1 + on2;
-    if (state > 1) firings++;
+    const unsigned first = static_cast<unsigned>(VarAr[var1]->on(val1));
+    const unsigned second = static_cast<unsigned>(VarAr[var2]->on(val2));
+    set_on(first, second);
+    const unsigned now = first + second;
+    NodeStates::keep(state(), now);
+    set_weight(-1);
+    NodeStates::keep(firings(), now > 1 ? 1u : 0u);
 }
 
 void BinaryC::update_state(LabelTable VarAr, unsigned var) {
+    unsigned first = on1(), second = on2();
     if (var == var1)
-        on1 = static_cast<unsigned char>(VarAr[var1]->on(val1));
+        first = static_cast<unsigned>(VarAr[var1]->on(val1));
     else if (var == var2)
-        on2 = static_cast<unsigned char>(VarAr[var2]->on(val2));
-    state = on1 + on2;
+        second = static_cast<unsigned>(VarAr[var2]->on(val2));
+    set_on(first, second);
+    state() = first + second;
 }
 
 // The flags are 0 or 1, so the amount is the weight itself.
 void BinaryC::update_var_input(LabelTable VarAr, unsigned var) {
     if (var == var1) {
-        if (on2) VarAr[var]->update_input(val1, weight);
+        if (on2()) VarAr[var]->update_input(val1, weight());
     } else if (var == var2) {
-        if (on1) VarAr[var]->update_input(val2, weight);
+        if (on1()) VarAr[var]->update_input(val2, weight());
     }
 }
 
@@ -66,7 +70,7 @@ unsigned BinaryC::get_next_val(unsigned) {
 }
 
 unsigned BinaryC::get_violated_labels(LabelTable, stack<unsigned>& labels) {
-    if (state != 2) return 0;
+    if (state() != 2) return 0;
     labels.push(var1);
     labels.push(val1);
     labels.push(var2);

@@ -8,9 +8,13 @@ class BinaryC final : public Constraint {
     unsigned var2; // variable of the second label
     unsigned val1; // value of the first label
     unsigned val2; // value of the second label
-    // Flags in bytes: with them a node fills one 64-byte cache line, not two.
-    unsigned char on1 = 0;     // 1 when the first label is on
-    unsigned char on2 = 0;     // 1 when the second label is on
+    // The flags of its labels, 1 when on: kept in the node's entry
+    unsigned on1() const { return states->entries[ordinal].on & 1u; }
+    unsigned on2() const { return states->entries[ordinal].on >> 1; }
+    void set_on(unsigned first, unsigned second) {
+        NodeStates::keep(states->entries[ordinal].on,
+                         static_cast<unsigned char>(first | second << 1));
+    }
     unsigned char var_pos = 0; // variable cursor: 0 after var1 was given, 1 after var2
 
     // Note the argument order, label by label.

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <iosfwd>
 
+#include "constraints/node_states.h"
 #include "engine/stack.h"
 
 class Variable;
@@ -22,18 +23,38 @@ using LabelTable = Variable* const*;
 // it violated), names the labels of a violation and explains itself in a sentence.
 class Constraint {
   public:
-    // Fields shared by every kind
-    Constraint* next = nullptr; // link of the network's intrusive list
-    unsigned state = 0;         // 0 slack, 1 tight, k >= 2 violated by degree k - 1
-    int weight = -1;            // -1 after init_state; only ever lowered by learning
-    unsigned prev_state = 0;    // state at the start of the current cycle (main list only)
-    unsigned firings = 0;       // cycles that ended with the node violated
-    int show_connections = 0;   // 1: the network view draws lines to the node's labels
+    // Fields shared by every kind; what changes as the network runs is in `states`
+    Constraint* next = nullptr;   // link of the network's intrusive list
+    NodeStates* states = nullptr; // the arrays that hold the node's entry (attach)
+    int show_connections = 0;     // 1: the network view draws lines to the node's labels
+    // The node's entry in states: for the network's list, its position in the list counted
+    // from its first node; for an evolved node, the order it was made in.
+    unsigned ordinal = 0;
 
-    // The network's own bookkeeping; the two fit where the fields above leave padding
-    static constexpr unsigned NOT_LISTED = 0xFFFFFFFFu;
-    unsigned ordinal = 0; // position in the network's list, counted from its first node
-    unsigned violated_at = NOT_LISTED; // position in the network's set of violated nodes
+    static constexpr unsigned NOT_LISTED = NodeStates::NOT_LISTED;
+
+    // The node keeps entry `entry` of s from now on.
+    void attach(NodeStates& s, unsigned entry) {
+        states = &s;
+        ordinal = entry;
+    }
+
+    // The node's entry. A node must be attached before any of these is used.
+    NodeStates::Entry& entry() { return states->entries[ordinal]; }
+    unsigned& state() {
+        return states->entries[ordinal].state;
+    } // 0 slack, 1 tight, k >= 2 violated
+    unsigned state() const { return states->entries[ordinal].state; }
+    unsigned& prev_state() { return states->entries[ordinal].prev_state; } // at the cycle's start
+    unsigned prev_state() const { return states->entries[ordinal].prev_state; }
+    unsigned& firings() { return states->firings[ordinal]; } // cycles that ended violated
+    unsigned firings() const { return states->firings[ordinal]; }
+    // -1 after init_state; only ever lowered by learning
+    int weight() const { return ~states->entries[ordinal].not_weight; }
+    void set_weight(int w) { NodeStates::keep(states->entries[ordinal].not_weight, ~w); }
+    // Position in the network's set of violated nodes, NOT_LISTED when not in it
+    unsigned violated_at() const { return states->listed[ordinal] - 1; }
+    void set_violated_at(unsigned at) { NodeStates::keep(states->listed[ordinal], at + 1); }
 
     virtual ~Constraint() = default;
 

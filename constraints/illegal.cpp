@@ -32,20 +32,19 @@ unsigned BaseIllegalC::position_of(unsigned var) const {
 
 // Unsigned on purpose: for arity 1, count - (arity - 2) wraps to count + 1.
 void BaseIllegalC::set_state_from_count() {
-    state = count >= arity - 1 ? count - (arity - 2) : 0;
+    NodeStates::keep(state(), count >= arity - 1 ? count - (arity - 2) : 0);
 }
 
 void BaseIllegalC::init_state(LabelTable VarAr) {
-    weight = -1;
+    set_weight(-1);
     count = 0;
-    firings = 0;
     for (unsigned i = 0; i < arity; i++) {
         int flag = VarAr[vars[i]]->on(vals[i]);
         count += static_cast<unsigned>(flag);
         label_on[i] = static_cast<signed char>(flag);
     }
     set_state_from_count();
-    if (state > 1) firings++;
+    NodeStates::keep(firings(), state() > 1 ? 1u : 0u);
 }
 
 void BaseIllegalC::update_state(LabelTable VarAr, unsigned var) {
@@ -61,8 +60,9 @@ void BaseIllegalC::update_state(LabelTable VarAr, unsigned var) {
 void BaseIllegalC::update_var_input(LabelTable VarAr, unsigned var) {
     unsigned p = position_of(var);
     if (p == arity) return;
-    int d = static_cast<int>(state - static_cast<unsigned>(label_on[p]));
-    if (d > 0) VarAr[var]->update_input(vals[p], wrapped_product(static_cast<unsigned>(d), weight));
+    int d = static_cast<int>(state() - static_cast<unsigned>(label_on[p]));
+    if (d > 0)
+        VarAr[var]->update_input(vals[p], wrapped_product(static_cast<unsigned>(d), weight()));
 }
 
 int BaseIllegalC::error(int code, int, int unread, ...) {

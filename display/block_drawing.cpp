@@ -64,8 +64,8 @@ void for_each_block(VORIX& network, const ConstraintBlocks& b, Visit visit) {
     unsigned block = 0, in_block = 0;
     CellShare now, before;
     for (Constraint* node = next(); node && block < b.blocks; node = next()) {
-        now.part += node->state >= 2;
-        before.part += node->prev_state >= 2;
+        now.part += node->state() >= 2;
+        before.part += node->prev_state() >= 2;
         if (++in_block < b.per_block) continue;
         now.whole = before.whole = in_block;
         visit(block++, now, before);

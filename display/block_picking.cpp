@@ -34,7 +34,7 @@ std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned bl
     Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     for (Constraint* node = next(); node && k < first + size; node = next(), ++k) {
-        if (k < first || node->state < 2) continue;
+        if (k < first || node->state() < 2) continue;
         ++violated;
         char text[504];
         node->explain_violation(text, sizeof text);
@@ -75,7 +75,7 @@ int pick_constraint_block(VORIX& network, const ConstraintBlocks& b, int x, int 
     Islist_iter<Constraint> next(network.constraints);
     unsigned k = 0;
     for (Constraint* node = next(); node && k < first + size; node = next(), ++k)
-        violated += k >= first && node->state >= 2;
+        violated += k >= first && node->state() >= 2;
     const std::string line = "Cell of " + std::to_string(size) +
                              " constraint nodes: " + std::to_string(violated) + " violated";
     reporter.show_footer_line(line.c_str());

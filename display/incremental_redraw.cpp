@@ -42,8 +42,8 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
     unsigned k = 0;
     for (Constraint* node = next(); node; node = next(), ++k) {
         // Only crossing the violation line counts: 2 to 3 or 0 to 1 looks the same.
-        const bool on = node->state >= 2;
-        if (on != (node->prev_state >= 2))
+        const bool on = node->state() >= 2;
+        if (on != (node->prev_state() >= 2))
             repaint_node(s, constraint_box(grid, k), on ? red : white, black);
         // Shown lines go again every cycle: a later node's fill may have covered part of them.
         if (node->show_connections == 1) {

@@ -67,7 +67,7 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
         const bool lines = node->show_connections == 1;
         // A node out of sight may still have lines that cross the visible part.
         if (s.shows(box)) {
-            if (node->state >= 2) {
+            if (node->state() >= 2) {
                 XSetForeground(s.display, s.gc, s.style.colors[Colour::red]);
                 fill_circle(s, box);
                 XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);

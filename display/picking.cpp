@@ -28,8 +28,8 @@ int act_on_constraint(Constraint& node, PickMode mode, PickReporter& reporter) {
     case PickMode::Inspect: {
         char line[128];
         std::snprintf(line, sizeof line, "Constraint Type:%s   Weight:%d   State:%s   Firings:%d ",
-                      node.isA(), node.weight, node.state >= 2 ? "ON" : "OFF",
-                      static_cast<int>(node.firings));
+                      node.isA(), node.weight(), node.state() >= 2 ? "ON" : "OFF",
+                      static_cast<int>(node.firings()));
         reporter.show_footer_line(line);
         return 1;
     }

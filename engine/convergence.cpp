@@ -19,6 +19,8 @@ int VORIX::initiate() {
     while (Constraint* c = evolved.get())
         delete c;
     evolved_pool.release_all();
+    evolved_states.release();
+    node_states.own_pages(); // in a forked worker: its own copy, made at once
 
     for (unsigned i = 0; i < num_variables; ++i)
         variables[i]->init_state(random);
@@ -69,7 +71,7 @@ int VORIX::iteration() {
     cycle_flags = flags;
 
     for (Constraint* c : live.violated())
-        ++c->firings;
+        ++c->firings();
     const int violated = network_violated();
 
     if (flags == 0 || violated == 0) {
@@ -124,7 +126,7 @@ void VORIX::gen_random_node_order() {
 int VORIX::learn_weights() {
     for (Constraint* c : live.violated()) {
         live.lower_weight(*c);
-        --c->weight;
+        c->set_weight(c->weight() - 1);
     }
     return static_cast<int>(live.violated().size());
 }
@@ -145,6 +147,9 @@ int VORIX::ev_learn_weights() {
         }
         c->get_violated_labels(variables, *violated_labels);
         auto* e = new (evolved_pool) EvIllegalC(*violated_labels);
+        const unsigned entry = evolved_pool.used() - 1;
+        evolved_states.grow(entry + 1);
+        e->attach(evolved_states, entry);
         e->init_state(variables);
         evolved.insert(e);
 

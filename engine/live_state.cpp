@@ -28,16 +28,17 @@ constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tu
 constexpr unsigned PREFETCH_AHEAD = 4;
 
 void insert(std::vector<Constraint*>& set, Constraint& c) {
-    c.violated_at = static_cast<unsigned>(set.size());
+    c.set_violated_at(static_cast<unsigned>(set.size()));
     set.push_back(&c);
 }
 
 void erase(std::vector<Constraint*>& set, Constraint& c) {
     Constraint* last = set.back();
-    set[c.violated_at] = last;
-    last->violated_at = c.violated_at;
+    const unsigned at = c.violated_at();
+    set[at] = last;
+    last->set_violated_at(at);
     set.pop_back();
-    c.violated_at = Constraint::NOT_LISTED;
+    c.set_violated_at(Constraint::NOT_LISTED);
 }
 
 unsigned position_in(const BaseIllegalC& c, unsigned v) {
@@ -87,8 +88,8 @@ template <class F> void LiveState::each_label(const Constraint& c, F&& f) const 
     switch (kind_of(c)) {
     case Kind::Binary: {
         const auto& b = static_cast<const BinaryC&>(c);
-        f(label_base_[b.var1] + b.val1, static_cast<unsigned>(b.on1));
-        f(label_base_[b.var2] + b.val2, static_cast<unsigned>(b.on2));
+        f(label_base_[b.var1] + b.val1, b.on1());
+        f(label_base_[b.var2] + b.val2, b.on2());
         return;
     }
     case Kind::Tuple: {
@@ -113,8 +114,9 @@ template <class F> void LiveState::each_label(const Constraint& c, F&& f) const 
 
 // The watch lists are laid out by walking the list as the tables were filled, so each
 // (node, variable) pair knows its position in the variable's table without a search.
-void LiveState::build(const VORIX& net) {
+void LiveState::build(VORIX& net) {
     const unsigned n = net.num_variables;
+    net.node_states.reset(net.num_constraints);
     label_base_.assign(n + 1, 0);
     for (unsigned v = 0; v < n; ++v)
         label_base_[v + 1] = label_base_[v] + net.variables[v]->domain_size;
@@ -123,11 +125,11 @@ void LiveState::build(const VORIX& net) {
     watch_start_.assign(labels + 1, 0);
     card_start_.assign(n + 1, 0);
 
-    auto& list = const_cast<Islist<Constraint>&>(net.constraints);
+    auto& list = net.constraints;
     unsigned ordinal = 0;
     Islist_iter<Constraint> count(list);
     while (Constraint* c = count()) {
-        c->ordinal = ordinal++;
+        c->attach(net.node_states, ordinal++);
         const Kind kind = kind_of(*c);
         each_variable(*c, kind, [&](unsigned v) {
             if (kind == Kind::Cardinality)
@@ -140,7 +142,7 @@ void LiveState::build(const VORIX& net) {
         watch_start_[l + 1] += watch_start_[l];
     for (unsigned v = 0; v < n; ++v)
         card_start_[v + 1] += card_start_[v];
-    watch_.resize(watch_start_[labels]);
+    watch_.reset(new Watch[watch_start_[labels]]); // every entry is written below
     card_.resize(card_start_[n]);
 
     std::vector<unsigned> table_fill(n, 0);
@@ -151,11 +153,21 @@ void LiveState::build(const VORIX& net) {
         const Kind kind = kind_of(*c);
         each_variable(*c, kind, [&](unsigned v) {
             const unsigned position = table_fill[v]++;
-            if (kind == Kind::Cardinality)
+            if (kind == Kind::Cardinality) {
                 card_[card_fill[v]++] = position;
-            else
-                watch_[watch_fill[label_base_[v] + watched_value(*c, kind, v)]++] =
-                    position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0);
+                return;
+            }
+            const unsigned at = watch_fill[label_base_[v] + watched_value(*c, kind, v)]++;
+            watch_[at] = {position << 1 | (kind == Kind::Tuple ? TUPLE_BIT : 0), 0, 0};
+            if (kind == Kind::Binary) {
+                // The label the node sends to when v's label flips, as binary_flip chooses it
+                const auto& b = static_cast<const BinaryC&>(*c);
+                const unsigned second = v == b.var1 ? 0 : 1;
+                const unsigned other =
+                    second ? label_base_[b.var1] + b.val1 : label_base_[b.var2] + b.val2;
+                watch_[at].ordinal = c->ordinal;
+                watch_[at].other = other << 1 | second;
+            }
         });
     }
     reset(net);
@@ -169,11 +181,12 @@ void LiveState::reset(const VORIX& net) {
     remember_all_ = true;
     moved_overflow_ = false;
     auto add_node = [this](Constraint& c, std::vector<Constraint*>& set) {
-        each_label(c, [&](unsigned label, unsigned own) {
-            input_[label] += amount(c.state, own, c.weight);
-        });
-        c.violated_at = Constraint::NOT_LISTED;
-        if (c.state >= 2) insert(set, c);
+        const unsigned state = c.state();
+        const int weight = c.weight();
+        each_label(
+            c, [&](unsigned label, unsigned own) { input_[label] += amount(state, own, weight); });
+        c.set_violated_at(Constraint::NOT_LISTED);
+        if (state >= 2) insert(set, c);
     };
     Islist_iter<Constraint> main_list(const_cast<Islist<Constraint>&>(net.constraints));
     while (Constraint* c = main_list())
@@ -193,7 +206,7 @@ void LiveState::clear() {
     label_base_ = {};
     input_ = {};
     watch_start_ = {};
-    watch_ = {};
+    watch_.reset();
     card_start_ = {};
     card_ = {};
     violated_ = {};
@@ -205,8 +218,9 @@ void LiveState::clear() {
 
 // Keeps the violated sets and, for the list's nodes, the nodes whose prev_state the next cycle
 // must bring up to date (a node is listed when it first leaves its state of the cycle's start).
-inline void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolved) {
-    const bool was = old_state >= 2, now = c.state >= 2;
+inline void LiveState::state_moved(Constraint& c, unsigned ordinal, unsigned old_state,
+                                   unsigned state, unsigned prev_state, bool evolved) {
+    const bool was = old_state >= 2, now = state >= 2;
     std::vector<Constraint*>& set = evolved ? violated_evolved_ : violated_;
     if (was != now) {
         if (now)
@@ -214,9 +228,9 @@ inline void LiveState::state_moved(Constraint& c, unsigned old_state, bool evolv
         else
             erase(set, c);
     }
-    if (!evolved && old_state == c.prev_state && c.state != old_state) {
+    if (!evolved && old_state == prev_state && state != old_state) {
         if (moved_.size() < moved_.capacity())
-            moved_.push_back(&c);
+            moved_.push_back(ordinal);
         else
             moved_overflow_ = true;
     }
@@ -227,19 +241,21 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
     const LabelTable VarAr = net.variables;
     Constraint* const* table = net.con_table[v];
     const unsigned base = label_base_[v];
+    NodeStates::Entry* entries = net.node_states.entries;
     for (unsigned on = 0; on <= 1; ++on) {
         const unsigned label = base + (on ? to : from);
         const unsigned end = watch_start_[label + 1];
         for (unsigned i = watch_start_[label]; i < end; ++i) {
-            // The nodes lie anywhere in memory: ask for one a few entries ahead.
+            // The entries lie anywhere in memory: ask for one a few watchers ahead.
             if (i + PREFETCH_AHEAD < end)
-                __builtin_prefetch(table[watch_[i + PREFETCH_AHEAD] >> 1]);
-            const unsigned entry = watch_[i];
-            Constraint& c = *table[entry >> 1];
+                __builtin_prefetch(entries + watch_[i + PREFETCH_AHEAD].ordinal, 1);
+            const Watch& watch = watch_[i];
+            const unsigned entry = watch.position;
+            Constraint* c = table[entry >> 1];
             if (entry & TUPLE_BIT)
-                tuple_flip(VarAr, static_cast<BaseIllegalC&>(c), v, false);
+                tuple_flip(VarAr, static_cast<BaseIllegalC&>(*c), v, false);
             else
-                binary_flip(static_cast<BinaryC&>(c), v, on);
+                binary_flip(c, entries, watch, on);
         }
     }
     for (unsigned i = card_start_[v], end = card_start_[v + 1]; i < end; ++i)
@@ -248,95 +264,107 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
         tuple_flip(VarAr, static_cast<BaseIllegalC&>(*table[j]), v, true);
 }
 
-// A binary node sends its weight to one label exactly when the other label is on.
-void LiveState::binary_flip(BinaryC& c, unsigned v, unsigned on) {
-    const unsigned old_state = c.state;
-    const unsigned change =
-        on ? static_cast<unsigned>(c.weight) : 0u - static_cast<unsigned>(c.weight);
-    if (v == c.var1) {
-        c.on1 = static_cast<unsigned char>(on);
-        add(c.var2, c.val2, change);
-    } else {
-        c.on2 = static_cast<unsigned char>(on);
-        add(c.var1, c.val1, change);
-    }
-    c.state = c.on1 + c.on2;
-    state_moved(c, old_state, false);
+// A binary node sends its weight to one label exactly when the other label is on. What the
+// flip needs of the node is in its watch entry, so only its state entry is read, and the node
+// itself only when it enters or leaves the violated set.
+void LiveState::binary_flip(Constraint* c, NodeStates::Entry* entries, const Watch& watch,
+                            unsigned on) {
+    NodeStates::Entry& e = entries[watch.ordinal];
+    const unsigned old_state = e.state;
+    const unsigned weight = static_cast<unsigned>(~e.not_weight);
+    const unsigned prev_state = e.prev_state;
+    unsigned flags = e.on;
+    const unsigned change = on ? weight : 0u - weight;
+    if (watch.other & 1u)
+        flags = (flags & 1u) | on << 1;
+    else
+        flags = (flags & 2u) | on;
+    input_[watch.other >> 1] += change;
+    const unsigned state = (flags & 1u) + (flags >> 1);
+    e.on = static_cast<unsigned char>(flags);
+    e.state = state;
+    state_moved(*c, watch.ordinal, old_state, state, prev_state, false);
 }
 
 // When the state stays, only the label of v sends something else; otherwise every label may.
 void LiveState::tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved) {
     const unsigned p = position_in(c, v);
     const unsigned old_on = static_cast<unsigned>(c.label_on[p]);
-    const unsigned old_state = c.state;
+    const unsigned old_state = c.state();
     c.BaseIllegalC::update_state(VarAr, v);
     const unsigned new_on = static_cast<unsigned>(c.label_on[p]);
     if (new_on == old_on) return;
-    const int w = c.weight;
-    if (c.state == old_state) {
-        add(v, c.vals[p], amount(c.state, new_on, w) - amount(old_state, old_on, w));
+    const int w = c.weight();
+    const unsigned state = c.state();
+    if (state == old_state) {
+        add(v, c.vals[p], amount(state, new_on, w) - amount(old_state, old_on, w));
     } else {
         for (unsigned q = 0; q < c.arity; ++q) {
             const unsigned own = static_cast<unsigned>(c.label_on[q]);
             const unsigned before = amount(old_state, q == p ? old_on : own, w);
-            const unsigned now = amount(c.state, own, w);
+            const unsigned now = amount(state, own, w);
             if (now != before) add(c.vars[q], c.vals[q], now - before);
         }
     }
-    state_moved(c, old_state, evolved);
+    state_moved(c, c.ordinal, old_state, state, c.prev_state(), evolved);
 }
 
 void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
     const unsigned old_flag = static_cast<unsigned>(c.var_on[v]);
-    const unsigned old_state = c.state;
+    const unsigned old_state = c.state();
     c.AtMostC::update_state(VarAr, v);
     const unsigned new_flag = static_cast<unsigned>(c.var_on[v]);
     if (new_flag == old_flag) return;
-    const int w = c.weight;
+    const int w = c.weight();
+    const unsigned state = c.state();
     auto add_counted = [&](unsigned u, unsigned change) {
         for (unsigned j = 0; j < c.num_vals; ++j)
             if (c.vals[j] < domain(u)) add(u, c.vals[j], change);
     };
-    if (c.state == old_state) {
-        const unsigned change = amount(c.state, new_flag, w) - amount(old_state, old_flag, w);
+    if (state == old_state) {
+        const unsigned change = amount(state, new_flag, w) - amount(old_state, old_flag, w);
         if (change) add_counted(v, change);
     } else {
         for (unsigned i = 0; i < c.num_vars; ++i) {
             const unsigned u = c.vars[i];
             const unsigned own = static_cast<unsigned>(c.var_on[u]);
             const unsigned before = amount(old_state, u == v ? old_flag : own, w);
-            const unsigned now = amount(c.state, own, w);
+            const unsigned now = amount(state, own, w);
             if (now != before) add_counted(u, now - before);
         }
     }
-    state_moved(c, old_state, false);
+    state_moved(c, c.ordinal, old_state, state, c.prev_state(), false);
 }
 
 // Every label the node sends to loses d = state - own, the weight's share of weight x d.
 void LiveState::lower_weight(const Constraint& c) {
+    const unsigned state = c.state();
     each_label(c, [&](unsigned label, unsigned own) {
-        const int d = static_cast<int>(c.state - own);
+        const int d = static_cast<int>(state - own);
         if (d > 0) input_[label] -= static_cast<unsigned>(d);
     });
 }
 
 void LiveState::add_evolved(EvIllegalC& e) {
-    each_label(
-        e, [&](unsigned label, unsigned own) { input_[label] += amount(e.state, own, e.weight); });
-    e.violated_at = Constraint::NOT_LISTED;
-    if (e.state >= 2) insert(violated_evolved_, e);
+    const unsigned state = e.state();
+    const int weight = e.weight();
+    each_label(e,
+               [&](unsigned label, unsigned own) { input_[label] += amount(state, own, weight); });
+    e.set_violated_at(Constraint::NOT_LISTED);
+    if (state >= 2) insert(violated_evolved_, e);
 }
 
 void LiveState::start_cycle(const VORIX& net) {
     if (remember_all_ || moved_overflow_) {
         Islist_iter<Constraint> it(const_cast<Islist<Constraint>&>(net.constraints));
         while (Constraint* c = it())
-            c->prev_state = c->state;
+            NodeStates::keep(c->prev_state(), c->state());
         remember_all_ = false;
         moved_overflow_ = false;
     } else {
-        for (Constraint* c : moved_)
-            c->prev_state = c->state;
+        NodeStates::Entry* entries = net.node_states.entries;
+        for (unsigned ordinal : moved_)
+            entries[ordinal].prev_state = entries[ordinal].state;
     }
     moved_.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "constraints/constraint.h"
@@ -24,7 +25,7 @@ class LiveState {
   public:
     // Lifecycle: built once the tables are (load), recomputed from the node states after
     // initiate, released with the problem.
-    void build(const VORIX& net);
+    void build(VORIX& net); // attaches the nodes to the network's node_states
     void reset(const VORIX& net);
     void clear();
 
@@ -55,16 +56,25 @@ class LiveState {
     // Per label: positions in its variable's table of the binary and illegal nodes of the
     // file that watch it, with the low bit set for illegal nodes
     std::vector<unsigned> watch_start_; // first entry of each label; labels + 1 entries
-    std::vector<unsigned> watch_;
+    // One entry per watcher: its position in the variable's table, shifted up one, with the
+    // low bit set for an illegal node; for a binary node also its entry in the node states and
+    // the label it sends to when the watched label flips (shifted up one, the low bit set
+    // when the watched label is its second), so that a flip need not read the node.
+    struct Watch {
+        unsigned position;
+        unsigned ordinal;
+        unsigned other;
+    };
+    std::unique_ptr<Watch[]> watch_;
     // Per variable: positions in its table of the cardinality nodes on it
     std::vector<unsigned> card_start_; // N + 1 entries
     std::vector<unsigned> card_;
     // Node sets
     std::vector<Constraint*> violated_;         // of the network's list
     std::vector<Constraint*> violated_evolved_; // of the evolved nodes
-    std::vector<Constraint*> moved_;            // list nodes whose state moved this cycle
-    bool remember_all_ = true;                  // every prev_state is stale (after initiate)
-    bool moved_overflow_ = false;               // moved_ was full: walk the list instead
+    std::vector<unsigned> moved_; // entries of the list nodes whose state moved this cycle
+    bool remember_all_ = true;    // every prev_state is stale (after initiate)
+    bool moved_overflow_ = false; // moved_ was full: walk the list instead
     static constexpr std::size_t MOVED_ROOM = 8192;
 
     void add(unsigned v, unsigned value, unsigned amount) {
@@ -72,10 +82,12 @@ class LiveState {
     }
     unsigned domain(unsigned v) const { return label_base_[v + 1] - label_base_[v]; }
 
-    void binary_flip(BinaryC& c, unsigned v, unsigned on);
+    void binary_flip(Constraint* c, NodeStates::Entry* entries, const Watch& watch, unsigned on);
     void tuple_flip(LabelTable VarAr, BaseIllegalC& c, unsigned v, bool evolved);
     void cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v);
-    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned old_state, bool evolved);
+    // Node c (entry `ordinal`) went from old_state to state; prev_state: at the cycle's start.
+    [[gnu::always_inline]] void state_moved(Constraint& c, unsigned ordinal, unsigned old_state,
+                                            unsigned state, unsigned prev_state, bool evolved);
 
     // Calls f(label index, own flag) for every label the node sends input to.
     template <class F> void each_label(const Constraint& c, F&& f) const;

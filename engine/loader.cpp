@@ -40,6 +40,8 @@ template <class Kind, class... Args> NodePtr make_node(NodeArena& arena, Args&&.
 // What a node costs besides its object: per variable it is on, a table entry and a watch
 // entry (or a cardinality entry).
 constexpr unsigned long long PER_ATTACHMENT = sizeof(Constraint*) + sizeof(unsigned);
+// What every node costs besides its object and attachments: its entry in the node states.
+constexpr unsigned long long PER_NODE = NodeStates::ENTRY_BYTES;
 // A separate allocation's overhead.
 constexpr unsigned long long PER_ALLOCATION = 16;
 // What a variable costs besides its labels: its pointer, its place in the visit order and in
@@ -280,7 +282,7 @@ void CspReader::charge(unsigned long long bytes) {
 }
 
 void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
-    charge(sizeof(BinaryC) + 2 * PER_ATTACHMENT);
+    charge(sizeof(BinaryC) + PER_NODE + 2 * (PER_ATTACHMENT + 2 * sizeof(unsigned)));
     NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
     ++entries_[i];
     ++entries_[j];
@@ -348,7 +350,7 @@ void CspReader::read_cardinality(unsigned code) {
     if (at_least && s == largest_domain_) fail(what + ": its set leaves no value outside it");
     if (at_least && t > m) fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
     flag_bytes_ += net_.num_variables;
-    charge(sizeof(AtLeastC) + 4 * PER_ALLOCATION + net_.num_variables +
+    charge(sizeof(AtLeastC) + PER_NODE + 4 * PER_ALLOCATION + net_.num_variables +
            2ull * (static_cast<unsigned long long>(m) + largest_domain_) * sizeof(unsigned) +
            m * PER_ATTACHMENT);
     if (flag_bytes_ > VORIX::MAX_CARDINALITY_FLAGS)
@@ -400,7 +402,8 @@ void CspReader::read_illegal() {
     if (k > net_.num_variables)
         fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
              " variables");
-    charge(sizeof(IllegalC) + 3 * PER_ALLOCATION + k * (2 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
+    charge(sizeof(IllegalC) + PER_NODE + 3 * PER_ALLOCATION +
+           k * (4 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
     vars_.resize(k);
     vals_.resize(k);
     for (unsigned p = 0; p < k; ++p) {

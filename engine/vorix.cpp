@@ -28,6 +28,7 @@ void VORIX::clear_csp() {
     while (Constraint* c = evolved.get())
         delete c;
     evolved_pool.release_all();
+    evolved_states.release();
     delete[] con_base;
     con_base = nullptr;
     delete violated_labels;
@@ -36,6 +37,8 @@ void VORIX::clear_csp() {
     while (Constraint* c = constraints.get())
         c->~Constraint();
     node_arena.release();
+    node_states.release();
+    evolved_states.release();
     live.clear();
 
     if (variables)
@@ -129,7 +132,7 @@ const VariableGraph& VORIX::connections() const {
 static unsigned weighted_violation(const std::vector<Constraint*>& violated) {
     unsigned e = 0;
     for (const Constraint* c : violated)
-        e -= (c->state - 1) * static_cast<unsigned>(c->weight);
+        e -= (c->state() - 1) * static_cast<unsigned>(c->weight());
     return e;
 }
 

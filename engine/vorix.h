@@ -61,6 +61,10 @@ class VORIX {
     // Kept up to date as labels flip and weights change: the cycle reads it
     LiveState live;
     NodeArena node_arena; // storage of the nodes read from the file
+    // What the nodes change as the network runs, apart from the nodes (which stay as loaded):
+    // a worker forked from the loaded network copies these arrays, not the nodes.
+    NodeStates node_states;    // an entry per node of the list, by ordinal
+    NodeStates evolved_states; // an entry per evolved node, in the order they were made
 
     // Evolved nodes a variable's table may take; its room grows as they come.
     static constexpr int EVOLVED_SLOTS = 10000;

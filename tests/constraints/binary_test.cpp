@@ -27,10 +27,11 @@ TEST_P(BinaryCases, StateInputsAndViolatedLabels) {
     LabelNodes nodes({2, 2, 3});
     nodes.set(c.values);
     BinaryC node(0, 1, 2, 0);
+    nodes.attach(node);
     node.init_state(nodes.table());
-    EXPECT_EQ(node.weight, -1);
-    EXPECT_EQ(node.state, c.state);
-    EXPECT_EQ(node.firings, c.firings);
+    EXPECT_EQ(node.weight(), -1);
+    EXPECT_EQ(node.state(), c.state);
+    EXPECT_EQ(node.firings(), c.firings);
     EXPECT_EQ(nodes.input_from(node, 0), c.input0);
     EXPECT_EQ(nodes.input_from(node, 2), c.input2);
     EXPECT_EQ(nodes.input_from(node, 1), std::vector<int>({0, 0}));
@@ -50,25 +51,27 @@ TEST(Binary, UpdateStateRereadsOnlyTheChangedVariable) {
     LabelNodes nodes({2, 2, 3});
     nodes.set({1, 0, 0});
     BinaryC node(0, 1, 2, 0);
+    nodes.attach(node);
     node.init_state(nodes.table());
-    ASSERT_EQ(node.state, 2u);
+    ASSERT_EQ(node.state(), 2u);
     nodes[0].value = 0;
     nodes[2].value = 2;
     node.update_state(nodes.table(), 0);
-    EXPECT_EQ(node.state, 1u);
+    EXPECT_EQ(node.state(), 1u);
     node.update_state(nodes.table(), 2);
-    EXPECT_EQ(node.state, 0u);
+    EXPECT_EQ(node.state(), 0u);
     node.update_state(nodes.table(),
                       1); // not a variable of the node: state is recomputed, flags kept
-    EXPECT_EQ(node.state, 0u);
+    EXPECT_EQ(node.state(), 0u);
 }
 
 TEST(Binary, LearnedWeightScalesEveryInput) {
     LabelNodes nodes({2, 2, 3});
     nodes.set({1, 0, 0});
     BinaryC node(0, 1, 2, 0);
+    nodes.attach(node);
     node.init_state(nodes.table());
-    node.weight -= 3;
+    node.set_weight(node.weight() - 3);
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, -4}));
     EXPECT_EQ(nodes.input_from(node, 2), std::vector<int>({-4, 0, 0}));
 }

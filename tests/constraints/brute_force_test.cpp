@@ -88,8 +88,9 @@ void for_each_assignment(const std::vector<unsigned>& domains,
     }
 }
 
-std::unique_ptr<Constraint> build(const BruteCase& c, const LabelNodes& nodes) {
+std::unique_ptr<Constraint> build(const BruteCase& c, LabelNodes& nodes) {
     std::unique_ptr<Constraint> node = c.make(nodes);
+    nodes.attach(*node);
     std::istringstream in(c.record);
     in >> *node;
     EXPECT_FALSE(in.fail()) << c.name;
@@ -108,11 +109,11 @@ TEST_P(BruteForce, StateInputsAndViolatedLabelsMatchThePlainModel) {
         nodes.set(x);
         node->init_state(nodes.table());
         unsigned state = model_state(m, x);
-        ASSERT_EQ(node->state, state);
-        EXPECT_EQ(node->state >= 2, !c.allowed(x));
-        EXPECT_EQ(node->firings, state >= 2 ? 1u : 0u);
-        EXPECT_EQ(node->weight, -1);
-        node->weight = -3;
+        ASSERT_EQ(node->state(), state);
+        EXPECT_EQ(node->state() >= 2, !c.allowed(x));
+        EXPECT_EQ(node->firings(), state >= 2 ? 1u : 0u);
+        EXPECT_EQ(node->weight(), -1);
+        node->set_weight(-3);
         for (unsigned p = 0; p < m.vars.size(); p++) {
             unsigned v = m.vars[p];
             EXPECT_EQ(nodes.input_from(*node, v), model_input(m, x, p, c.domains[v], -3))
@@ -143,7 +144,7 @@ TEST_P(BruteForce, UpdateStateAgreesWithInitStateFromScratch) {
                 nodes[v].value = a;
                 running->update_state(nodes.table(), v);
                 fresh->init_state(nodes.table());
-                ASSERT_EQ(running->state, fresh->state)
+                ASSERT_EQ(running->state(), fresh->state())
                     << testing::PrintToString(x) << " with variable " << v << " = " << a;
                 for (unsigned w : c.model.vars)
                     EXPECT_EQ(nodes.input_from(*running, w), nodes.input_from(*fresh, w));
@@ -152,7 +153,7 @@ TEST_P(BruteForce, UpdateStateAgreesWithInitStateFromScratch) {
             }
         }
         fresh->init_state(nodes.table());
-        EXPECT_EQ(running->state, fresh->state);
+        EXPECT_EQ(running->state(), fresh->state());
     });
 }
 

@@ -16,6 +16,7 @@ class AtMostTwo : public testing::Test {
     LabelNodes nodes{{4, 4, 4, 4, 4}};
     AtMostC node{nodes.size(), 5, 2, 2};
     void SetUp() override {
+        nodes.attach(node);
         std::istringstream in("0 1 2 3 4  1 3");
         in >> node;
         ASSERT_FALSE(in.fail());
@@ -25,8 +26,8 @@ class AtMostTwo : public testing::Test {
 TEST_F(AtMostTwo, ExactlyTheBoundInTheSetIsTightAndHoldsTheOthersBack) {
     nodes.set({1, 3, 0, 2, 0});
     node.init_state(nodes.table());
-    EXPECT_EQ(node.state, 1u);
-    EXPECT_EQ(node.firings, 0u);
+    EXPECT_EQ(node.state(), 1u);
+    EXPECT_EQ(node.firings(), 0u);
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, 0, 0, 0}));
     EXPECT_EQ(nodes.input_from(node, 1), std::vector<int>({0, 0, 0, 0}));
     for (unsigned outside : {2u, 3u, 4u})
@@ -36,9 +37,9 @@ TEST_F(AtMostTwo, ExactlyTheBoundInTheSetIsTightAndHoldsTheOthersBack) {
 TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
     nodes.set({1, 3, 3, 1, 0});
     node.init_state(nodes.table());
-    EXPECT_EQ(node.state, 3u);
-    EXPECT_EQ(node.firings, 1u);
-    node.weight = -2;
+    EXPECT_EQ(node.state(), 3u);
+    EXPECT_EQ(node.firings(), 1u);
+    node.set_weight(-2);
     for (unsigned inside : {0u, 1u, 2u, 3u})
         EXPECT_EQ(nodes.input_from(node, inside), std::vector<int>({0, -4, 0, -4}));
     EXPECT_EQ(nodes.input_from(node, 4), std::vector<int>({0, -6, 0, -6}));
@@ -52,26 +53,28 @@ TEST_F(AtMostTwo, TwoOverTheBoundPushesInsideByTwoAndOutsideByThree) {
 TEST_F(AtMostTwo, InputWrapsForVeryNegativeWeights) {
     nodes.set({1, 3, 3, 1, 0});
     node.init_state(nodes.table());
-    node.weight = INT_MIN / 2 - 1;
+    node.set_weight(INT_MIN / 2 - 1);
     EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, INT_MAX - 1, 0, INT_MAX - 1}));
 }
 
 TEST(AtMost, BoundZeroIsTightWithNoneInTheSet) {
     LabelNodes nodes({2, 2});
     AtMostC node(nodes.size(), 2, 1, 0);
+    nodes.attach(node);
     std::istringstream in("0 1 1");
     in >> node;
     for (auto [values, state] :
          {std::pair<std::vector<unsigned>, unsigned>{{0, 0}, 1}, {{1, 0}, 2}, {{1, 1}, 3}}) {
         nodes.set(values);
         node.init_state(nodes.table());
-        EXPECT_EQ(node.state, state);
+        EXPECT_EQ(node.state(), state);
     }
 }
 
 TEST(AtMost, IterationGivesVariablesAndValuesInFileOrder) {
     LabelNodes nodes({4, 4, 4, 4});
     AtMostC node(nodes.size(), 3, 2, 1);
+    nodes.attach(node);
     std::istringstream in("3 0 2  2 1");
     in >> node;
     std::vector<unsigned> vars{node.get_first_var()};
@@ -91,6 +94,7 @@ TEST(AtMost, IterationGivesVariablesAndValuesInFileOrder) {
 TEST(AtMost, ReadingAnUndeclaredVariableReportsItAndFailsTheStream) {
     LabelNodes nodes({2, 2, 2});
     AtMostC node(nodes.size(), 3, 1, 1);
+    nodes.attach(node);
     std::istringstream in("0 7 5  1 9999");
     testing::internal::CaptureStderr();
     in >> node;
@@ -103,6 +107,7 @@ TEST(AtMost, ReadingAnUndeclaredVariableReportsItAndFailsTheStream) {
 TEST(AtMost, DeclaredVariablesReadCleanly) {
     LabelNodes nodes({2, 2, 2});
     AtMostC node(nodes.size(), 3, 1, 1);
+    nodes.attach(node);
     std::istringstream in("0 1 2  1 9999");
     testing::internal::CaptureStderr();
     in >> node;
@@ -114,6 +119,7 @@ TEST(AtMost, DeclaredVariablesReadCleanly) {
 TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     LabelNodes nodes({3, 3, 3});
     AtLeastC node(nodes.table(), nodes.size(), 3, 1, 2);
+    nodes.attach(node);
     std::istringstream in("0 1 2  0");
     in >> node;
     EXPECT_EQ(node.bound, 1u);
@@ -124,7 +130,7 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
     EXPECT_EQ(vals, std::vector<unsigned>({1, 2}));
     nodes.set({2, 0, 1});
     node.init_state(nodes.table());
-    EXPECT_EQ(node.state, 2u);
+    EXPECT_EQ(node.state(), 2u);
     stack<unsigned> labels(6);
     EXPECT_EQ(node.get_violated_labels(nodes.table(), labels), 2u);
     EXPECT_EQ(drain(labels), (std::vector<std::pair<unsigned, unsigned>>{{0, 2}, {2, 1}}));
@@ -137,6 +143,7 @@ TEST(AtLeast, TwoOfThreeWithSetZeroRunsOnTheComplement) {
 TEST(AtLeast, ComplementRunsUpToTheLargestDomainInAscendingOrder) {
     LabelNodes nodes({2, 5, 3});
     AtLeastC node(nodes.table(), nodes.size(), 2, 2, 1);
+    nodes.attach(node);
     std::istringstream in("0 2  3 0");
     in >> node;
     EXPECT_EQ(node.num_vals, 3u);
@@ -148,12 +155,13 @@ TEST(AtLeast, ComplementRunsUpToTheLargestDomainInAscendingOrder) {
 TEST(AtLeast, LeastZeroCanBeTightButNeverViolated) {
     LabelNodes nodes({2, 2});
     AtLeastC node(nodes.table(), nodes.size(), 2, 1, 0);
+    nodes.attach(node);
     std::istringstream in("0 1  0");
     in >> node;
     EXPECT_EQ(node.bound, 2u);
     nodes.set({1, 1});
     node.init_state(nodes.table());
-    EXPECT_EQ(node.state, 1u);
+    EXPECT_EQ(node.state(), 1u);
 }
 
 } // namespace

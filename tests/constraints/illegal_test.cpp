@@ -25,11 +25,12 @@ TEST_P(IllegalArityThree, StateInputsAndLabels) {
     LabelNodes nodes({2, 2, 3});
     nodes.set(c.values);
     IllegalC node(3);
+    nodes.attach(node);
     std::istringstream in("0 1 1 0 2 2");
     in >> node;
     node.init_state(nodes.table());
-    EXPECT_EQ(node.state, c.state);
-    EXPECT_EQ(node.firings, c.state >= 2 ? 1u : 0u);
+    EXPECT_EQ(node.state(), c.state);
+    EXPECT_EQ(node.firings(), c.state >= 2 ? 1u : 0u);
     for (unsigned v = 0; v < 3; v++)
         EXPECT_EQ(nodes.input_from(node, v), c.inputs[v]) << v;
     stack<unsigned> labels(6);
@@ -47,12 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Illegal, ArityOneAlwaysPushesItsLabelDown) {
     LabelNodes nodes({3});
     IllegalC node(1);
+    nodes.attach(node);
     std::istringstream in("0 2");
     in >> node;
     for (auto [value, state] : {std::pair<unsigned, unsigned>{0, 1}, {2, 2}}) {
         nodes.set({value});
         node.init_state(nodes.table());
-        EXPECT_EQ(node.state, state);
+        EXPECT_EQ(node.state(), state);
         EXPECT_EQ(nodes.input_from(node, 0), std::vector<int>({0, 0, -1}));
     }
 }
@@ -84,14 +86,15 @@ TEST_F(Evolved, TakesTheLabelsOffTheStackInReverse) {
         labels.push(entry);
     Constraint* node = new (pool) EvIllegalC(labels);
     auto* ev = static_cast<EvIllegalC*>(node);
+    nodes.attach(*node);
     EXPECT_EQ(labels.size(), 0u);
     EXPECT_EQ(ev->arity, 2u);
     EXPECT_EQ((Labels{{ev->vars[0], ev->vals[0]}, {ev->vars[1], ev->vals[1]}}),
               (Labels{{3, 1}, {0, 2}}));
     node->init_state(nodes.table());
-    EXPECT_EQ(node->state, 2u);
-    EXPECT_EQ(node->firings, 1u);
-    EXPECT_EQ(node->weight, -1);
+    EXPECT_EQ(node->state(), 2u);
+    EXPECT_EQ(node->firings(), 1u);
+    EXPECT_EQ(node->weight(), -1);
     EXPECT_STREQ(node->isA(), "Evol. Illegal");
     char text[8] = "unused";
     node->explain_violation(text, sizeof text);

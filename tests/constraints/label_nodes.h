@@ -20,6 +20,13 @@ class LabelNodes {
     }
 
     LabelTable table() const { return pointers_.data(); }
+
+    // Gives node an entry of its own in the nodes' states; returns it.
+    template <class Node> Node& attach(Node& node) {
+        states_.grow(next_entry_ + 1);
+        node.attach(states_, next_entry_++);
+        return node;
+    }
     Variable& operator[](unsigned var) { return *pointers_[var]; }
     unsigned size() const { return static_cast<unsigned>(pointers_.size()); }
 
@@ -37,6 +44,8 @@ class LabelNodes {
     }
 
   private:
+    NodeStates states_;
+    unsigned next_entry_ = 0;
     std::vector<std::unique_ptr<Variable>> owned_;
     std::vector<Variable*> pointers_;
 };

@@ -57,7 +57,7 @@ class BlockView : public DisplayTest {
         set_values(values);
         unsigned k = 0;
         for (Constraint* node : nodes()) {
-            node->state = node->prev_state = violated.count(k++) ? 2 : 0;
+            node->state() = node->prev_state() = violated.count(k++) ? 2 : 0;
         }
     }
 
@@ -121,7 +121,7 @@ TEST_F(BlockView, RedrawAfterACyclePaintsTheChangedCells) {
     load_large({});
     const ConstraintBlocks b = blocks(840);
     std::vector<Constraint*> list = nodes();
-    list[4000]->state = 2; // went violated in this cycle
+    list[4000]->state() = 2; // went violated in this cycle
     xlib_recorder::calls.clear();
     draw_changed_constraint_nodes(net, surface());
     const CellBox box = constraint_block_box(b, 4000 / b.per_block);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ClassicView,
 TEST_F(BlockView, ZoomedInRealNodesAreDrawnAndPicked) {
     load_large({1, 2, 5});
     std::vector<Constraint*> list = nodes();
-    list[5]->weight = -6;
+    list[5]->set_weight(-6);
 
     // Fitted: a press on the cell of nodes 0 to per_block - 1 reports the cell.
     const ConstraintBlocks b = blocks(840);

@@ -91,7 +91,7 @@ class DisplayTest : public ::testing::Test {
         }
         for (Constraint* node : nodes()) {
             node->init_state(net.variables);
-            node->prev_state = node->state;
+            node->prev_state() = node->state();
         }
         net.live.reset(net);
     }

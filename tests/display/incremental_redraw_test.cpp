@@ -29,8 +29,8 @@ class ChangedConstraints : public DisplayTest, public ::testing::WithParamInterf
 // Only crossing the violation line (state 2) repaints the circle.
 TEST_P(ChangedConstraints, RepaintOnlyWhenViolationChanged) {
     Constraint* node = nodes()[0];
-    node->prev_state = GetParam().prev_state;
-    node->state = GetParam().state;
+    node->prev_state() = GetParam().prev_state;
+    node->state() = GetParam().state;
     draw_changed_constraint_nodes(net, surface());
     EXPECT_EQ(xlib_recorder::calls, GetParam().calls);
 }

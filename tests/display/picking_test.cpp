@@ -29,8 +29,8 @@ class Picking : public DisplayTest {
 TEST_F(Picking, InspectModeWritesTheConstraintLine) {
     load_binary_network();
     Constraint* node = nodes()[0];
-    node->weight = -3;
-    node->firings = 7;
+    node->set_weight(-3);
+    node->firings() = 7;
     EXPECT_EQ(find_constraint(420, 50, PickMode::Inspect), 1);
     EXPECT_EQ(footer_lines, (std::vector<std::string>{
                                 "Constraint Type:Binary   Weight:-3   State:ON   Firings:7 "}));

@@ -89,7 +89,7 @@ class NetworkViewPixels : public ::testing::Test {
         }
         Islist_iter<Constraint> next(net.constraints);
         for (Constraint* c = next(); c; c = next()) {
-            c->prev_state = c->state;
+            c->prev_state() = c->state();
             for (unsigned v = 0; v < net.num_variables; ++v)
                 c->update_state(net.variables, v);
         }

@@ -244,7 +244,7 @@ TEST_F(ZoomedView, Queens20ShowsEveryNodeAtTheLargestZoom) {
 TEST_F(ZoomedView, OnlyVisibleNodesAreDrawnWhenScrolled) {
     load_file("queens20.csp");
     for (Constraint* node : nodes())
-        node->state = 2; // all filled: a fill and an outline for each node drawn
+        node->state() = 2; // all filled: a fill and an outline for each node drawn
     const CanvasView view = zoomed_view(850, 628, Viewport::level_count - 1, 0.5, 0);
     const ConstraintGrid grid = layout_constraint_grid(view.width, net.num_constraints);
     unsigned meeting = 0;
@@ -284,10 +284,10 @@ TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
         (shown ? in_sight : out_of_sight) = k;
     }
     ASSERT_NE(in_sight, 0u);
-    list[in_sight]->prev_state = 0;
-    list[in_sight]->state = 2;
-    list[out_of_sight]->prev_state = 0;
-    list[out_of_sight]->state = 2;
+    list[in_sight]->prev_state() = 0;
+    list[in_sight]->state() = 2;
+    list[out_of_sight]->prev_state() = 0;
+    list[out_of_sight]->state() = 2;
     xlib_recorder::calls.clear();
     draw_changed_constraint_nodes(net, Surface{display, DRAWABLE, gc, view, style});
     const Box b = constraint_box(grid, in_sight);
@@ -322,12 +322,12 @@ TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
             const int x = b.left - view.left, y = b.top - view.top;
             if (x < 0 || x >= view.visible_width) continue;
             SCOPED_TRACE("level " + std::to_string(level) + ", node " + std::to_string(k));
-            list[k]->weight = -static_cast<int>(k) - 1;
+            list[k]->set_weight(-static_cast<int>(k) - 1);
             ASSERT_EQ(pick_constraint(net, surface, x, y, PickMode::Inspect, picks), 1);
             EXPECT_NE(footer().find("Weight:" + std::to_string(-static_cast<int>(k) - 1) + " "),
                       std::string::npos)
                 << footer();
-            list[k]->weight = -1;
+            list[k]->set_weight(-1);
         }
         // The point below the grid's last row, between the bands, is no node.
         EXPECT_EQ(pick_constraint(net, surface, 5, 160 - view.top, PickMode::Toggle, picks), 0);

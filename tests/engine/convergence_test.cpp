@@ -75,15 +75,15 @@ TEST(Convergence, ConsecutiveLocalMinimaCountOnceAndLearnEachTime) {
     net.random.seed(1);
     net.initiate();
     Constraint* node = net.constraints.last;
-    EXPECT_EQ(node->firings, 1u);
+    EXPECT_EQ(node->firings(), 1u);
     for (int cycle = 1; cycle <= 3; ++cycle) {
         EXPECT_EQ(net.iteration(), 0);
         EXPECT_EQ(net.cycle_flags, 1u);
         EXPECT_EQ(net.weights_changed, 1);
         EXPECT_EQ(net.local_minima, 1u);
-        EXPECT_EQ(node->weight, -1 - cycle);
-        EXPECT_EQ(node->firings, 1u + cycle);
-        EXPECT_EQ(node->prev_state, 2u);
+        EXPECT_EQ(node->weight(), -1 - cycle);
+        EXPECT_EQ(node->firings(), 1u + cycle);
+        EXPECT_EQ(node->prev_state(), 2u);
     }
     EXPECT_EQ(net.network_energy(), 4);
     EXPECT_EQ(net.flips, 0u);
@@ -109,14 +109,14 @@ TEST(Convergence, ACycleThatFlipsDoesNotLearnTheNextMay) {
     EXPECT_EQ(net.local_minima, 0u);
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it())
-        EXPECT_EQ(c->weight, -1);
+        EXPECT_EQ(c->weight(), -1);
 
     EXPECT_EQ(net.iteration(), 0);
     EXPECT_EQ(net.cycle_flags, 1u);
     EXPECT_EQ(net.weights_changed, 1);
     EXPECT_EQ(net.local_minima, 1u);
-    EXPECT_EQ(net.constraints.last->next->weight, -2); // (1,0)-(2,0), read last
-    EXPECT_EQ(net.constraints.last->weight, -1);
+    EXPECT_EQ(net.constraints.last->next->weight(), -2); // (1,0)-(2,0), read last
+    EXPECT_EQ(net.constraints.last->weight(), -1);
 }
 
 TEST(Convergence, FirstCycleThatFindsASolutionReturnsOne) {
@@ -147,7 +147,7 @@ TEST(Convergence, EvolvedNodesGrowTablesAndInitiateDropsThem) {
         EXPECT_EQ(net.con_count[1], 1 + cycle);
         EXPECT_EQ(net.con_table[0][net.con_count[0] - 1], net.evolved.last->next);
     }
-    EXPECT_EQ(net.constraints.last->weight, -1);
+    EXPECT_EQ(net.constraints.last->weight(), -1);
     EXPECT_STREQ(net.evolved.last->isA(), "Evol. Illegal");
     EXPECT_EQ(net.network_energy(), 5); // the file's node and four evolved ones
     EXPECT_EQ(net.network_violated(), 1);

@@ -102,20 +102,20 @@ TEST(Network, EnergyWeighsStatesAndWeights) {
     net.initiate();
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it())
-        c->state = 0;
+        c->state() = 0;
     Constraint* illegal = net.constraints.last->next;
     Constraint* at_most = illegal->next;
     Constraint* binary = at_most->next;
-    binary->state = 2;
-    binary->weight = -3;
+    binary->state() = 2;
+    binary->set_weight(-3);
     net.live.reset(net); // states and weights set by hand
     EXPECT_EQ(net.network_energy(), 3);
-    at_most->state = 4;
-    at_most->weight = -1;
+    at_most->state() = 4;
+    at_most->set_weight(-1);
     net.live.reset(net);
     EXPECT_EQ(net.network_energy(), 6);
     EXPECT_EQ(net.network_violated(), 2);
-    illegal->state = 1;
+    illegal->state() = 1;
     net.live.reset(net);
     EXPECT_EQ(net.network_violated(), 2);
 }
@@ -126,8 +126,8 @@ TEST(Network, EnergySumWrapsIn32Bits) {
     net.initiate();
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it()) {
-        c->state = 2;
-        c->weight = -2147483647;
+        c->state() = 2;
+        c->set_weight(-2147483647);
     }
     net.live.reset(net);
     // 5 x 2147483647 = 10737418235, which wraps to 2147483643.

@@ -38,8 +38,8 @@ int plain_learn(VORIX& net) {
     int changed = 0;
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it())
-        if (c->state >= 2) {
-            --c->weight;
+        if (c->state() >= 2) {
+            c->set_weight(c->weight() - 1);
             ++changed;
         }
     return changed;
@@ -50,13 +50,16 @@ int plain_ev_learn(VORIX& net) {
     if (net.memory_exceeded) return made;
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it()) {
-        if (c->state < 2) continue;
+        if (c->state() < 2) continue;
         if (net.evolved_pool.full()) {
             net.memory_exceeded = 1;
             break;
         }
         c->get_violated_labels(net.variables, *net.violated_labels);
         Constraint* e = new (net.evolved_pool) EvIllegalC(*net.violated_labels);
+        const unsigned entry = net.evolved_pool.used() - 1;
+        net.evolved_states.grow(entry + 1);
+        e->attach(net.evolved_states, entry);
         e->init_state(net.variables);
         net.evolved.insert(e);
         int table_full = 0;
@@ -77,7 +80,7 @@ unsigned plain_violated(VORIX& net) {
     unsigned violated = 0;
     Islist_iter<Constraint> it(net.constraints);
     while (Constraint* c = it())
-        violated += c->state >= 2 ? 1 : 0;
+        violated += c->state() >= 2 ? 1 : 0;
     return violated;
 }
 
@@ -86,7 +89,7 @@ int plain_energy(VORIX& net) {
     auto add = [&e](Islist<Constraint>& list) {
         Islist_iter<Constraint> it(list);
         while (Constraint* c = it())
-            if (c->state >= 2) e -= (c->state - 1) * static_cast<unsigned>(c->weight);
+            if (c->state() >= 2) e -= (c->state() - 1) * static_cast<unsigned>(c->weight());
     };
     add(net.constraints);
     if (net.model == Model::Evolutionary) add(net.evolved);
@@ -99,7 +102,7 @@ int plain_iteration(VORIX& net) {
     plain_node_order(net);
     Islist_iter<Constraint> remember(net.constraints);
     while (Constraint* c = remember())
-        c->prev_state = c->state;
+        c->prev_state() = c->state();
     unsigned flags = 0;
     for (unsigned k = 0; k < net.num_variables; ++k) {
         const unsigned v = net.node_order[k];
@@ -118,7 +121,7 @@ int plain_iteration(VORIX& net) {
     net.cycle_flags = flags;
     Islist_iter<Constraint> fire(net.constraints);
     while (Constraint* c = fire())
-        if (c->state >= 2) ++c->firings;
+        if (c->state() >= 2) ++c->firings();
     if (flags == 0 || plain_violated(net) == 0) return 1;
     net.weights_changed = 0;
     if (flags == 1) {
@@ -143,10 +146,10 @@ void expect_same_nodes(Islist<Constraint>& fast, Islist<Constraint>& plain, cons
     const std::vector<Constraint*> a = nodes_of(fast), b = nodes_of(plain);
     ASSERT_EQ(a.size(), b.size()) << which;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i]->state, b[i]->state) << which << " node " << i;
-        ASSERT_EQ(a[i]->weight, b[i]->weight) << which << " node " << i;
-        ASSERT_EQ(a[i]->firings, b[i]->firings) << which << " node " << i;
-        ASSERT_EQ(a[i]->prev_state, b[i]->prev_state) << which << " node " << i;
+        ASSERT_EQ(a[i]->state(), b[i]->state()) << which << " node " << i;
+        ASSERT_EQ(a[i]->weight(), b[i]->weight()) << which << " node " << i;
+        ASSERT_EQ(a[i]->firings(), b[i]->firings()) << which << " node " << i;
+        ASSERT_EQ(a[i]->prev_state(), b[i]->prev_state()) << which << " node " << i;
         std::ostringstream ta, tb;
         ta << *a[i];
         tb << *b[i];

@@ -42,7 +42,7 @@ class MainCanvas : public vorix_app::VorixTest {
             Islist_iter<Constraint> next(app->network->constraints);
             unsigned k = 0;
             for (Constraint* node = next(); node; node = next(), ++k)
-                if (node->state >= 2) return {node, k};
+                if (node->state() >= 2) return {node, k};
             app->network->initiate();
         }
         return {nullptr, 0};
@@ -124,9 +124,9 @@ TEST_F(MainCanvas, ViolatedNodeIsRedUntilACycleTurnsItOff) {
     EXPECT_EQ(count_pixels(app->canvas, 40, 10, 200, 25, app->view_style.colors[Colour::blue]) > 0,
               true); // band title
 
-    for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
+    for (int cycle = 0; cycle < 200 && node->state() >= 2; ++cycle)
         app->control_bar->step_network();
-    ASSERT_LT(node->state, 2);
+    ASSERT_LT(node->state(), 2);
     EXPECT_EQ(pixel_at(constraint_centre(k)),
               app->view_style.colors[Colour::white]); // redrawn incrementally
 }

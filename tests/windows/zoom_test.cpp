@@ -70,8 +70,9 @@ class Zoom : public vorix_app::VorixTest {
             Islist_iter<Constraint> next(app->network->constraints);
             while (Constraint* node = next())
                 list.push_back(node);
-            const auto hit = std::find_if(list.begin(), list.end(),
-                                          [](const Constraint* node) { return node->state >= 2; });
+            const auto hit = std::find_if(list.begin(), list.end(), [](const Constraint* node) {
+                return node->state() >= 2;
+            });
             if (hit != list.end()) return {*hit, static_cast<unsigned>(hit - list.begin())};
         }
         return {nullptr, 0};
@@ -132,9 +133,9 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
                                                            : app->view_style.colors[Colour::white])
                 << "label " << v << "," << a;
 
-    for (int cycle = 0; cycle < 200 && node->state >= 2; ++cycle)
+    for (int cycle = 0; cycle < 200 && node->state() >= 2; ++cycle)
         app->control_bar->step_network();
-    ASSERT_LT(node->state, 2);
+    ASSERT_LT(node->state(), 2);
     EXPECT_EQ(pixel_at(constraint_on_window(k)),
               app->view_style.colors[Colour::white]); // redrawn incrementally
 }
