@@ -31,24 +31,30 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
+// Starts `fzn-vorix --gui MODEL` in a process group of its own, with the built vorix first on
+// its PATH and its standard output (and error, when `err` is given) into files.
+pid_t start_fzn_vorix_gui(const char* model, const std::string& out, const std::string& err = "") {
+    const std::string vorix_dir =
+        std::string(VORIX_PROGRAM).substr(0, std::string(VORIX_PROGRAM).rfind('/'));
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);
+    const std::string path = vorix_dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+    if (!freopen(out.c_str(), "w", stdout)) _exit(127);
+    if (!err.empty() && !freopen(err.c_str(), "w", stderr)) _exit(127);
+    execl(FZN_VORIX_PROGRAM, "fzn-vorix", "--gui", model, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST(FznGui, RunInTheWindowPrintsTheSolution) {
     XDriver x;
     if (!x.ok()) GTEST_SKIP() << "no X display with XTEST";
     char pattern[] = "/tmp/vorix_fzn_gui_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern, out = dir + "/stdout.txt";
-    const std::string vorix_dir =
-        std::string(VORIX_PROGRAM).substr(0, std::string(VORIX_PROGRAM).rfind('/'));
-    const pid_t pid = fork();
+    const pid_t pid = start_fzn_vorix_gui(FZN_MODEL, out);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setpgid(0, 0);
-        const std::string path = vorix_dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-        setenv("PATH", path.c_str(), 1);
-        if (!freopen(out.c_str(), "w", stdout)) _exit(127);
-        execl(FZN_VORIX_PROGRAM, "fzn-vorix", "--gui", FZN_MODEL, static_cast<char*>(nullptr));
-        _exit(127);
-    }
     const Window bar = x.wait_for("VORIX:Control Bar");
     EXPECT_NE(bar, 0u) << "waited for the control bar of vorix";
     if (bar) {
@@ -84,19 +90,8 @@ TEST(FznGui, ARefusedModelEndsTheRunWithItsReason) {
     char pattern[] = "/tmp/vorix_fzn_gui_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern, out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-    const std::string vorix_dir =
-        std::string(VORIX_PROGRAM).substr(0, std::string(VORIX_PROGRAM).rfind('/'));
-    const pid_t pid = fork();
+    const pid_t pid = start_fzn_vorix_gui(FZN_REFUSED_MODEL, out, err);
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setpgid(0, 0);
-        const std::string path = vorix_dir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-        setenv("PATH", path.c_str(), 1);
-        if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
-        execl(FZN_VORIX_PROGRAM, "fzn-vorix", "--gui", FZN_REFUSED_MODEL,
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
     int status = 0;
     bool ended = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
