@@ -214,6 +214,8 @@ class VorixApp final : public ControlBar::Host,
 
     // Opening a problem (open_flatzinc.cpp)
     bool load_problem_file(const char* path, std::string& error); // a CSP file or a .fzn model
+    // A .fzn model compiled and loaded; one that presolve answers leaves its answer in settled.
+    bool open_flatzinc_model(const char* path, std::string& error);
     // A .mzn model (or .dzn data) flattened by minizinc, then opened (open_minizinc.cpp).
     bool open_minizinc(const char* path, std::string& error);
     std::string command_line_data;          // the data file named with a model on the command line

@@ -72,6 +72,10 @@ bool VorixApp::load_problem_file(const char* path, std::string& error) {
         error = network->load_error;
         return false;
     }
+    return open_flatzinc_model(path, error);
+}
+
+bool VorixApp::open_flatzinc_model(const char* path, std::string& error) {
     auto opened = std::make_shared<OpenedFlatZinc>();
     settled = "";
     if (!open_flatzinc(*network, path, *opened, error)) {

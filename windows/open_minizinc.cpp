@@ -173,16 +173,10 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
         error = flattening.error();
         return false;
     }
-    auto opened = std::make_shared<OpenedFlatZinc>();
-    settled = "";
-    if (!open_flatzinc(*network, flattening.fzn_path().c_str(), *opened, error)) {
-        settled = settled_answer(*opened);
-        // the flattened file is a temporary one: the messages name the model instead
-        const std::string flat = flattening.fzn_path();
-        for (std::size_t at = error.find(flat); at != std::string::npos; at = error.find(flat))
-            error.replace(at, flat.size(), base_name(model) + " (flattened)");
-        return false;
-    }
-    flatzinc = opened;
-    return true;
+    if (open_flatzinc_model(flattening.fzn_path().c_str(), error)) return true;
+    // the flattened file is a temporary one: the messages name the model instead
+    const std::string flat = flattening.fzn_path();
+    for (std::size_t at = error.find(flat); at != std::string::npos; at = error.find(flat))
+        error.replace(at, flat.size(), base_name(model) + " (flattened)");
+    return false;
 }
