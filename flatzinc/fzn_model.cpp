@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "flatzinc/fzn_model.h"
 
+#include "flatzinc/fzn_arithmetic.h"
 #include "flatzinc/fzn_bounds.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
@@ -33,28 +37,40 @@ struct Symbol {
     std::vector<FdVar> vars;       // Var (one), VarArray
 };
 
+// The number of values from lo to hi: up to 2^64, which a long long cannot hold.
+__int128 width(long long lo, long long hi) {
+    return hi < lo ? 0 : __int128(hi) - lo + 1;
+}
+
+std::string decimal(__int128 v) {
+    if (v < 0) return "-" + decimal(-v);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    return digits;
+}
+
 long long count_values(const Ranges& r, int line) {
-    long long n = 0;
-    for (const auto& range : r) {
-        if (range.second < range.first) continue;
-        // the width of a range near the ends of 64 bits does not fit: it is too large anyway
-        if (range.first < -(1LL << 62) || range.second > (1LL << 62))
-            throw BuildError(line,
-                             "a range of more than " + std::to_string(FZN_MAX_DOMAIN) + " values");
-        n += range.second - range.first + 1;
-        if (n > FZN_MAX_DOMAIN)
-            throw BuildError(line, "a domain or set of more than " +
-                                       std::to_string(FZN_MAX_DOMAIN) + " values");
-    }
-    return n;
+    __int128 n = 0; // a file's ranges are far fewer than 2^64: the sum fits
+    for (const auto& range : r)
+        n += width(range.first, range.second);
+    if (n > FZN_MAX_DOMAIN)
+        throw BuildError(line, "a domain or set of " + decimal(n) + " values, more than the " +
+                                   std::to_string(FZN_MAX_DOMAIN) + " allowed");
+    return static_cast<long long>(n);
 }
 
 std::vector<FdValue> expand(const Ranges& r, int line) {
-    count_values(r, line);
     std::vector<FdValue> values;
-    for (const auto& range : r)
-        for (long long v = range.first; v <= range.second; ++v)
-            values.push_back(v);
+    values.reserve(static_cast<std::size_t>(count_values(r, line)));
+    for (const auto& range : r) {
+        // counted, not run up to hi: hi may be the largest long long
+        const long long n = static_cast<long long>(width(range.first, range.second));
+        for (long long k = 0; k < n; ++k)
+            values.push_back(range.first + k);
+    }
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
@@ -247,17 +263,18 @@ class Builder {
             o.vars = s.vars;
             if (a->items.size() != 1 || a->items[0].kind != FznExpr::Kind::Array)
                 throw BuildError(d.line, "output_array needs a list of index sets");
-            long long cells = 1;
+            __int128 cells = 1; // at most 2^20 times what the array holds
             for (const FznExpr& dim : a->items[0].items) {
                 if (dim.kind != FznExpr::Kind::Set || dim.set.size() != 1)
                     throw BuildError(d.line, "output_array needs index sets lo..hi");
                 const auto range = dim.set[0];
-                const long long width =
-                    range.second < range.first ? 0 : range.second - range.first + 1;
-                if (width < 0 || width > FZN_MAX_DOMAIN)
-                    throw BuildError(d.line, "output_array: an index set too large");
-                cells *= width;
-                if (cells > d.type.size + 1) break;
+                const __int128 cells_of_dim = width(range.first, range.second);
+                if (cells_of_dim > FZN_MAX_DOMAIN)
+                    throw BuildError(d.line, "output_array: an index set of " +
+                                                 decimal(cells_of_dim) + " values, more than the " +
+                                                 std::to_string(FZN_MAX_DOMAIN) + " allowed");
+                cells *= cells_of_dim;
+                if (cells > __int128(d.type.size) + 1) break;
                 o.dims.push_back(range);
             }
             if (cells != d.type.size || o.dims.size() != a->items[0].items.size())
@@ -519,7 +536,8 @@ class Builder {
         } else if (n == "int_abs") {
             arity(c, 2);
             relation(c, {var(c.args[0]), var(c.args[1])}, [](const FdValue* x) {
-                return x[0] != LLONG_MIN && (x[0] < 0 ? -x[0] : x[0]) == x[1];
+                const std::optional<long long> z = fzn_abs(x[0]);
+                return z && *z == x[1];
             });
         } else if (n == "bool2int") {
             arity(c, 2);
@@ -567,28 +585,22 @@ class Builder {
         return true;
     }
 
+    // z = x op y as MiniZinc defines op (fzn_arithmetic.h): no z where it is undefined.
     static std::function<bool(const FdValue*)> arithmetic(const std::string& n) {
-        if (n == "int_times")
-            return [](const FdValue* x) {
-                long long p;
-                return !__builtin_mul_overflow(x[0], x[1], &p) && p == x[2];
-            };
-        if (n == "int_div") // truncated towards zero
-            return [](const FdValue* x) {
-                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] / x[1] == x[2];
-            };
-        if (n == "int_mod") // the sign of the dividend
-            return [](const FdValue* x) {
-                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] % x[1] == x[2];
-            };
-        if (n == "int_min") return [](const FdValue* x) { return std::min(x[0], x[1]) == x[2]; };
-        if (n == "int_max") return [](const FdValue* x) { return std::max(x[0], x[1]) == x[2]; };
-        return [](const FdValue* x) { // int_pow: a negative exponent is undefined
-            if (x[1] < 0) return false;
-            long long p = 1;
-            for (long long i = 0; i < x[1]; ++i)
-                if (__builtin_mul_overflow(p, x[0], &p)) return false;
-            return p == x[2];
+        using Op = std::optional<long long> (*)(long long, long long);
+        static const std::map<std::string, Op> ops = {
+            {"int_times", fzn_times},
+            {"int_div", fzn_div},
+            {"int_mod", fzn_mod},
+            {"int_pow", fzn_pow},
+            {"int_min",
+             [](long long x, long long y) -> std::optional<long long> { return std::min(x, y); }},
+            {"int_max",
+             [](long long x, long long y) -> std::optional<long long> { return std::max(x, y); }}};
+        const Op op = ops.at(n);
+        return [op](const FdValue* x) {
+            const std::optional<long long> z = op(x[0], x[1]);
+            return z && *z == x[2];
         };
     }
 
@@ -713,6 +725,13 @@ bool read_flatzinc(const std::string& path, FlatZincModel& out, std::string& err
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";
+        return false;
+    }
+    // a file's size is known before a byte is read: one too large is refused at once
+    struct stat about {};
+    if (stat(path.c_str(), &about) == 0 && S_ISREG(about.st_mode) &&
+        static_cast<unsigned long long>(about.st_size) > FZN_MAX_TEXT_BYTES) {
+        error = path + ": " + fzn_too_large(static_cast<unsigned long long>(about.st_size), true);
         return false;
     }
     FznFile file;
