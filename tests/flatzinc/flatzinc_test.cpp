@@ -351,6 +351,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "case.fzn:2: constraint 'fzn_cumulative' is not supported"},
         Refusal{"var 1..3: x;\nconstraint float_lin_eq([1.0],[x],1.0);\nsolve satisfy;\n",
                 "case.fzn:2: constraint 'float_lin_eq' is not supported"},
+        Refusal{"var 1..3: x;\nconstraint int_times_reif(x,x,x,true);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'int_times_reif' is not supported (int_times is, "
+                "without _reif)"},
+        Refusal{"var 1..3: x;\nconstraint fzn_int_plus(x,x,x);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'fzn_int_plus' is not supported"},
+        Refusal{"var 1..3: x;\nconstraint int_lin_le_imp([1],[x],1);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'int_lin_le_imp' takes 4 arguments, not 3"},
         Refusal{"var 1..3: x;\nconstraint int_eq(x);\nsolve satisfy;\n",
                 "case.fzn:2: constraint 'int_eq' takes 2 arguments, not 1"},
         Refusal{"var 1..3: x;\nconstraint int_eq(x,y);\nsolve satisfy;\n",
