@@ -166,16 +166,25 @@ class Builder {
             } else {
                 s.kind = Symbol::Kind::IntArray;
                 for (const FznExpr& e : d.value.items)
-                    s.values.push_back(par_int(e));
+                    s.values.push_back(typed(par_int(e), s.boolean, d));
             }
         } else if (t.base == FznType::Base::SetOfInt) {
             s.kind = Symbol::Kind::Set;
             s.set = par_set(d.value);
         } else {
             s.kind = s.boolean ? Symbol::Kind::Bool : Symbol::Kind::Int;
-            s.value = par_int(d.value);
+            s.value = typed(par_int(d.value), s.boolean, d);
         }
         define(d.name, std::move(s), d.line);
+    }
+
+    // A value given to a Boolean is true or false (read as 1 or 0): `var bool: b = 3` is a
+    // type error, not a model without solutions.
+    static long long typed(long long value, bool boolean, const FznDecl& d) {
+        if (boolean && value != 0 && value != 1)
+            throw BuildError(d.line, "'" + d.name + "' is a bool, and " + std::to_string(value) +
+                                         " is not");
+        return value;
     }
 
     std::vector<FdValue> domain_of(const FznDecl& d) {
@@ -211,7 +220,7 @@ class Builder {
             v = var(d.value);
             if (boolean || d.type.has_domain) restrict_to(v, domain_of(d), d.name, d.line);
         } else if (d.assigned) {
-            const long long value = par_int(d.value);
+            const long long value = typed(par_int(d.value), boolean, d);
             std::vector<FdValue> domain{value};
             if (!boolean && !d.type.has_domain) {
                 // a fixed var int needs no bounds
