@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -95,12 +97,54 @@ class Builder {
             note_output_elements(d);
         for (const FznDecl& d : file.decls)
             declare(d);
-        for (const FznConstraint& c : file.constraints)
-            constrain(c);
+        // a constraint written twice (500,000 identical int_le) is recorded once
+        std::unordered_set<std::string> seen;
+        for (const FznConstraint& c : file.constraints) {
+            std::string key = c.name;
+            for (const FznExpr& a : c.args)
+                append_key(a, key);
+            if (seen.insert(std::move(key)).second) constrain(c);
+        }
         goal(file.solve);
     }
 
   private:
+    // An expression as text that tells every two different ones apart (annotations aside).
+    static void append_key(const FznExpr& e, std::string& key) {
+        key += '(';
+        key += std::to_string(static_cast<int>(e.kind));
+        key += ' ';
+        switch (e.kind) {
+        case FznExpr::Kind::Bool:
+        case FznExpr::Kind::Int:
+            key += std::to_string(e.number);
+            break;
+        case FznExpr::Kind::Float: {
+            char exact[40];
+            std::snprintf(exact, sizeof exact, "%a", e.real);
+            key += exact;
+            break;
+        }
+        case FznExpr::Kind::Set:
+            for (const auto& range : e.set)
+                key += std::to_string(range.first) + ".." + std::to_string(range.second) + ",";
+            break;
+        case FznExpr::Kind::Access:
+            key +=
+                std::to_string(e.name.size()) + ":" + e.name + "[" + std::to_string(e.number) + "]";
+            break;
+        case FznExpr::Kind::Name:
+        case FznExpr::Kind::String:
+        case FznExpr::Kind::Array:
+        case FznExpr::Kind::Call: // the length first: a string may hold any character
+            key += std::to_string(e.name.size()) + ":" + e.name;
+            for (const FznExpr& item : e.items)
+                append_key(item, key);
+            break;
+        }
+        key += ')';
+    }
+
     // Declarations
 
     // Variables that appear in an output array are output variables too.

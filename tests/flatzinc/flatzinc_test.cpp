@@ -326,6 +326,21 @@ TEST(FlatZincSolve, PresolveProvesUnsatisfiable) {
     EXPECT_TRUE(o.solutions.empty());
 }
 
+TEST(FlatZincRead, AConstraintWrittenTwiceIsRecordedOnce) {
+    std::istringstream in(with(XYZ, "constraint int_le(x,y);\nconstraint int_le(x,y);\n"
+                                    "constraint int_le(y,x);\nconstraint int_le(x,y) :: domain;\n"
+                                    "constraint int_lin_le([1,1],[x,y],3);\n"
+                                    "constraint int_lin_le([1,1],[x,y],3);\n"
+                                    "constraint int_lin_le([1,1],[x,z],3);"));
+    FznFile file;
+    FlatZincModel model;
+    std::string error;
+    ASSERT_TRUE(parse_fzn(in, "case.fzn", file, error) &&
+                build_flatzinc(file, "case.fzn", model, error))
+        << error;
+    EXPECT_EQ(model.model.constraints().size(), 4u);
+}
+
 struct Refusal {
     const char* fzn;
     const char* message;
