@@ -111,6 +111,8 @@ const std::vector<SolvedCase>& solved_cases() {
         {"int_abs", nullptr, [](Values& v) { return v["x"] == -3 || v["x"] == 3; }},
         {"int_pow", nullptr, [](Values& v) { return v["z"] == 0; }}, // 1 div pow(2, 1)
         {"int_pow_of_minus_one", nullptr, [](Values& v) { return v["z"] == -1; }},
+        {"int_pow_div_mod_implied_bounds", nullptr,
+         [](Values& v) { return v["x"] == -3 && v["y"] == 3 && v["q"] == -1 && v["r"] == -1; }},
         {"a_single_extreme_value", nullptr,
          [](Values& v) { return v["x"] == 9223372036854775807LL; }},
         {"int_min", nullptr, [](Values& v) { return std::min(v["x"], v["y"]) == 2; }},
@@ -217,6 +219,11 @@ std::string model_of(const SolvedCase& c) {
                     "constraint int_pow(x,y,z);\nsolve satisfy;\n"},
         {"int_pow_of_minus_one", "var {-1}: x;\nvar -3..-3: y;\nvar -10..10: z :: output_var;\n"
                                  "constraint int_pow(x,y,z);\nsolve satisfy;\n"},
+        {"int_pow_div_mod_implied_bounds",
+         "var -3..3: x :: output_var;\nvar 0..3: y :: output_var;\nvar int: z;\n"
+         "var int: q :: output_var;\nvar int: r :: output_var;\nconstraint int_pow(x,y,z);\n"
+         "constraint int_eq(z,-27);\nconstraint int_div(x,2,q);\nconstraint int_mod(x,2,r);\n"
+         "solve satisfy;\n"},
         {"a_single_extreme_value", "var {9223372036854775807}: x :: output_var;\nsolve satisfy;\n"},
         {"int_min", with(XYZ, "constraint int_min(x,y,2);")},
         {"int_max", with(XYZ, "constraint int_max(x,y,1);")},
