@@ -242,12 +242,12 @@ class Builder {
                                      "' is a var int without bounds, which is not supported");
             ranges = {it->second};
         }
-        std::vector<FdValue> values = expand(ranges, d.line);
-        total_values_ += static_cast<long long>(values.size());
+        // counted before a value is stored: the refusal costs nothing
+        total_values_ += count_values(ranges, d.line);
         if (total_values_ > FZN_MAX_TOTAL_VALUES)
             throw BuildError(d.line, "the domains together have more than " +
                                          std::to_string(FZN_MAX_TOTAL_VALUES) + " values");
-        return values;
+        return expand(ranges, d.line);
     }
 
     void declare_var(const FznDecl& d) {
