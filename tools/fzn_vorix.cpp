@@ -295,10 +295,21 @@ class StopWatch {
 
   private:
     void watch(Deadline& deadline) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stopped_at{};
         while (!done_) {
             const FznSearch* search = search_;
             const bool unwatched = busy_ || (search && search->loading());
-            if (unwatched && (stop_signal || deadline.passed())) {
+            const bool stopped = stop_signal || deadline.passed();
+            if (stopped && stopped_at == Clock::time_point{}) stopped_at = Clock::now();
+            // A reader that stopped reading holds the command in a write: once the limit is
+            // long past, it ends without the lines that cannot be written.
+            if (stopped && Clock::now() - stopped_at > STALLED) {
+                std::fprintf(stderr, "fzn-vorix: standard output is not being read; stopped "
+                                     "without the last lines\n");
+                _exit(0);
+            }
+            if (unwatched && stopped) {
                 SearchStats stats;
                 unsigned long found = 0;
                 if (search) {
@@ -315,6 +326,7 @@ class StopWatch {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    static constexpr std::chrono::seconds STALLED{3};
     const Options& options_;
     std::chrono::steady_clock::time_point start_;
     std::atomic<bool> done_{false};

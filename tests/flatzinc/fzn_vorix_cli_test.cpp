@@ -305,6 +305,33 @@ TEST(FznVorixCommand, WorkersEndWithTheCommand) {
     }
 }
 
+// A reader of the output that stops reading cannot hold the command beyond its limit.
+TEST(FznVorixCommand, AStalledReaderDoesNotStretchTheLimit) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    {
+        std::ofstream model(dir.file("many.fzn"));
+        for (int i = 0; i < 8; ++i)
+            model << "var 0..9: v" << i << " :: output_var;\n";
+        model << "solve satisfy;\n";
+    }
+    for (const char* workers : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-p ") + workers);
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        fcntl(fds[1], F_SETPIPE_SZ, 4096); // full after a few dozen solutions
+        Output to;
+        to.path = "/dev/null";
+        to.pipe = fds[1];
+        const pid_t pid = start(dir, {"-a", "-p", workers, "-t", "1000", dir.file("many.fzn")}, to);
+        close(fds[1]); // fds[0] is held and never read
+        const Ran r = finish(dir, pid, 20, false);
+        close(fds[0]);
+        EXPECT_TRUE(r.ended) << "still running 19 s after its limit";
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 // A limit or a stop signal while a large model is read, built, compiled or loaded ends the
 // command promptly, with the statistics asked for and =====UNKNOWN=====. (Under load the
 // bound is generous: unstopped, these take from several seconds to minutes.)
