@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FznFile file;
     FlatZincModel model;
     std::string error;
-    if (!parse_fzn(in, "fuzz.fzn", file, error) ||
-        !build_flatzinc(file, "fuzz.fzn", model, error))
+    if (!parse_fzn(in, "fuzz.fzn", file, error) || !build_flatzinc(file, "fuzz.fzn", model, error))
         return 0;
     CompileLimits limits;
     limits.memory_bytes = 64.0 * 1024 * 1024;
