@@ -5,13 +5,6 @@
 #include <istream>
 #include <ostream>
 
-unsigned CspProblem::largest_domain() const {
-    unsigned d = 0;
-    for (unsigned s : domains)
-        d = std::max(d, s);
-    return d;
-}
-
 namespace {
 
 constexpr unsigned FIRST_CODE = 9000; // a matrix section can be opened only below this
