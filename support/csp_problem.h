@@ -10,6 +10,6 @@
 // is 9000 or more is written transposed, or as 9000 records when both are.
 void write_csp(std::ostream& out, const CspProblem& p);
 
-// Reads a CSP file; false with a message "source:line: reason" on a file outside the
-// format (truncated records, variables or values out of range, a domain of 0).
+// Reads a CSP file as the network does (read_csp_problem), with its messages: false with
+// "source:line: reason" on a file outside the format.
 bool read_csp_text(std::istream& in, const std::string& source, CspProblem& p, std::string& error);
