@@ -145,7 +145,9 @@ TEST(Batch, UsageAndUnreadableFiles) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find(bad + ":7: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("/nonexistent.csp: cannot open"), std::string::npos) << o.err;
-    EXPECT_TRUE(parse_line(o.out).ok) << o.out; // the good file still ran
+    const std::string named = "file=" + sample("queens8.csp") + " "; // the good file still ran
+    ASSERT_EQ(o.out.rfind(named, 0), 0u) << o.out;
+    EXPECT_TRUE(parse_line(o.out.substr(named.size())).ok) << o.out;
 
     const Outcome report = run_batch("--report /nonexistent/dir/r.txt " + sample("queens8.csp"));
     EXPECT_EQ(report.status, 2);
