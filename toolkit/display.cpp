@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace tk {
 
@@ -14,18 +15,21 @@ bool display_available() {
 }
 
 bool display_or_explain(const char* program, const char* instead) {
-    const char* why = "DISPLAY is not set";
+    std::string why = "DISPLAY is not set";
     if (display_available()) {
-        if (Display* probe = XOpenDisplay(nullptr)) {
-            XCloseDisplay(probe);
+        if (fl_display) return true;
+        // The connection is kept for the toolkit: closing it would make a server without
+        // other clients (Xvfb) reset, and the toolkit's own connection could then fail.
+        if (Display* display = XOpenDisplay(nullptr)) {
+            fl_open_display(display);
             return true;
         }
-        why = "the display DISPLAY names cannot be opened";
+        why = std::string("the display ") + std::getenv("DISPLAY") + " cannot be opened";
     }
     std::fprintf(stderr,
                  "%s: no X display (%s): %s is a desktop program and needs one; start it in a "
                  "desktop session, or set DISPLAY (ssh -X, Xvfb).\n%s\n",
-                 program, why, program, instead);
+                 program, why.c_str(), program, instead);
     return false;
 }
 
