@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 
 namespace {
 

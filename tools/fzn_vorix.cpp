@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "flatzinc/fzn_model.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 #include "tools/fzn_vorix_search.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 #include "vorix_version.h"
 
 namespace {

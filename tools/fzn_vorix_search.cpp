@@ -10,7 +10,7 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "flatzinc/fzn_output.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 #include "tools/fzn_vorix_proof.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "compiler/compiler.h"
 #include "engine/model.h"
 #include "flatzinc/fzn_model.h"
-#include "tools/deadline.h"
+#include "batch/deadline.h"
 
 // One search of fzn-vorix: the model compiled and loaded into a network, run from a seed until
 // a solution or the limit; after a solution the model gains a constraint (the solution

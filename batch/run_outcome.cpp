@@ -1,4 +1,4 @@
-#include "tools/run_outcome.h"
+#include "batch/run_outcome.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "tools/restart_plan.h"
+#include "batch/restart_plan.h"
 
 struct Options {
     // The classic single run

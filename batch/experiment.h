@@ -5,7 +5,7 @@
 
 #include "engine/labels_text.h"
 #include "engine/model.h"
-#include "tools/deadline.h"
+#include "batch/deadline.h"
 
 class VORIX;
 

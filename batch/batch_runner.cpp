@@ -1,4 +1,4 @@
-#include "tools/batch_runner.h"
+#include "batch/batch_runner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "engine/vorix.h"
-#include "tools/batch_progress.h"
-#include "tools/restart_plan.h"
-#include "tools/run_outcome.h"
-#include "tools/tool_support.h"
-#include "tools/worker_pool.h"
+#include "batch/batch_progress.h"
+#include "batch/restart_plan.h"
+#include "batch/run_outcome.h"
+#include "batch/tool_support.h"
+#include "batch/worker_pool.h"
 
 unsigned Options::workers() const {
     if (jobs < 0 && !race) return 0;
