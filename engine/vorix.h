@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -66,6 +67,14 @@ class VORIX {
     NodeStates node_states;    // an entry per node of the list, by ordinal
     NodeStates evolved_states; // an entry per evolved node, in the order they were made
 
+    // Set before the first cycle by a search over the problem (search/); empty: a plain run.
+    // Labels no solution uses, one flag per label variable after variable: no cycle switches
+    // them on. pruned_base holds each variable's first flag.
+    std::vector<unsigned char> pruned_labels;
+    std::vector<std::size_t> pruned_base;
+    // Called by initiate once the random labels are drawn: it may switch on others.
+    std::function<void(VORIX&)> start_hook;
+
     // Evolved nodes a variable's table may take; its room grows as they come.
     static constexpr int EVOLVED_SLOTS = 10000;
 
@@ -130,4 +139,11 @@ class VORIX {
     void report_memory_exceeded(const std::string& limit);
     void say(const std::string& message) const; // one stderr line, after the program's name
     void grow_table(unsigned v);                // the message, and learning stops for the run
+    // A pruned label gets the lowest input there is: activate never picks it while the
+    // variable has another.
+    void shut_pruned(unsigned v, int* input, unsigned d) const {
+        const unsigned char* gone = pruned_labels.data() + pruned_base[v];
+        for (unsigned l = 0; l < d; ++l)
+            if (gone[l]) input[l] = INT_MIN;
+    }
 };

@@ -31,7 +31,9 @@ namespace {
 
 const char* const USAGE =
     "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-s] [-f]\n"
-    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui] MODEL.fzn\n"
+    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui]\n"
+    "                 [--start random|greedy] [--no-prune] [--complete] [--complete-nodes N]\n"
+    "                 MODEL.fzn\n"
     "Solves a FlatZinc model with the network and prints each solution as MiniZinc reads\n"
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
@@ -40,6 +42,12 @@ const char* const USAGE =
     "-s prints statistics; -f is accepted and changes nothing. --model picks the\n"
     "learning model (default stable; with -p, the workers take the three in turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution.\n"
+    "Labels that no solution uses are pruned before the first cycle (--no-prune: not); a\n"
+    "variable left without any prints =====UNSATISFIABLE=====. --start greedy starts the\n"
+    "network from clusters settled one at a time. With -p N a complete search (forward\n"
+    "checking, dom/wdeg, restarts) races as one more worker, proving =====UNSATISFIABLE=====\n"
+    "or, with -a, that every solution was printed; --complete runs it alone and\n"
+    "--complete-nodes N bounds its choices per problem. -s names the member that won.\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
     "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
     "runs it; each solution found there is printed here.\n"
@@ -57,6 +65,10 @@ struct Options {
     Model model = Model::Stable;
     unsigned long cycles = 0;
     bool gui = false;
+    StartKind start = StartKind::Random;
+    bool prune = true;
+    bool complete = false;                 // the complete search alone
+    unsigned long long complete_nodes = 0; // its budget of choices; 0: none
 };
 
 int usage_error(const std::string& what) {
@@ -115,6 +127,16 @@ int parse(int argc, char** argv, Options& o) {
             o.cycles = static_cast<unsigned long>(v);
         } else if (a == "--gui") {
             o.gui = true;
+        } else if (a == "--start") {
+            if (i + 1 >= argc || !start_named(argv[++i], o.start))
+                return usage_error("--start needs random or greedy");
+        } else if (a == "--no-prune") {
+            o.prune = false;
+        } else if (a == "--complete") {
+            o.complete = true;
+        } else if (a == "--complete-nodes") {
+            if (!value(1, 1LL << 50, v)) return usage_error("--complete-nodes needs a number");
+            o.complete_nodes = static_cast<unsigned long long>(v);
         } else if (!a.empty() && a[0] == '-') {
             return usage_error("unknown option " + a);
         } else if (o.file.empty()) {
@@ -172,7 +194,10 @@ int open_in_desktop(const Options& o) {
     return 1;
 }
 
-void print_stats(const SearchStats& s, unsigned long solutions) {
+void print_stats(const SearchStats& s, unsigned long solutions, const std::string& winner) {
+    if (s.choices) std::printf("%%%%%%mzn-stat: completeChoices=%llu\n", s.choices);
+    if (s.pruned) std::printf("%%%%%%mzn-stat: prunedLabels=%llu\n", s.pruned);
+    if (!winner.empty()) std::printf("%%%%%%mzn-stat: winner=%s\n", winner.c_str());
     std::printf("%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
                 "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
                 "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
@@ -186,6 +211,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.flips += s.flips;
     total.local_minima += s.local_minima;
     total.nodes = std::max(total.nodes, s.nodes);
+    total.choices += s.choices;
+    total.pruned = std::max(total.pruned, s.pruned);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }
@@ -245,6 +272,11 @@ class Printer {
 
 SearchSettings settings_for(const Options& o, unsigned worker) {
     SearchSettings s;
+    s.start.start = o.start;
+    s.start.prune = o.prune;
+    s.complete_nodes = o.complete_nodes;
+    // with -p N, worker N is the complete search
+    s.complete = o.complete || (o.workers > 1 && worker == o.workers);
     s.model = o.model_given ? o.model : ALL_MODELS[worker % 3];
     s.seed = o.seed + static_cast<long>(worker) * 1000003L;
     s.max_cycles = o.cycles;
@@ -253,8 +285,9 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
     return s;
 }
 
-void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed) {
-    if (stats) print_stats(s, printed);
+void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed,
+            const std::string& winner = "") {
+    if (stats) print_stats(s, printed, winner);
     if (status) std::puts(status);
     std::fflush(stdout);
 }
@@ -335,9 +368,11 @@ struct Worker {
 };
 
 int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
-    std::vector<Worker> workers(o.workers);
+    // the network's workers and, last, the complete search
+    const unsigned members = o.workers + 1;
+    std::vector<Worker> workers(members);
     std::fflush(stdout);
-    for (unsigned w = 0; w < o.workers; ++w) {
+    for (unsigned w = 0; w < members; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
             std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
@@ -363,7 +398,8 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
     Printer printer(model, o);
     bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
-    unsigned open = o.workers;
+    unsigned open = members;
+    int winner = -1; // the worker whose answer was printed first
     while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
         std::vector<pollfd> fds;
         std::vector<unsigned> which;
@@ -400,16 +436,22 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
                 } else if (kind == 'S' && body.size() >= sizeof(FdValue)) {
                     FdValue objective;
                     std::memcpy(&objective, body.data(), sizeof objective);
-                    if (!printer.solution(body.substr(sizeof objective), objective)) {
+                    const unsigned long before = printer.printed();
+                    const bool more = printer.solution(body.substr(sizeof objective), objective);
+                    if (winner < 0 && printer.printed() > before)
+                        winner = static_cast<int>(which[k]);
+                    if (!more) {
                         enough = true;
                         break;
                     }
                 } else if (kind == 'U') {
+                    winner = static_cast<int>(which[k]);
                     unsatisfiable = true;
                     enough = true;
                     break;
                 } else if (kind == 'X') {
                     // what this worker found was printed, and nothing else is left
+                    winner = static_cast<int>(which[k]);
                     exhausted = true;
                     enough = true;
                     break;
@@ -437,7 +479,14 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
     if (unsatisfiable && !printer.printed()) status = "=====UNSATISFIABLE=====";
     if (exhausted) status = "==========";
     if (!printer.printed() && !unsatisfiable && !exhausted) status = "=====UNKNOWN=====";
-    finish(status, o.stats, total, printer.printed());
+    std::string won;
+    if (winner >= 0) {
+        const SearchSettings s = settings_for(o, static_cast<unsigned>(winner));
+        won = s.complete ? std::string("complete")
+                         : std::string(model_name(s.model)) + "/" + start_name(s.start.start) +
+                               "/seed-" + std::to_string(s.seed);
+    }
+    finish(status, o.stats, total, printer.printed(), won);
     return 0;
 }
 

@@ -64,6 +64,13 @@ const char* const USAGE_REST =
     "Many machines: --shard K/M makes only the K-th of M slices of the runs (run i when\n"
     "i mod M = K-1); --merge reads their CSV files and gives the summary, plot and CSV of\n"
     "the whole experiment.\n"
+    "Structure: --start greedy starts each run from clusters settled one at a time, fewest\n"
+    "labels left first (default random); --prune removes labels no solution uses before the\n"
+    "first cycle, and a variable left with none prints unsatisfiable=1. --complete races a\n"
+    "complete search (forward checking, dom/wdeg, restarts) beside the network; it wins\n"
+    "with model=complete, solved=1 or unsatisfiable=1; --complete-nodes N bounds its\n"
+    "choices. Under --race, --model all races the three models from both starts and the\n"
+    "complete search.\n"
     "Output files must not be inputs; the report is locked while it is written, the CSV\n"
     "and the plot replace their files only when complete.\n"
     "Exit status: 0 every file was read, 1 the evolved-node limits stopped a run or a\n"
@@ -122,6 +129,9 @@ int parse_options(int argc, char** argv, Options& opt) {
     if (opt.race && (opt.csv || opt.plot || opt.summary || opt.shards))
         return usage_error("--race prints each file's winner only: it takes no --csv, --plot, "
                            "--summary or --shard");
+    if ((opt.complete || opt.complete_nodes) && !opt.race)
+        return usage_error("--complete and --complete-nodes race the complete search beside the "
+                           "network: they need --race");
     if (opt.files.empty()) return usage_error("no CSP file given");
     // Seeds S to S+R-1 must all be seeds the generator tells apart.
     const unsigned long long last_seed =
