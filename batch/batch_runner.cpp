@@ -270,20 +270,17 @@ BatchOutcome Runner::run() {
 bool Runner::load(std::size_t file) {
     if (loaded_ == static_cast<long>(file)) return true;
     loaded_ = -1;
-    if (!network_.read_file(opt_.files[file])) { // the network has said why, after our name
+    searched_.reset();
+    unsatisfiable_ = false;
+    CspProblem problem; // kept for the searches
+    // the network has said why, after our name
+    if (!network_.read_file(opt_.files[file], searches() ? &problem : nullptr)) {
         out_.status = 2;
         return false;
     }
     std::snprintf(network_.csp_name, sizeof network_.csp_name, "%s", opt_.files[file]);
-    searched_.reset();
-    unsatisfiable_ = false;
     if (searches()) {
-        std::string error;
-        if (!read_searched_problem(opt_.files[file], searched_, error)) {
-            std::fprintf(stderr, "vorix-batch: %s\n", error.c_str());
-            out_.status = 2;
-            return false;
-        }
+        searched_ = std::make_shared<SearchedProblem>(std::move(problem));
         if (opt_.prune) unsatisfiable_ = searched_->prune().unsatisfiable;
     }
     loaded_ = static_cast<long>(file);

@@ -9,6 +9,7 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "search/greedy_start.h"
+#include "support/csp_problem.h"
 
 bool start_named(const char* name, StartKind& start) {
     const std::string n = name;

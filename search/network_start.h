@@ -5,7 +5,7 @@
 
 #include "search/problem_index.h"
 #include "search/pruning.h"
-#include "support/csp_problem.h"
+#include "engine/csp_problem.h"
 
 class VORIX;
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "support/csp_problem.h"
+#include "engine/csp_problem.h"
 
 // A problem's records looked up by variable, for the searches that run before or beside the
 // network (pruning, the greedy start, the complete search).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -322,12 +321,9 @@ TEST(GreedyStart, ColoursABipartiteGraphAtOnce) {
     }
 }
 
-// The problem loaded into a network, as vorix-batch loads a file.
+// The problem loaded into a network.
 void load(VORIX& network, const CspProblem& p) {
-    std::ostringstream text;
-    write_csp(text, p);
-    const std::string bytes = text.str();
-    ASSERT_EQ(network.read_csp_buffer(bytes.data(), bytes.size(), "test"), 1) << network.load_error;
+    ASSERT_EQ(network.load(p, "test"), 1) << network.load_error;
 }
 
 std::vector<unsigned> labels_on(const VORIX& network) {
