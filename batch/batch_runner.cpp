@@ -325,6 +325,8 @@ bool Runner::print_line(const Task& task, const RunRecord& r, const std::string&
         std::printf("file=%s model=%s seed=%ld %s", path(task),
                     r.complete ? "complete" : model_name(r.model), r.seed,
                     r.greedy ? "start=greedy " : "");
+    else if (opt_.name_files)
+        std::printf("file=%s ", path(task));
     if (r.unsatisfiable || r.complete) {
         if (r.unsatisfiable)
             std::printf("solved=0 unsatisfiable=1");
@@ -577,6 +579,8 @@ bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcom
         if (opt_.experiment)
             std::printf("file=%s model=%s seed=%ld ", path(task), model_name(task.model),
                         task.seeds.first);
+        else if (opt_.name_files)
+            std::printf("file=%s ", path(task));
         std::printf("crashed=%s\n", f.killed ? "killed" : label ? label : "yes");
     }
     if (opt_.experiment && !opt_.race) {
