@@ -23,16 +23,18 @@
 #include <vector>
 
 #include "flatzinc/fzn_model.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 #include "tools/fzn_vorix_search.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 #include "vorix_version.h"
 
 namespace {
 
 const char* const USAGE =
     "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-s] [-f]\n"
-    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui] MODEL.fzn\n"
+    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui]\n"
+    "                 [--start random|greedy] [--no-prune] [--complete] [--complete-nodes N]\n"
+    "                 MODEL.fzn\n"
     "Solves a FlatZinc model with the network and prints each solution as MiniZinc reads\n"
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
@@ -42,6 +44,12 @@ const char* const USAGE =
     "learning model (default stable; with -p, the workers take the three in turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution (0, the\n"
     "default: never).\n"
+    "Labels that no solution uses are pruned before the first cycle (--no-prune: not); a\n"
+    "variable left without any prints =====UNSATISFIABLE=====. --start greedy starts the\n"
+    "network from clusters settled one at a time. With -p N a complete search (forward\n"
+    "checking, dom/wdeg, restarts) races as one more worker, proving =====UNSATISFIABLE=====\n"
+    "or, with -a, that every solution was printed; --complete runs it alone and\n"
+    "--complete-nodes N bounds its choices per problem. -s names the member that won.\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
     "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
     "runs it; each solution found there is printed here.\n"
@@ -60,6 +68,10 @@ struct Options {
     Model model = Model::Stable;
     unsigned long cycles = 0;
     bool gui = false;
+    StartKind start = StartKind::Random;
+    bool prune = true;
+    bool complete = false;                 // the complete search alone
+    unsigned long long complete_nodes = 0; // its budget of choices; 0: none
 };
 
 int usage_error(const std::string& what) {
@@ -118,6 +130,16 @@ int parse(int argc, char** argv, Options& o) {
             o.cycles = static_cast<unsigned long>(v);
         } else if (a == "--gui") {
             o.gui = true;
+        } else if (a == "--start") {
+            if (i + 1 >= argc || !start_named(argv[++i], o.start))
+                return usage_error("--start needs random or greedy");
+        } else if (a == "--no-prune") {
+            o.prune = false;
+        } else if (a == "--complete") {
+            o.complete = true;
+        } else if (a == "--complete-nodes") {
+            if (!value(1, 1LL << 50, v)) return usage_error("--complete-nodes needs a number");
+            o.complete_nodes = static_cast<unsigned long long>(v);
         } else if (!a.empty() && a[0] == '-') {
             return usage_error("unknown option " + a);
         } else if (o.file.empty()) {
@@ -185,7 +207,11 @@ void say(const std::string& text) {
     _exit(1);
 }
 
-void print_stats(const SearchStats& s, unsigned long solutions) {
+void print_stats(const SearchStats& s, unsigned long solutions, const std::string& winner) {
+    std::string lines;
+    if (s.choices) lines += "%%%mzn-stat: completeChoices=" + std::to_string(s.choices) + "\n";
+    if (s.pruned) lines += "%%%mzn-stat: prunedLabels=" + std::to_string(s.pruned) + "\n";
+    if (!winner.empty()) lines += "%%%mzn-stat: winner=" + winner + "\n";
     char text[512];
     std::snprintf(text, sizeof text,
                   "%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
@@ -194,7 +220,7 @@ void print_stats(const SearchStats& s, unsigned long solutions) {
                   "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
                   s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
                   s.solve_seconds);
-    say(text);
+    say(lines + text);
 }
 
 void add(SearchStats& total, const SearchStats& s) {
@@ -202,6 +228,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.flips += s.flips;
     total.local_minima += s.local_minima;
     total.nodes = std::max(total.nodes, s.nodes);
+    total.choices += s.choices;
+    total.pruned = std::max(total.pruned, s.pruned);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }
@@ -260,6 +288,11 @@ class Printer {
 
 SearchSettings settings_for(const Options& o, unsigned worker) {
     SearchSettings s;
+    s.start.start = o.start;
+    s.start.prune = o.prune;
+    s.complete_nodes = o.complete_nodes;
+    // with -p N, worker N is the complete search
+    s.complete = o.complete || (o.workers > 1 && worker == o.workers);
     s.model = o.model_given ? o.model : ALL_MODELS[worker % 3];
     s.seed = o.seed + static_cast<long>(worker) * 1000003L;
     s.max_cycles = o.cycles;
@@ -268,8 +301,9 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
     return s;
 }
 
-void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed) {
-    if (stats) print_stats(s, printed);
+void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed,
+            const std::string& winner = "") {
+    if (stats) print_stats(s, printed, winner);
     if (status) say(std::string(status) + "\n");
 }
 
@@ -382,10 +416,12 @@ struct Worker {
 };
 
 int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
-    std::vector<Worker> workers(o.workers);
+    // the network's workers and, last, the complete search
+    const unsigned members = o.workers + 1;
+    std::vector<Worker> workers(members);
     std::fflush(stdout);
     const pid_t parent = getpid();
-    for (unsigned w = 0; w < o.workers; ++w) {
+    for (unsigned w = 0; w < members; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
             std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
@@ -415,7 +451,8 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
     Printer printer(model, o);
     bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
-    unsigned open = o.workers;
+    unsigned open = members;
+    int winner = -1; // the worker whose answer was printed first
     while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
         std::vector<pollfd> fds;
         std::vector<unsigned> which;
@@ -452,16 +489,22 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
                 } else if (kind == 'S' && body.size() >= sizeof(FdValue)) {
                     FdValue objective;
                     std::memcpy(&objective, body.data(), sizeof objective);
-                    if (!printer.solution(body.substr(sizeof objective), objective)) {
+                    const unsigned long before = printer.printed();
+                    const bool more = printer.solution(body.substr(sizeof objective), objective);
+                    if (winner < 0 && printer.printed() > before)
+                        winner = static_cast<int>(which[k]);
+                    if (!more) {
                         enough = true;
                         break;
                     }
                 } else if (kind == 'U') {
+                    winner = static_cast<int>(which[k]);
                     unsatisfiable = true;
                     enough = true;
                     break;
                 } else if (kind == 'X') {
                     // what this worker found was printed, and nothing else is left
+                    winner = static_cast<int>(which[k]);
                     exhausted = true;
                     enough = true;
                     break;
@@ -489,7 +532,14 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
     if (unsatisfiable && !printer.printed()) status = "=====UNSATISFIABLE=====";
     if (exhausted) status = "==========";
     if (!printer.printed() && !unsatisfiable && !exhausted) status = "=====UNKNOWN=====";
-    finish(status, o.stats, total, printer.printed());
+    std::string won;
+    if (winner >= 0) {
+        const SearchSettings s = settings_for(o, static_cast<unsigned>(winner));
+        won = s.complete ? std::string("complete")
+                         : std::string(model_name(s.model)) + "/" + start_name(s.start.start) +
+                               "/seed-" + std::to_string(s.seed);
+    }
+    finish(status, o.stats, total, printer.printed(), won);
     return 0;
 }
 

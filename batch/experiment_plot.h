@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 // The run-time distribution of an experiment drawn as an SVG picture: the share of runs
 // solved within c cycles against c on a logarithmic axis, one step curve per file and model

@@ -1,4 +1,4 @@
-#include "tools/restart_plan.h"
+#include "batch/restart_plan.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "batch/restart_plan.h"
 #include "engine/model.h"
-#include "tools/restart_plan.h"
+#include "search/network_start.h"
 
 struct Options {
     // The classic single run
@@ -35,9 +36,21 @@ struct Options {
     unsigned long shards = 0; // ... cut in so many; 0: all runs
     bool merge = false;       // the files are CSV files of earlier runs
 
+    // Searches that see the problem's structure
+    StartKind start = StartKind::Random;   // how each run of the network starts
+    bool all_models = false;               // --model all: under --race, both starts and the
+                                           // complete search race too
+    bool prune = false;                    // labels no solution uses removed before the first cycle
+    bool complete = false;                 // the complete search races beside the network
+    unsigned long long complete_nodes = 0; // its budget of choices; 0: none
+
     // Worker processes that will run, or 0 for runs in this process.
     unsigned workers() const;
     // Sequences of attempts per file and model: --runs, or with --race and restarts and no
     // --runs, one per worker.
     unsigned long chains() const;
+    // The starts each model runs from: under a race of every model, both.
+    std::vector<StartKind> starts() const;
+    // The complete search is one more member of the race.
+    bool complete_member() const { return race && (complete || complete_nodes || all_models); }
 };

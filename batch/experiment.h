@@ -5,7 +5,7 @@
 
 #include "engine/labels_text.h"
 #include "engine/model.h"
-#include "tools/deadline.h"
+#include "batch/deadline.h"
 
 class VORIX;
 
@@ -41,6 +41,12 @@ struct RunRecord {
     // Restarts (see run_chain); seed, cycles and the rest above are then the last attempt's
     unsigned long restarts = 0;     // attempts abandoned before the last one
     unsigned long total_cycles = 0; // cycles of all attempts; 0 when the run had no restarts
+
+    // Searches beside the network's cycles (lines say them only when set)
+    int greedy = 0;               // the run started from the greedy start
+    int complete = 0;             // the complete search made the run, not the network
+    int unsatisfiable = 0;        // proved: the problem has no solution
+    unsigned long long nodes = 0; // choices the complete search made
 };
 
 // A run cut short by the time limit or lost with its worker: it says nothing of how long the

@@ -1,4 +1,4 @@
-#include "tools/experiment_csv.h"
+#include "batch/experiment_csv.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/run_outcome.h"
+#include "batch/run_outcome.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +12,12 @@ const char END_MARK[] = "\nend\n";
 std::string encode_outcome(const RunOutcome& o) {
     const RunRecord& r = o.record;
     char head[512];
-    std::snprintf(head, sizeof head, "%ld %d %d %d %d %u %u %u %d %d %a %lu %lu %zu %zu %zu\n",
-                  r.seed, r.solved, r.limit_hit, r.interrupted, r.time_limited, r.cycles, r.flips,
+    std::snprintf(head, sizeof head,
+                  "%ld %d %d %d %d %u %u %u %d %d %a %lu %lu %d %d %d %llu %zu %zu %zu\n", r.seed,
+                  r.solved, r.limit_hit, r.interrupted, r.time_limited, r.cycles, r.flips,
                   r.local_minima, r.energy, r.violated, r.seconds, r.restarts, r.total_cycles,
-                  o.labels.size(), o.messages.size(), o.scratch_error.size());
+                  r.greedy, r.complete, r.unsatisfiable, r.nodes, o.labels.size(),
+                  o.messages.size(), o.scratch_error.size());
     return head + o.labels + o.messages + o.scratch_error + END_MARK;
 }
 
@@ -26,10 +28,12 @@ bool decode_outcome(const std::string& bytes, RunOutcome& o) {
     RunRecord& r = o.record;
     std::size_t labels = 0, messages = 0, scratch = 0;
     int used = -1;
-    if (std::sscanf(head.c_str(), "%ld %d %d %d %d %u %u %u %d %d %la %lu %lu %zu %zu %zu%n",
+    if (std::sscanf(head.c_str(),
+                    "%ld %d %d %d %d %u %u %u %d %d %la %lu %lu %d %d %d %llu %zu %zu %zu%n",
                     &r.seed, &r.solved, &r.limit_hit, &r.interrupted, &r.time_limited, &r.cycles,
                     &r.flips, &r.local_minima, &r.energy, &r.violated, &r.seconds, &r.restarts,
-                    &r.total_cycles, &labels, &messages, &scratch, &used) != 16 ||
+                    &r.total_cycles, &r.greedy, &r.complete, &r.unsatisfiable, &r.nodes, &labels,
+                    &messages, &scratch, &used) != 20 ||
         used != static_cast<int>(head.size()))
         return false;
     const std::size_t body = newline + 1, end_mark = sizeof END_MARK - 1;

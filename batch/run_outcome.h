@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 // What a run gives back, as a worker process sends it to vorix-batch over a pipe.
 struct RunOutcome {

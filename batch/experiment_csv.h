@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 // The runs of an experiment as comma-separated values: a header row, then one row per run.
 // Columns: file, model, seed, solved, cycles, flips, local_minima, energy, violated, seconds,

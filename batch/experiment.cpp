@@ -1,4 +1,4 @@
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/experiment_merge.h"
+#include "batch/experiment_merge.h"
 
 #include <algorithm>
 #include <map>

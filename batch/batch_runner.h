@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/batch_options.h"
-#include "tools/batch_report.h"
-#include "tools/deadline.h"
-#include "tools/experiment.h"
+#include "batch/batch_options.h"
+#include "batch/batch_report.h"
+#include "batch/deadline.h"
+#include "batch/experiment.h"
 
 struct BatchOutcome {
     int status = 0;              // 0, or 1 (a run failed) or 2 (a file unread) as the exit status

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/experiment_csv.h"
+#include "batch/experiment_csv.h"
 
 // CSV files written by separate vorix-batch commands (slices of one experiment, or the same
 // experiment on other machines) put together as if one command had made all the runs.

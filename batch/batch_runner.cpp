@@ -1,4 +1,4 @@
-#include "tools/batch_runner.h"
+#include "batch/batch_runner.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,12 +15,15 @@
 #include <map>
 #include <sstream>
 
+#include "batch/batch_progress.h"
+#include "batch/restart_plan.h"
+#include "batch/run_outcome.h"
+#include "batch/tool_support.h"
+#include "batch/worker_pool.h"
+#include "engine/labels_text.h"
 #include "engine/vorix.h"
-#include "tools/batch_progress.h"
-#include "tools/restart_plan.h"
-#include "tools/run_outcome.h"
-#include "tools/tool_support.h"
-#include "tools/worker_pool.h"
+#include "search/complete_search.h"
+#include "search/network_start.h"
 
 unsigned Options::workers() const {
     if (jobs < 0 && !race) return 0;
@@ -32,6 +35,11 @@ unsigned long Options::chains() const {
     return runs;
 }
 
+std::vector<StartKind> Options::starts() const {
+    if (race && all_models) return {StartKind::Random, StartKind::Greedy};
+    return {start};
+}
+
 namespace {
 
 // One run of the command: a file, a model and a sequence of seeds (one seed without restarts).
@@ -40,6 +48,8 @@ struct Task {
     std::size_t file = 0;
     Model model = Model::Stable;
     SeedSequence seeds;
+    StartKind start = StartKind::Random;
+    bool complete = false; // the complete search's run, not the network's
 };
 
 // Every (file, model, run) in the order of the command; with --shard only those whose index
@@ -48,18 +58,29 @@ std::vector<Task> plan_tasks(const Options& opt, unsigned long& planned) {
     std::vector<Task> tasks;
     const unsigned long chains = opt.chains();
     unsigned long index = 0;
-    for (std::size_t f = 0; f < opt.files.size(); ++f)
+    for (std::size_t f = 0; f < opt.files.size(); ++f) {
+        if (opt.complete_member()) { // first, so that it has a worker from the start
+            Task t;
+            t.index = index++;
+            t.file = f;
+            t.complete = true;
+            t.seeds.first = opt.seed;
+            tasks.push_back(t);
+        }
         for (Model model : opt.models)
-            for (unsigned long k = 0; k < chains; ++k, ++index) {
-                if (opt.shards && index % opt.shards != opt.shard - 1) continue;
-                Task t;
-                t.index = index;
-                t.file = f;
-                t.model = model;
-                t.seeds.first = static_cast<long>(static_cast<unsigned long>(opt.seed) + k);
-                t.seeds.step = opt.restart.on() ? chains : 1;
-                tasks.push_back(t);
-            }
+            for (StartKind start : opt.starts())
+                for (unsigned long k = 0; k < chains; ++k, ++index) {
+                    if (opt.shards && index % opt.shards != opt.shard - 1) continue;
+                    Task t;
+                    t.index = index;
+                    t.file = f;
+                    t.model = model;
+                    t.start = start;
+                    t.seeds.first = static_cast<long>(static_cast<unsigned long>(opt.seed) + k);
+                    t.seeds.step = opt.restart.on() ? chains : 1;
+                    tasks.push_back(t);
+                }
+    }
     planned = tasks.size();
     return tasks;
 }
@@ -169,6 +190,15 @@ class Runner {
     }
 
     bool load(std::size_t file);
+    // The searches need the problem's records: a start, pruning or the complete search.
+    bool searches() const {
+        return opt_.start != StartKind::Random || opt_.prune || opt_.complete_member();
+    }
+    // The run of a task: the network's from its start, or the complete search's.
+    RunOutcome make_run(const Task& task);
+    RunRecord run_complete(const Task& task);
+    // The outcome of every run of a file that pruning proved unsatisfiable.
+    RunOutcome unsatisfiable(const Task& task) const;
     bool start_report();
     std::string work(std::size_t index);
     bool give(WorkerPool& pool, std::size_t index);
@@ -195,7 +225,9 @@ class Runner {
     ReportFile& report_;
     Deadline deadline_;
     VORIX network_;
-    long loaded_ = -1; // index of the file in network_, -1: none
+    long loaded_ = -1;                          // index of the file in network_, -1: none
+    std::shared_ptr<SearchedProblem> searched_; // the loaded file's records, when searches()
+    bool unsatisfiable_ = false;                // pruning proved the loaded file has no solution
     std::vector<Task> tasks_;
     ScratchDir scratch_;
     BatchOutcome out_;
@@ -238,11 +270,19 @@ BatchOutcome Runner::run() {
 bool Runner::load(std::size_t file) {
     if (loaded_ == static_cast<long>(file)) return true;
     loaded_ = -1;
-    if (!network_.read_file(opt_.files[file])) { // the network has said why, after our name
+    searched_.reset();
+    unsatisfiable_ = false;
+    CspProblem problem; // kept for the searches
+    // the network has said why, after our name
+    if (!network_.read_file(opt_.files[file], searches() ? &problem : nullptr)) {
         out_.status = 2;
         return false;
     }
     std::snprintf(network_.csp_name, sizeof network_.csp_name, "%s", opt_.files[file]);
+    if (searches()) {
+        searched_ = std::make_shared<SearchedProblem>(std::move(problem));
+        if (opt_.prune) unsatisfiable_ = searched_->prune().unsatisfiable;
+    }
     loaded_ = static_cast<long>(file);
     return true;
 }
@@ -282,9 +322,23 @@ void Runner::stop_at(const std::string& where, const std::string& report_line) {
 bool Runner::print_line(const Task& task, const RunRecord& r, const std::string& labels) {
     if (opt_.quiet) return true;
     if (opt_.experiment)
-        std::printf("file=%s model=%s seed=%ld ", path(task), model_name(r.model), r.seed);
+        std::printf("file=%s model=%s seed=%ld %s", path(task),
+                    r.complete ? "complete" : model_name(r.model), r.seed,
+                    r.greedy ? "start=greedy " : "");
     else if (opt_.name_files)
         std::printf("file=%s ", path(task));
+    if (r.unsatisfiable || r.complete) {
+        if (r.unsatisfiable)
+            std::printf("solved=0 unsatisfiable=1");
+        else
+            std::printf("%ssolved=%d", r.time_limited ? "stopped=time-limit " : "", r.solved);
+        if (r.complete) std::printf(" nodes=%llu seconds=%.4f", r.nodes, r.seconds);
+        if (r.solved) std::printf(" labels=%s", labels.c_str());
+        std::printf("\n");
+        if (flushed(stdout)) return true;
+        lost_output();
+        return false;
+    }
     if (opt_.restart.on())
         std::printf("restarts=%lu total_cycles=%lu ", r.restarts, r.total_cycles);
     if (r.time_limited) std::printf("stopped=time-limit ");
@@ -352,10 +406,7 @@ void Runner::run_here(const std::vector<Task>& tasks) {
             continue;
         }
         if (!start_report()) return;
-        RunOutcome o;
-        o.record = run_chain(network_, t.model, t.seeds, max_cycles(), opt_.restart, &stop_signal,
-                             &deadline_);
-        o.labels = labels_text(network_);
+        RunOutcome o = unsatisfiable_ ? unsatisfiable(t) : make_run(t);
         if (!emit(t, o, {})) return;
         progress.step();
     }
@@ -392,8 +443,8 @@ std::string Runner::work(std::size_t index) {
                           scratch_.path() + ": " + std::strerror(errno);
     // A worker that made runs of another file reads this one itself.
     if (loaded_ != static_cast<long>(task.file) && !load(task.file)) ::_exit(6);
-    o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart, &stop_signal,
-                         &deadline_);
+    const RunOutcome made = make_run(task);
+    o.record = made.record;
     if (records) {
         network_.report.flush();
         if (!network_.report && o.scratch_error.empty()) {
@@ -407,10 +458,68 @@ std::string Runner::work(std::size_t index) {
         }
         network_.report.close();
     }
-    o.labels = labels_text(network_);
+    o.labels = made.labels;
     o.messages = messages.str();
     std::cerr.rdbuf(cerr);
     return encode_outcome(o);
+}
+
+RunOutcome Runner::make_run(const Task& task) {
+    RunOutcome o;
+    if (task.complete) {
+        o.record = run_complete(task);
+    } else {
+        StartPlan plan;
+        plan.start = task.start;
+        plan.prune = opt_.prune;
+        use_start(network_, searched_, plan);
+        o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart,
+                             &stop_signal, &deadline_);
+        o.record.greedy = task.start == StartKind::Greedy ? 1 : 0;
+    }
+    o.labels = labels_text(network_);
+    return o;
+}
+
+// The complete search over the loaded problem; a solution it finds is one the network accepts.
+RunRecord Runner::run_complete(const Task& task) {
+    RunRecord r;
+    r.complete = 1;
+    r.seed = task.seeds.first;
+    CompleteSettings settings;
+    settings.max_nodes = opt_.complete_nodes;
+    settings.seed = task.seeds.first;
+    settings.stop = &stop_signal;
+    settings.give_up = [this] { return deadline_.passed(); };
+    static const LabelSet every;
+    const LabelSet& possible = opt_.prune ? searched_->possible() : every;
+    CompleteSearch search(searched_->index(), possible, settings);
+    const auto start = std::chrono::steady_clock::now();
+    const CompleteOutcome outcome = search.solve();
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.nodes = search.stats().nodes;
+    if (outcome == CompleteOutcome::Solved) {
+        r.solved = network_accepts(network_, search.solution()) ? 1 : 0;
+        if (!r.solved)
+            std::cerr << "vorix-batch: the complete search's solution of " << path(task)
+                      << " breaks a node of the network; it is not reported\n";
+    } else if (outcome == CompleteOutcome::Unsatisfiable) {
+        r.unsatisfiable = 1;
+    } else if (stop_signal) {
+        r.interrupted = 1;
+    } else if (deadline_.passed()) {
+        r.time_limited = 1;
+    }
+    r.energy = network_.network_energy();
+    r.violated = network_.network_violated();
+    return r;
+}
+
+RunOutcome Runner::unsatisfiable(const Task& task) const {
+    RunOutcome o;
+    o.record.seed = task.seeds.first;
+    o.record.unsatisfiable = 1;
+    return o;
 }
 
 // The records of a run that a worker made, to join the report (the worker's file, when the
@@ -512,6 +621,14 @@ void Runner::run_on_workers(const std::vector<Task>& tasks) {
                 continue;
             }
             if (!start_report()) return;
+            if (unsatisfiable_) { // nothing to run: its outcome is known
+                WorkerPool::Finished known;
+                known.task = next;
+                known.complete = true;
+                known.bytes = encode_outcome(unsatisfiable(t));
+                done[next++] = std::move(known);
+                continue;
+            }
             if (!give(pool, next)) {
                 out_.status = 2;
                 stopping = true;
@@ -557,7 +674,14 @@ void Runner::race(const std::vector<Task>& tasks) {
         while (end < tasks.size() && tasks[end].file == tasks[first].file)
             ++end;
         if (!may_start(tasks[first])) return;
-        if (load(tasks[first].file) && (!start_report() || !race_file(first, end))) return;
+        if (load(tasks[first].file)) {
+            if (!start_report()) return;
+            if (unsatisfiable_) {
+                if (!emit(tasks[first], unsatisfiable(tasks[first]), {})) return;
+            } else if (!race_file(first, end)) {
+                return;
+            }
+        }
         first = end;
     }
 }
@@ -567,8 +691,10 @@ void Runner::race(const std::vector<Task>& tasks) {
 // and the cores shared in turns (a stopped run makes the same draws later).
 bool Runner::race_file(std::size_t first, std::size_t end) {
     const unsigned cores = opt_.workers();
+    const std::size_t members =
+        opt_.models.size() * opt_.starts().size() + (opt_.complete_member() ? 1 : 0);
     const unsigned processes = static_cast<unsigned>(
-        std::min<std::size_t>(end - first, std::max<std::size_t>(cores, opt_.models.size())));
+        std::min<std::size_t>(end - first, std::max<std::size_t>(cores, members)));
     WorkerPool pool(processes, work_function());
     if (processes > cores) pool.set_turns(cores, RACE_TURN);
     const auto first_turn_end = std::chrono::steady_clock::now() + RACE_FIRST_TURN;
@@ -617,7 +743,7 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
             ++made;
             time_limited = time_limited || o.record.time_limited;
             if (o.record.limit_hit && out_.status == 0) out_.status = 1;
-            if (o.record.solved && winner == end) {
+            if ((o.record.solved || o.record.unsatisfiable) && winner == end) {
                 winner = f.task;
                 won = o;
             }

@@ -1,4 +1,4 @@
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "tools/experiment_stats.h"
+#include "batch/experiment_stats.h"
 
 #include <algorithm>
 #include <cmath>

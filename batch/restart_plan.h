@@ -2,7 +2,7 @@
 #include <csignal>
 #include <string>
 
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 // Restarts: a run not solved within so many cycles is abandoned and the next seed of its
 // sequence starts, until one solves the problem or the cycles of all attempts reach the

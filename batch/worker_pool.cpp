@@ -1,4 +1,4 @@
-#include "tools/worker_pool.h"
+#include "batch/worker_pool.h"
 
 #include <fcntl.h>
 #include <poll.h>

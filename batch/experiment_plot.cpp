@@ -1,11 +1,11 @@
-#include "tools/experiment_plot.h"
+#include "batch/experiment_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
-#include "tools/experiment_stats.h"
+#include "batch/experiment_stats.h"
 
 namespace {
 

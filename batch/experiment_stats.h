@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 // Statistics of many runs: the run-time distribution summed up per file and model.
 

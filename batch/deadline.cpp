@@ -1,4 +1,4 @@
-#include "tools/deadline.h"
+#include "batch/deadline.h"
 
 namespace {
 // Readings about this far apart: far below the 50 ms a limit may be overrun by.

@@ -1,4 +1,4 @@
-#include "tools/batch_report.h"
+#include "batch/batch_report.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/vorix.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 
 bool ReportFile::prepare(const char* path) {
     path_ = path;
