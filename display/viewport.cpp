@@ -126,5 +126,5 @@ int Viewport::visible_height() const {
 
 CanvasView Viewport::view() const {
     return {virtual_width(level_), virtual_height(level_), left_, top_,
-            visible_width(),       visible_height()};
+            visible_width(),       visible_height(),       levels[level_]};
 }
