@@ -94,7 +94,8 @@ LabelCells layout_label_cells(const LabelArea& area, int width, unsigned n) {
     c.area = area;
     c.variables = n;
     const double across = LABEL_PITCH * area.zoom_x, down = LABEL_PITCH * area.zoom_y;
-    c.shown = trunc_px(NODE_SIDE * area.zoom_x) < MIN_LABEL_SIDE && width >= BLOCK_VIEW_MIN_WIDTH &&
+    c.shown = trunc_px(NODE_SIDE * area.zoom_x * area.magnify) < MIN_LABEL_SIDE &&
+              width >= BLOCK_VIEW_MIN_WIDTH &&
               n > 0 && across > 0 && down > 0;
     if (!c.shown) return c;
     c.per_column =

@@ -80,7 +80,8 @@ ConstraintGrid layout_constraint_grid(int width, unsigned m, double magnify) {
     if (g.zoom_x < 1.0 || g.left < SIDE_MARGIN) g.left = SIDE_MARGIN;
     g.zoom_y = 5.0 / g.rows;
     g.scale = g.zoom_x < g.zoom_y ? g.zoom_x : g.zoom_y;
-    g.too_many = g.zoom_x < TOO_MANY;
+    // Magnified circles may be large enough to draw where the fitted ones are not.
+    g.too_many = g.zoom_x * magnify < TOO_MANY;
     return g;
 }
 

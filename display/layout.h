@@ -28,7 +28,7 @@ struct ConstraintGrid {
     double zoom_x;    // horizontal scale, at most 1
     double zoom_y;    // vertical scale, 5 / rows
     double scale;     // z, the smaller of the two zooms (zoom_y when equal): circles and picking
-    bool too_many;    // zoom_x below 0.1: the grid is not drawn and cannot be picked
+    bool too_many;    // zoom_x (magnified) below 0.1: the grid is not drawn, cannot be picked
     double magnify;   // the view's zoom: every position and size of the picture times this
 };
 
