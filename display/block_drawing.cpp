@@ -168,7 +168,8 @@ void draw_cell_names(const Surface& s, const LabelCells& c, unsigned rows) {
     const unsigned row_step = every(LINE_HEIGHT, c.pitch_y);
     for (unsigned row = 0; row < rows; row += row_step) {
         const CellBox box = label_cell_box(c, 0, row);
-        draw_number(s, {trunc_px(VALUE_NAME_X * s.view.zoom), box.top + box.height}, row * c.per_row);
+        draw_number(s, {trunc_px(VALUE_NAME_X * s.view.zoom), box.top + box.height},
+                    row * c.per_row);
     }
 }
 
@@ -197,8 +198,8 @@ CellShare label_cell_share(const VORIX& network, const LabelCells& c, unsigned c
 void draw_constraint_blocks(VORIX& network, const Surface& s, const ConstraintBlocks& b) {
     char note[96];
     if (uses_share_scale(s))
-        std::snprintf(note, sizeof note, "%u nodes per cell, coloured by the share violated:",
-                      b.per_block);
+        std::snprintf(note, sizeof note,
+                      "%u nodes per cell, coloured by the share violated:", b.per_block);
     else
         std::snprintf(note, sizeof note, "%u nodes per cell; red part = share violated",
                       b.per_block);
@@ -217,7 +218,8 @@ void draw_changed_constraint_blocks(VORIX& network, const Surface& s, const Cons
 void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
     if (!c.single_labels()) {
         char note[96];
-        const char* share = uses_share_scale(s) ? ", coloured by the share on:" : "; red part = share on";
+        const char* share =
+            uses_share_scale(s) ? ", coloured by the share on:" : "; red part = share on";
         if (c.per_row == 1)
             std::snprintf(note, sizeof note, "%u variables per cell%s", c.per_column, share);
         else

@@ -33,7 +33,6 @@ bool inside(const CellBox& box, int x, int y) {
     return x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + box.height;
 }
 
-
 } // namespace
 
 ConstraintBlocks layout_constraint_blocks(const ConstraintGrid& grid, int width, unsigned m) {
@@ -95,8 +94,7 @@ LabelCells layout_label_cells(const LabelArea& area, int width, unsigned n) {
     c.variables = n;
     const double across = LABEL_PITCH * area.zoom_x, down = LABEL_PITCH * area.zoom_y;
     c.shown = trunc_px(NODE_SIDE * area.zoom_x * area.magnify) < MIN_LABEL_SIDE &&
-              width >= BLOCK_VIEW_MIN_WIDTH &&
-              n > 0 && across > 0 && down > 0;
+              width >= BLOCK_VIEW_MIN_WIDTH && n > 0 && across > 0 && down > 0;
     if (!c.shown) return c;
     c.per_column =
         across >= MIN_CELL_PITCH ? 1 : static_cast<unsigned>(std::ceil(MIN_CELL_PITCH / across));

@@ -75,8 +75,8 @@ int pick_constraint_block(VORIX& network, const ConstraintBlocks& b, int x, int 
     unsigned k = 0;
     for (Constraint* node = next(); node && k < first + size; node = next(), ++k)
         violated += k >= first && node->state() >= 2;
-    std::string line = "Cell of " + std::to_string(size) + " constraint nodes: " +
-                       std::to_string(violated) + " violated";
+    std::string line = "Cell of " + std::to_string(size) +
+                       " constraint nodes: " + std::to_string(violated) + " violated";
     // SELECT toggles one node's lines: a cell of many has none to show.
     if (mode == PickMode::Toggle) line += "; no connection lines in a cell of many nodes";
     reporter.show_footer_line(line.c_str());

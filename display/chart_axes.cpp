@@ -9,9 +9,9 @@ namespace {
 // y 40, where the top energy is drawn.
 constexpr int margin = 40;
 constexpr int tick_length = 3;
-constexpr int text_gap = 2;        // between a tick and its number
-constexpr int arrow_length = 6;    // the horizontal axis's arrow head, which no number covers
-constexpr int label_clearance = 4; // around the axis label
+constexpr int text_gap = 2;         // between a tick and its number
+constexpr int arrow_length = 6;     // the horizontal axis's arrow head, which no number covers
+constexpr int label_clearance = 4;  // around the axis label
 constexpr int arrow_head_width = 3; // the vertical axis's arrow head, each side of the axis
 constexpr int arrow_head_height = 6;
 

@@ -34,9 +34,9 @@ struct ConstraintGrid {
 
 // Label area: one cluster (column of value circles) per variable
 struct LabelArea {
-    int left;      // XV, left edge of the clusters
-    double zoom_x; // horizontal scale of the clusters and of the label circles
-    double zoom_y; // vertical scale
+    int left;       // XV, left edge of the clusters
+    double zoom_x;  // horizontal scale of the clusters and of the label circles
+    double zoom_y;  // vertical scale
     double magnify; // the view's zoom: every position and size of the picture times this
 };
 
@@ -57,8 +57,7 @@ struct ClusterOutline {
 // enlarges all of it `magnify` times (spacing, circles and pick areas alike), so a zoom is a
 // magnifying glass: the node under the pointer stays the same node.
 ConstraintGrid layout_constraint_grid(int width, unsigned m, double magnify = 1.0);
-LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0,
-                            double magnify = 1.0);
+LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0, double magnify = 1.0);
 
 // Constraint node at list position k
 Box constraint_box(const ConstraintGrid& grid, unsigned k);

@@ -85,7 +85,8 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
 void draw_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
     if (XFontStruct* font = s.style.fonts[3]) XSetFont(s.display, s.gc, font->fid);
-    const LabelCells cells = layout_label_cells(labels, virtual_size(s.view).width, network.num_variables);
+    const LabelCells cells =
+        layout_label_cells(labels, virtual_size(s.view).width, network.num_variables);
     if (cells.shown) {
         draw_label_cells(network, s, cells);
         return;

@@ -33,6 +33,7 @@ LabelArea network_label_area(const VORIX& network, const CanvasSize& size) {
     // Only variable 0's domain sets the vertical scale; with no variable there is nothing to
     // draw and any scale will do.
     const unsigned d0 = network.num_variables > 0 ? network.variables[0]->domain_size : 0;
-    const LabelArea area = layout_label_area(size.width, size.height, network.num_variables, d0, size.magnify);
+    const LabelArea area =
+        layout_label_area(size.width, size.height, network.num_variables, d0, size.magnify);
     return area;
 }

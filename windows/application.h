@@ -178,7 +178,7 @@ class VorixApp final : public ControlBar::Host,
     void save_solution(); // File > Save Solution...: the chooser with a proposed name
     std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
     bool write_solution(const char* path);  // false after a notice that says why
-    void save_energy(); // File > Save Energy...: the run's energy chart as CSV
+    void save_energy();                     // File > Save Energy...: the run's energy chart as CSV
     bool write_energy(const char* path);
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.

@@ -38,8 +38,7 @@ std::vector<std::string> assignment_rows(const VORIX& network, const LabelNames*
     const LabelNames& by = names ? *names : numbers;
     std::vector<std::string> rows;
     for (unsigned v = 0; v < network.num_variables && rows.size() < MAX_ROWS; ++v)
-        rows.push_back(by.variable(v) + " = " +
-                       by.value(v, network.variables[v]->value));
+        rows.push_back(by.variable(v) + " = " + by.value(v, network.variables[v]->value));
     return rows;
 }
 

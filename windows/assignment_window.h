@@ -38,9 +38,9 @@ class AssignmentWindow {
     void refresh(VORIX* network, const LabelNames* names);
 
     tk::Frame* frame = nullptr;
-    tk::ScrollList* assignment = nullptr; // "q[1] = 5", one row per variable
-    tk::ScrollList* violated = nullptr;   // one row per violated node: its explanation
-    tk::Message* summary = nullptr;       // "8 variables, 2 constraint nodes violated"
+    tk::ScrollList* assignment = nullptr;     // "q[1] = 5", one row per variable
+    tk::ScrollList* violated = nullptr;       // one row per violated node: its explanation
+    tk::Message* summary = nullptr;           // "8 variables, 2 constraint nodes violated"
     std::vector<unsigned> violated_positions; // list position of each violated row's node
 
   private:

@@ -77,8 +77,7 @@ void EnergyChart::xy_repaint_proc(Display* display, Window xwin) {
 }
 
 unsigned EnergyChart::current_stride() const {
-    return plot_stride(energy.count, chart_points(xychartcanvas->paint_width()),
-                       energy.per_sample);
+    return plot_stride(energy.count, chart_points(xychartcanvas->paint_width()), energy.per_sample);
 }
 
 // After a cycle: the newest segment, or the whole chart when the scale grew or the history

@@ -2,8 +2,9 @@
 // The energy chart of the window "VORIX:Progress Window" (energy_chart.cpp): the energy of each
 // cycle of the current run, one sample every 4 pixels over a red area, on a scale that widens
 // when the energy outgrows it. The whole run stays in view: once it no longer fits, the
-// chart shows every second sample, then every fourth, and so on. It owns its canvas, its colours and its samples; the scale
-// changes with the data (append_energy, reset_chart_scale), drawing only draws.
+// chart shows every second sample, then every fourth, and so on. It owns its canvas, its colours
+// and its samples; the scale changes with the data (append_energy, reset_chart_scale), drawing only
+// draws.
 #pragma once
 
 #include <X11/Xlib.h>

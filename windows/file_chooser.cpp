@@ -57,8 +57,7 @@ const unsigned char* glyph_bits(const char* entry) {
 // What the chooser is used for; each purpose keeps the folder it last listed.
 std::string chooser_purpose(const std::string& title) {
     if (title == report_title) return "reports";
-    if (is_save_chooser_title(title))
-        return "pictures and solutions";
+    if (is_save_chooser_title(title)) return "pictures and solutions";
     return "problems";
 }
 

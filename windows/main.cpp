@@ -18,9 +18,8 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: vorix [--solution-to-stdout] [--model-name NAME]\n"
-    "             [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
+const char* const USAGE = "usage: vorix [--solution-to-stdout] [--model-name NAME]\n"
+                          "             [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
 
 bool ends_with(const char* text, const char* end) {
     const std::size_t n = std::strlen(text), k = std::strlen(end);
@@ -32,7 +31,7 @@ bool ends_with(const char* text, const char* end) {
 int main(int argc, char** argv) {
     if (version_asked(argc, argv, "vorix")) return 0;
     const char* file = nullptr;
-    const char* data = nullptr; // with a MiniZinc model
+    const char* data = nullptr;       // with a MiniZinc model
     const char* model_name = nullptr; // what the window calls the file (fzn-vorix --gui)
     bool solution_to_stdout = false;
     for (int i = 1; i < argc; ++i) {

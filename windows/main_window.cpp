@@ -85,10 +85,10 @@ void VorixApp::createMainWindow() {
     if (tk::screen_depth() < 2) view_style.disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
-    file = new tk::MenuButton(*panel, "File",
-                              {"Open...", "Save Picture...", "Save Solution...", "Save Energy...",
-                               "Close", "Quit"},
-                              choose, {FL_CTRL + 'o', 0, 0, 0, 0, FL_CTRL + 'q'});
+    file = new tk::MenuButton(
+        *panel, "File",
+        {"Open...", "Save Picture...", "Save Solution...", "Save Energy...", "Close", "Quit"},
+        choose, {FL_CTRL + 'o', 0, 0, 0, 0, FL_CTRL + 'q'});
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               choose);

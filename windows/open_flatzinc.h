@@ -19,8 +19,8 @@ class VORIX;
 // ones, and those MiniZinc introduced) keep their names, marked "(auxiliary)".
 class ModelNames final : public LabelNames {
   public:
-    VariableMap map;        // name and model values of each problem variable
-    std::vector<bool> own;  // per problem variable: the compiler's, not the model's
+    VariableMap map;       // name and model values of each problem variable
+    std::vector<bool> own; // per problem variable: the compiler's, not the model's
     std::string variable(unsigned variable) const override;
     std::string value(unsigned variable, unsigned value) const override;
 };

@@ -131,16 +131,15 @@ bool format_with_ozn(const std::string& ozn, const std::string& flatzinc_solutio
         error = "the temporary files could not be written";
         return false;
     }
-    const int status =
-        run_on_files({minizinc, "--ozn-file", ozn_path}, in, out, err, time_limit);
+    const int status = run_on_files({minizinc, "--ozn-file", ozn_path}, in, out, err, time_limit);
     std::string text, messages;
     const bool read = read_file(out, text);
     if (status != 0 || !read) {
         read_file(err, messages);
-        error = status < 0 ? "minizinc did not print the solution within " +
-                                 std::to_string(time_limit.count()) + " seconds"
-                           : "minizinc could not print the solution: " +
-                                 one_line_message(messages, 200);
+        error = status < 0
+                    ? "minizinc did not print the solution within " +
+                          std::to_string(time_limit.count()) + " seconds"
+                    : "minizinc could not print the solution: " + one_line_message(messages, 200);
         return false;
     }
     printed = text;

@@ -40,10 +40,9 @@ bool chart_numbers_ticked(const Fl_Menu_Button& menu) {
 } // namespace
 
 void VorixApp::add_view_menu() {
-    view = new tk::MenuButton(*panel, "View",
-                              {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers",
-                               "Assignment..."},
-                              [this](const std::string& entry) { view_selected(entry.c_str()); });
+    view = new tk::MenuButton(
+        *panel, "View", {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers", "Assignment..."},
+        [this](const std::string& entry) { view_selected(entry.c_str()); });
     view->set_help("vorix:View Menu");
     add_chart_numbers_toggle(*view->widget());
 }

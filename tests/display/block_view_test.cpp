@@ -74,8 +74,8 @@ class BlockView : public DisplayTest {
     // The cells of a view, zoomed or not: laid out for the fitted canvas and magnified.
     LabelCells cells(const CanvasView& view) const {
         const CanvasSize size = virtual_size(view);
-        return layout_label_cells(
-            layout_label_area(size.width, size.height, 100, 10, size.magnify), size.width, 100);
+        return layout_label_cells(layout_label_area(size.width, size.height, 100, 10, size.magnify),
+                                  size.width, 100);
     }
     ConstraintBlocks blocks(const CanvasView& view) const {
         const CanvasSize size = virtual_size(view);

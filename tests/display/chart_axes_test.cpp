@@ -72,8 +72,7 @@ TEST(ChartAxes, EnergiesFollowTheScaleOfTheCurve) {
             // Left of the vertical axis, right-aligned, inside the window.
             EXPECT_EQ(number.tick_x1, 39);
             // (beside the arrow head at the top, 3 pixels further left: clear of its side)
-            EXPECT_EQ(number.text_x + seven_a_character(number.text),
-                      number.tick_y0 < 46 ? 32 : 35)
+            EXPECT_EQ(number.text_x + seven_a_character(number.text), number.tick_y0 < 46 ? 32 : 35)
                 << number.text;
             EXPECT_GE(number.text_x, 0) << number.text;
         }
@@ -134,8 +133,8 @@ TEST(ChartAxes, TheTitleBelowTheNumbersCoversNone) {
     EXPECT_EQ(title.x, 260);
     frame.title_y = title.y;
     const std::vector<AxisNumber> numbers = cycle_axis_numbers(frame, seven_a_character, ascent);
-    EXPECT_EQ(texts(numbers),
-              (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90"}));
+    EXPECT_EQ(texts(numbers), (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60",
+                                                        "70", "80", "90"}));
     for (const AxisNumber& number : numbers)
         EXPECT_GT(title.y - ascent, number.text_y + ascent / 3) << number.text;
     // Without the numbers the title keeps its place.

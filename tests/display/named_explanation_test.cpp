@@ -95,9 +95,9 @@ TEST_F(NamedPicks, ACellSaysHowManyAreViolatedInGoodGrammar) {
         const unsigned last_block = b.blocks - 1;
         const CellBox box = constraint_block_box(b, last_block);
         picks = RecordedPicks{};
-        ASSERT_EQ(pick_constraint(net, surface(), box.left + 1, box.top + 1, PickMode::Explain,
-                                  picks),
-                  1);
+        ASSERT_EQ(
+            pick_constraint(net, surface(), box.left + 1, box.top + 1, PickMode::Explain, picks),
+            1);
         ASSERT_EQ(picks.explanations.size(), 1u);
         const std::string expected =
             std::to_string(violated) + " of the " + std::to_string(block_size(b, last_block)) +

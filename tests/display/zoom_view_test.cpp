@@ -160,10 +160,9 @@ TEST_P(ZoomedLayout, IsTheMagnifiedPictureSeenThroughTheWindow) {
     EXPECT_DOUBLE_EQ(size.magnify, Viewport::levels[c.level]);
     EXPECT_DOUBLE_EQ(network_grid(net, size).zoom_x,
                      layout_constraint_grid(840, net.num_constraints).zoom_x);
-    EXPECT_DOUBLE_EQ(network_label_area(net, size).zoom_y,
-                     layout_label_area(840, 600, net.num_variables,
-                                       net.variables[0]->domain_size)
-                         .zoom_y);
+    EXPECT_DOUBLE_EQ(
+        network_label_area(net, size).zoom_y,
+        layout_label_area(840, 600, net.num_variables, net.variables[0]->domain_size).zoom_y);
 }
 
 // A zoom enlarges the network: every node's box and every distance between nodes grows by the
