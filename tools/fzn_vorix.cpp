@@ -13,9 +13,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <thread>
 #include <atomic>
@@ -168,6 +170,40 @@ std::string on_path(const char* program) {
     return "";
 }
 
+// The vorix program beside this one (an installation's bin/, where vorix is a launcher), in
+// the build tree beside this one's folder, or else on the PATH; empty when none is.
+std::string find_vorix() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        const std::string here(self, std::string(self).rfind('/'));
+        for (const std::string& candidate : {here + "/vorix", here + "/../windows/vorix"})
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return on_path("vorix");
+}
+
+// What MiniZinc, which started this program, was asked to solve: "queens.mzn, 008.dzn" from
+// its command line, or empty (started otherwise, or with no model file named).
+std::string minizinc_model_name() {
+    std::ifstream in("/proc/" + std::to_string(getppid()) + "/cmdline", std::ios::binary);
+    std::string arg, model, data;
+    bool first = true;
+    while (std::getline(in, arg, '\0')) {
+        const std::string base = arg.substr(arg.rfind('/') + 1);
+        if (first && base.find("minizinc") == std::string::npos) return "";
+        first = false;
+        const auto ends = [&](const char* end) {
+            return base.size() > 4 && base.compare(base.size() - 4, 4, end) == 0;
+        };
+        if (ends(".mzn")) model = base;
+        if (ends(".dzn")) data = base;
+    }
+    if (model.empty()) return "";
+    return data.empty() ? model : model + ", " + data;
+}
+
 // --gui: the desktop opens the model and prints each solution found there on standard output
 // as MiniZinc reads it (=====UNKNOWN===== when the user quits without one); here only what is
 // missing is said.
@@ -177,10 +213,10 @@ int open_in_desktop(const Options& o) {
         std::fprintf(stderr, "fzn-vorix: --gui needs a display: DISPLAY is not set\n");
         return 1;
     }
-    const std::string vorix = on_path("vorix");
+    const std::string vorix = find_vorix();
     if (vorix.empty()) {
-        std::fprintf(stderr,
-                     "fzn-vorix: --gui needs the vorix program, which is not on the PATH\n");
+        std::fprintf(stderr, "fzn-vorix: --gui needs the vorix program, which is neither "
+                             "beside fzn-vorix nor on the PATH\n");
         return 1;
     }
     // The installed vorix changes into its working directory first: the model goes by its
@@ -191,7 +227,13 @@ int open_in_desktop(const Options& o) {
         return 1;
     }
     std::fflush(stdout);
-    execl(vorix.c_str(), "vorix", "--solution-to-stdout", model, static_cast<char*>(nullptr));
+    // MiniZinc hands over a temporary .fzn: the window is titled by the model it came from.
+    const std::string name = minizinc_model_name();
+    if (name.empty())
+        execl(vorix.c_str(), "vorix", "--solution-to-stdout", model, static_cast<char*>(nullptr));
+    else
+        execl(vorix.c_str(), "vorix", "--solution-to-stdout", "--model-name", name.c_str(), model,
+              static_cast<char*>(nullptr));
     std::fprintf(stderr, "fzn-vorix: cannot run %s: %s\n", vorix.c_str(), std::strerror(errno));
     std::free(model);
     return 1;

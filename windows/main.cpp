@@ -19,8 +19,8 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: vorix [--solution-to-stdout] [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
+const char* const USAGE = "usage: vorix [--solution-to-stdout] [--model-name NAME]\n"
+                          "             [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
 
 bool ends_with(const char* text, const char* end) {
     const std::size_t n = std::strlen(text), k = std::strlen(end);
@@ -32,11 +32,14 @@ bool ends_with(const char* text, const char* end) {
 int main(int argc, char** argv) {
     if (version_asked(argc, argv, "vorix")) return 0;
     const char* file = nullptr;
-    const char* data = nullptr; // with a MiniZinc model
+    const char* data = nullptr;       // with a MiniZinc model
+    const char* model_name = nullptr; // what the window calls the file (fzn-vorix --gui)
     bool solution_to_stdout = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--solution-to-stdout") == 0) {
             solution_to_stdout = true;
+        } else if (std::strcmp(argv[i], "--model-name") == 0 && i + 1 < argc) {
+            model_name = argv[++i];
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
         app.solution_out = &std::cout;
         app.refusal_out = &std::cerr;
     }
+    if (model_name) app.command_line_name = model_name;
     if (file) app.open_from_command_line(file, data);
     app.refusal_out = nullptr;
     // told on stderr: MiniZinc ends its run with it, no window waits for Quit
