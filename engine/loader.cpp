@@ -15,10 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "constraints/all_different.h"
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/linear.h"
 #include "engine/csp_scanner.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
@@ -59,6 +61,10 @@ struct LoadFailure {
 std::string str(unsigned long n) {
     return std::to_string(n);
 }
+
+// Section codes of the measured kinds
+constexpr unsigned LINEAR_RECORD = 9030;
+constexpr unsigned ALL_DIFFERENT_RECORD = 9040;
 
 // Reads one problem into a network. Every record is read and checked in full before a
 // node is built from it: the nodes' bookkeeping trusts that each variable exists and
@@ -124,6 +130,9 @@ class CspReader {
     void read_pair();
     void read_cardinality(unsigned code);
     void read_illegal();
+    // The measured kinds (measured_records.cpp)
+    void read_linear();
+    void read_all_different();
 
     void check_variable(unsigned v, const std::string& what) const;
     void check_value(unsigned v, unsigned a, const std::string& what) const;
@@ -172,6 +181,10 @@ void CspReader::read() {
             read_cardinality(code);
         else if (code == 9050)
             read_illegal();
+        else if (code == LINEAR_RECORD)
+            read_linear();
+        else if (code == ALL_DIFFERENT_RECORD)
+            read_all_different();
     }
 
     net_.init_constraint_table(entries_.data());
@@ -422,6 +435,63 @@ void CspReader::read_illegal() {
     std::copy(vars_.begin(), vars_.end(), illegal->vars);
     std::copy(vals_.begin(), vals_.end(), illegal->vals);
     add_node(std::move(node));
+}
+
+// 9030 n relation bound, then per term: variable, coefficient, the value of each of its labels.
+void CspReader::read_linear() {
+    const std::string what = "record " + str(LINEAR_RECORD);
+    const std::string where = "inside a " + str(LINEAR_RECORD) + " record";
+    const unsigned n = number<unsigned>(where.c_str());
+    const unsigned relation = number<unsigned>(where.c_str());
+    const long long bound = number<long long>(where.c_str());
+    if (n == 0) fail(what + " has no terms");
+    if (n > net_.num_variables)
+        fail(what + " has " + str(n) + " terms; the problem has " + str(net_.num_variables) +
+             " variables");
+    if (relation > 2)
+        fail(what + ": relation " + str(relation) + " is not 0 (<=), 1 (=) or 2 (!=)");
+    std::vector<LinearC::Term> terms(n);
+    vars_.resize(n);
+    for (unsigned p = 0; p < n; ++p) {
+        LinearC::Term& t = terms[p];
+        t.var = number<unsigned>(where.c_str());
+        check_variable(t.var, what);
+        t.coefficient = number<int>(where.c_str());
+        const unsigned d = net_.variables[t.var]->domain_size;
+        charge(d * (2 * sizeof(long long)) + PER_ATTACHMENT + 5 * sizeof(unsigned) +
+               sizeof(long long) + PER_ALLOCATION);
+        t.values.resize(d);
+        for (long long& x : t.values)
+            x = number<int>(where.c_str());
+        vars_[p] = t.var;
+    }
+    check_distinct_vars(what);
+    if (LinearC::reach(terms) > (1ull << 62)) fail(what + ": its sum could pass 2^62");
+    charge(sizeof(LinearC) + PER_NODE + 6 * PER_ALLOCATION);
+    add_node(make_node<LinearC>(net_.node_arena, terms, static_cast<LinearC::Relation>(relation),
+                                bound));
+}
+
+// 9040 m, then m variables: their labels (by number) pairwise different.
+void CspReader::read_all_different() {
+    const std::string what = "record " + str(ALL_DIFFERENT_RECORD);
+    const std::string where = "inside a " + str(ALL_DIFFERENT_RECORD) + " record";
+    const unsigned m = number<unsigned>(where.c_str());
+    if (m == 0) fail(what + " has no variables");
+    if (m > net_.num_variables)
+        fail(what + " has " + str(m) + " variables; the problem has " + str(net_.num_variables));
+    charge(sizeof(AllDifferentC) + PER_NODE + 5 * PER_ALLOCATION +
+           static_cast<unsigned long long>(m) * (PER_ATTACHMENT + 5 * sizeof(unsigned)) +
+           largest_domain_ * sizeof(unsigned));
+    vars_.resize(m);
+    std::vector<unsigned> sizes(m);
+    for (unsigned p = 0; p < m; ++p) {
+        vars_[p] = number<unsigned>(where.c_str());
+        check_variable(vars_[p], what);
+        sizes[p] = net_.variables[vars_[p]]->domain_size;
+    }
+    check_distinct_vars(what);
+    add_node(make_node<AllDifferentC>(net_.node_arena, vars_, sizes));
 }
 
 // Puts the node at the front of the list; its variables are those of the record just read.

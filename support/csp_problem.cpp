@@ -72,6 +72,24 @@ void write_cardinality(std::ostream& out, unsigned code, const CspProblem::Cardi
     out << '\n';
 }
 
+// 9030 n relation bound, then one line per term: variable, coefficient, its labels' values.
+void write_linear(std::ostream& out, const CspProblem::Linear& l) {
+    out << "9030 " << l.terms.size() << ' ' << unsigned(l.relation) << ' ' << l.bound << '\n';
+    for (const CspProblem::Linear::Term& t : l.terms) {
+        out << t.var << ' ' << t.coefficient;
+        for (int x : t.values)
+            out << ' ' << x;
+        out << '\n';
+    }
+}
+
+void write_all_different(std::ostream& out, const std::vector<unsigned>& vars) {
+    out << "9040 " << vars.size() << '\n';
+    for (unsigned v : vars)
+        out << v << ' ';
+    out << '\n';
+}
+
 // Whitespace-separated numbers with the line they stand on.
 class NumberReader {
   public:
@@ -191,6 +209,45 @@ struct Reader {
         p.matrices.push_back(std::move(m));
         return true;
     }
+    bool int_number(int& out, const char* what) {
+        long long v;
+        if (!number(v, what)) return false;
+        if (v < -2147483648ll || v > 2147483647ll)
+            return fail(std::string(what) + " " + std::to_string(v) + " does not fit 32 bits");
+        out = static_cast<int>(v);
+        return true;
+    }
+    bool linear() {
+        CspProblem::Linear l;
+        long long n, relation;
+        if (!number(n, "a term count") || !number(relation, "a relation") ||
+            !number(l.bound, "a bound"))
+            return false;
+        if (n < 1 || n > static_cast<long long>(p.domains.size()))
+            return fail("a linear record needs 1 to N terms");
+        if (relation < 0 || relation > 2) return fail("a linear relation is 0, 1 or 2");
+        l.relation = static_cast<CspProblem::Linear::Relation>(relation);
+        l.terms.resize(static_cast<std::size_t>(n));
+        for (CspProblem::Linear::Term& t : l.terms) {
+            if (!variable(t.var) || !int_number(t.coefficient, "a coefficient")) return false;
+            t.values.resize(p.domains[t.var]);
+            for (int& x : t.values)
+                if (!int_number(x, "a label value")) return false;
+        }
+        p.linear.push_back(std::move(l));
+        return true;
+    }
+    bool all_different() {
+        long long m;
+        if (!number(m, "a variable count")) return false;
+        if (m < 1 || m > static_cast<long long>(p.domains.size()))
+            return fail("an all-different record needs 1 to N variables");
+        std::vector<unsigned> vars(static_cast<std::size_t>(m));
+        for (unsigned& v : vars)
+            if (!variable(v)) return false;
+        p.all_different.push_back(std::move(vars));
+        return true;
+    }
     bool sections() {
         long long code;
         while (numbers.next(code) && code != 9999) {
@@ -216,6 +273,10 @@ struct Reader {
                 for (CspLabel& l : labels)
                     if (!label(l)) return false;
                 p.illegal.push_back(std::move(labels));
+            } else if (code == 9030) {
+                if (!linear()) return false;
+            } else if (code == 9040) {
+                if (!all_different()) return false;
             }
         }
         return true;
@@ -240,6 +301,10 @@ void write_csp(std::ostream& out, const CspProblem& p) {
         write_cardinality(out, 9010, c);
     for (const CspProblem::Cardinality& c : p.at_least)
         write_cardinality(out, 9020, c);
+    for (const CspProblem::Linear& l : p.linear)
+        write_linear(out, l);
+    for (const std::vector<unsigned>& vars : p.all_different)
+        write_all_different(out, vars);
     out << "9999\n";
 }
 
