@@ -176,9 +176,14 @@ void print_stats(const SearchStats& s, unsigned long solutions) {
     std::printf("%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
                 "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
                 "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
-                "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
+                "%%%%%%mzn-stat: solveTime=%.3f\n",
                 s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
                 s.solve_seconds);
+    // Nodes by kind, when the compiler chose native ones
+    if (s.linear_nodes || s.all_different_nodes)
+        std::printf("%%%%%%mzn-stat: linearNodes=%llu\n%%%%%%mzn-stat: allDifferentNodes=%llu\n",
+                    s.linear_nodes, s.all_different_nodes);
+    std::printf("%%%%%%mzn-stat-end\n");
 }
 
 void add(SearchStats& total, const SearchStats& s) {
@@ -186,6 +191,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.flips += s.flips;
     total.local_minima += s.local_minima;
     total.nodes = std::max(total.nodes, s.nodes);
+    total.linear_nodes = std::max(total.linear_nodes, s.linear_nodes);
+    total.all_different_nodes = std::max(total.all_different_nodes, s.all_different_nodes);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }

@@ -22,8 +22,11 @@ struct SearchStats {
     unsigned long long flips = 0;
     unsigned long long local_minima = 0;
     unsigned long long nodes = 0; // constraint nodes of the last problem loaded
-    double load_seconds = 0;      // compiling and loading, every time
-    double solve_seconds = 0;     // the network's cycles
+    // Of those, the native nodes: whole linear and all-different constraints
+    unsigned long long linear_nodes = 0;
+    unsigned long long all_different_nodes = 0;
+    double load_seconds = 0;  // compiling and loading, every time
+    double solve_seconds = 0; // the network's cycles
 };
 
 struct SearchSettings {
