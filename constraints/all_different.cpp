@@ -9,9 +9,8 @@
 AllDifferentC::AllDifferentC(const std::vector<unsigned>& variables,
                              const std::vector<unsigned>& domain_sizes)
     : MeasuredC(variables, domain_sizes),
-      num_labels(domain_sizes.empty()
-                     ? 1
-                     : *std::max_element(domain_sizes.begin(), domain_sizes.end())) {
+      num_labels(
+          domain_sizes.empty() ? 1 : *std::max_element(domain_sizes.begin(), domain_sizes.end())) {
     holders = new unsigned[num_labels]();
 }
 

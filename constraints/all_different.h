@@ -11,8 +11,8 @@ class AllDifferentC : public MeasuredC {
     AllDifferentC(const std::vector<unsigned>& vars, const std::vector<unsigned>& sizes);
     ~AllDifferentC() override;
 
-    unsigned* holders;            // per label number: how many of the variables hold it now
-    unsigned num_labels;          // the largest domain size of the variables
+    unsigned* holders;   // per label number: how many of the variables hold it now
+    unsigned num_labels; // the largest domain size of the variables
     unsigned long long clashes = 0;
 
     unsigned long long violation() const override { return clashes; }

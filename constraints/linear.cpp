@@ -58,8 +58,9 @@ LinearC::~LinearC() {
 unsigned long long LinearC::reach(const std::vector<Term>& terms) {
     unsigned long long most = 0;
     for (const Term& t : terms) {
-        unsigned long long c = t.coefficient < 0 ? 0ull - static_cast<unsigned long long>(t.coefficient)
-                                                 : static_cast<unsigned long long>(t.coefficient);
+        unsigned long long c = t.coefficient < 0
+                                   ? 0ull - static_cast<unsigned long long>(t.coefficient)
+                                   : static_cast<unsigned long long>(t.coefficient);
         unsigned long long v = 0;
         for (long long x : t.values)
             v = std::max(v, x < 0 ? 0ull - static_cast<unsigned long long>(x)

@@ -21,10 +21,10 @@ class LinearC : public MeasuredC {
     ~LinearC() override;
 
     Relation relation;
-    long long bound;     // tightened in place by an optimising front end (set_bound)
-    long long sum = 0;   // the sum now
-    long long* share;    // coefficient x value, per label of every term, terms one after another
-    unsigned* first;     // per position: where its labels start in share
+    long long bound;   // tightened in place by an optimising front end (set_bound)
+    long long sum = 0; // the sum now
+    long long* share;  // coefficient x value, per label of every term, terms one after another
+    unsigned* first;   // per position: where its labels start in share
     long long* coefficients; // per position, for the written and explained forms
 
     unsigned long long violation() const override { return distance(sum); }

@@ -19,8 +19,8 @@ class MeasuredC : public Constraint {
     // with the weight stay within 32 bits for the first learning steps.
     static constexpr unsigned long long MAX_VIOLATION = 1ull << 20;
 
-    unsigned* vars = nullptr;  // the node's variables, distinct, in record order
-    unsigned* sizes = nullptr; // domain size of each, by position
+    unsigned* vars = nullptr;    // the node's variables, distinct, in record order
+    unsigned* sizes = nullptr;   // domain size of each, by position
     unsigned* current = nullptr; // the label on now, by position
     unsigned num_vars;
 

@@ -27,7 +27,7 @@ struct MeasuredCase {
     std::vector<unsigned> domains;
     std::function<std::unique_ptr<MeasuredC>()> make;
     std::function<unsigned long long(const Assignment&)> violation; // from scratch
-    std::string record;                                             // the same, as a 9030/9040 record
+    std::string record; // the same, as a 9030/9040 record
 };
 
 std::ostream& operator<<(std::ostream& out, const MeasuredCase& c) {
@@ -101,7 +101,9 @@ const MeasuredCase CASES[] = {
          return std::make_unique<AllDifferentC>(std::vector<unsigned>{0, 1, 2, 3},
                                                 std::vector<unsigned>{3, 3, 4, 2});
      },
-     [](const Assignment& x) { return pairs_equal(x, {0, 1, 2, 3}); },
+     [](const Assignment& x) {
+         return pairs_equal(x, {0, 1, 2, 3});
+     },
      "9040 4\n0 1 2 3\n"},
     {"all_different_some",
      {3, 2, 3},
@@ -109,7 +111,9 @@ const MeasuredCase CASES[] = {
          return std::make_unique<AllDifferentC>(std::vector<unsigned>{2, 0},
                                                 std::vector<unsigned>{3, 3});
      },
-     [](const Assignment& x) { return pairs_equal(x, {2, 0}); },
+     [](const Assignment& x) {
+         return pairs_equal(x, {2, 0});
+     },
      "9040 2\n2 0\n"},
 };
 
