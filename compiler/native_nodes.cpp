@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double RECORD_BYTES = 64;
-constexpr double TERM_BYTES = 24; // a term's variable, coefficient and place in the node
+constexpr double TERM_BYTES = 24;  // a term's variable, coefficient and place in the node
 constexpr double VALUE_BYTES = 16; // a label's value in the record and its share in the node
 
 bool fits_int(FdWide x) {
@@ -23,7 +23,7 @@ constexpr FdWide MOST_REACH = FdWide(1) << 61;
 bool NetworkBuilder::linear_node(const std::string& origin, const std::vector<int>& slots,
                                  const std::vector<FdWide>& coefs, FdWide lo, FdWide hi,
                                  bool has_excluded, FdWide excluded) {
-    const bool upper = hi < WIDE_INF / 2, lower = lo > -WIDE_INF / 2;
+    const bool upper = hi<WIDE_INF / 2, lower = lo> - WIDE_INF / 2;
     // The records it takes: sum <= hi, -sum <= -lo, sum = lo, sum != excluded.
     struct Record {
         CspProblem::Linear::Relation relation;
