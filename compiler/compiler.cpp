@@ -399,13 +399,10 @@ void Compiler::linear(std::size_t ci) {
     }
     double best = chain ? chain->nodes() : static_cast<double>(WIDE_INF);
     if (enumerated) best = std::min(best, b_.nodes_of(v));
-    // Past the bound, one native node unless an encoding by solutions stays below it.
-    const bool native = best > limits_.native_above;
-    if (c.rel == FdRel::Eq &&
-        equation_by_solutions(t, range.lo, c.origin, native ? limits_.native_above : best))
-        return;
-    if (native && b_.linear_node(c.origin, t.slots, t.coefs, range.lo, range.hi, range.has_excluded,
-                                 range.excluded))
+    if (c.rel == FdRel::Eq && equation_by_solutions(t, range.lo, c.origin, best)) return;
+    // Past the bound (or refused), one native node.
+    if (best > limits_.native_above && b_.linear_node(c.origin, t.slots, t.coefs, range.lo,
+                                                      range.hi, range.has_excluded, range.excluded))
         return;
     if (enumerated && (!chain || b_.nodes_of(v) <= chain->nodes())) return b_.emit(c.origin, v);
     if (!chain) throw CompileRefusal{refused};
