@@ -23,8 +23,9 @@ for inst in "$@"; do
     elif grep -q '^----------$' "$tmp/out"; then status=SAT
     else status=UNKNOWN; fi
     nodes=$(grep -o 'mzn-stat: nodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
-    native=$(( $(grep -o 'linearNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2 || echo 0) + \
-               $(grep -o 'allDifferentNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2 || echo 0) ))
+    lin=$(grep -o 'linearNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
+    alld=$(grep -o 'allDifferentNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
+    native="${lin:-0}+${alld:-0}"
     objective=$(grep -o '^_objective = -\?[0-9]*' "$tmp/out" | tail -1 | awk '{print $3}')
     check=-
     if [ $status = SAT ]; then
