@@ -37,6 +37,13 @@ class CspChecks {
     void cardinality_members(unsigned code, const CspProblem::Cardinality& c);
     void illegal_size(unsigned k);
     void illegal_labels(const std::vector<CspLabel>& labels);
+    // The measured kinds (measured_checks.cpp)
+    void linear_head(unsigned n, unsigned relation);
+    // A term's variable, before its values are read.
+    void linear_variable(unsigned v);
+    void linear_terms(const CspProblem::Linear& l);
+    void all_different_size(unsigned m);
+    void all_different_vars(const std::vector<unsigned>& vars);
 
     unsigned largest_domain() const { return largest_domain_; }
 

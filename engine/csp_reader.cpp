@@ -69,6 +69,8 @@ class CspReader {
     void read_pair();
     void read_cardinality(unsigned code);
     void read_illegal();
+    void read_linear();
+    void read_all_different();
 };
 
 void CspReader::read() {
@@ -92,6 +94,10 @@ void CspReader::read() {
             read_cardinality(code);
         else if (code == 9050)
             read_illegal();
+        else if (code == 9030)
+            read_linear();
+        else if (code == 9040)
+            read_all_different();
     }
 }
 
@@ -206,6 +212,42 @@ void CspReader::read_illegal() {
     checks_.illegal_labels(labels);
     p_.illegal.push_back(std::move(labels));
     p_.order.push_back(CspProblem::Record::Illegal);
+}
+
+// 9030 n relation bound, then per term: variable, coefficient, the value of each of its labels.
+void CspReader::read_linear() {
+    const char* where = "inside a 9030 record";
+    const unsigned n = number<unsigned>(where);
+    const unsigned relation = number<unsigned>(where);
+    CspProblem::Linear l;
+    l.bound = number<long long>(where);
+    checks_.linear_head(n, relation);
+    l.relation = static_cast<CspProblem::Linear::Relation>(relation);
+    l.terms.resize(n);
+    for (CspProblem::Linear::Term& t : l.terms) {
+        t.var = number<unsigned>(where);
+        checks_.linear_variable(t.var);
+        t.coefficient = number<int>(where);
+        t.values.resize(p_.domains[t.var]);
+        for (int& x : t.values)
+            x = number<int>(where);
+    }
+    checks_.linear_terms(l);
+    p_.linear.push_back(std::move(l));
+    p_.order.push_back(CspProblem::Record::Linear);
+}
+
+// 9040 m, then m variables: their labels (by number) pairwise different.
+void CspReader::read_all_different() {
+    const char* where = "inside a 9040 record";
+    const unsigned m = number<unsigned>(where);
+    checks_.all_different_size(m);
+    std::vector<unsigned> vars(m);
+    for (unsigned& v : vars)
+        v = number<unsigned>(where);
+    checks_.all_different_vars(vars);
+    p_.all_different.push_back(std::move(vars));
+    p_.order.push_back(CspProblem::Record::AllDifferent);
 }
 
 } // namespace

@@ -13,10 +13,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "constraints/all_different.h"
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/linear.h"
 #include "engine/csp_checks.h"
 #include "engine/csp_reader.h"
 #include "engine/variable.h"
@@ -66,6 +68,8 @@ class NetworkBuilder {
     void add_matrix(const CspProblem::Matrix& m);
     void add_cardinality(const CspProblem::Cardinality& c, bool at_least);
     void add_illegal(const std::vector<CspLabel>& labels);
+    void add_linear(const CspProblem::Linear& l);
+    void add_all_different(const std::vector<unsigned>& vars);
 };
 
 void NetworkBuilder::build() {
@@ -98,6 +102,12 @@ void NetworkBuilder::build() {
             break;
         case CspProblem::Record::AtLeast:
             add_cardinality(p_.at_least[k], true);
+            break;
+        case CspProblem::Record::Linear:
+            add_linear(p_.linear[k]);
+            break;
+        case CspProblem::Record::AllDifferent:
+            add_all_different(p_.all_different[k]);
             break;
         }
     });
@@ -151,6 +161,27 @@ void NetworkBuilder::add_illegal(const std::vector<CspLabel>& labels) {
         ++entries_[labels[p].var];
     }
     add(std::move(node));
+}
+
+void NetworkBuilder::add_linear(const CspProblem::Linear& l) {
+    std::vector<LinearC::Term> terms(l.terms.size());
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        terms[i].var = l.terms[i].var;
+        terms[i].coefficient = l.terms[i].coefficient;
+        terms[i].values.assign(l.terms[i].values.begin(), l.terms[i].values.end());
+        ++entries_[terms[i].var];
+    }
+    add(make_node<LinearC>(net_.node_arena, terms, static_cast<LinearC::Relation>(l.relation),
+                           l.bound));
+}
+
+void NetworkBuilder::add_all_different(const std::vector<unsigned>& vars) {
+    std::vector<unsigned> sizes;
+    for (unsigned v : vars) {
+        sizes.push_back(p_.domains[v]);
+        ++entries_[v];
+    }
+    add(make_node<AllDifferentC>(net_.node_arena, vars, sizes));
 }
 
 // Why path cannot be read as a CSP file, or null when it is a regular file.
