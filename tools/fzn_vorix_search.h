@@ -22,7 +22,7 @@ struct SearchStats {
     unsigned long long cycles = 0;
     unsigned long long flips = 0;
     unsigned long long local_minima = 0;
-    unsigned long long nodes = 0;   // constraint nodes of the last problem loaded
+    unsigned long long nodes = 0; // constraint nodes of the last problem loaded
     // Of those, the native nodes: whole linear and all-different constraints
     unsigned long long linear_nodes = 0;
     unsigned long long all_different_nodes = 0;
