@@ -9,8 +9,14 @@
 
 #include "engine/csp_checks.h"
 #include "engine/csp_scanner.h"
+#include "engine/huge_pages.h"
 
 namespace {
+
+// The fewest bytes a record after the current one takes, its separator included: "9000 0 0 1 0"
+// for a pair, "0 1 0" for a matrix of one cell.
+constexpr std::size_t MIN_PAIR_BYTES = 13;
+constexpr std::size_t MIN_RECORD_BYTES = 6;
 
 std::string str(unsigned long n) {
     return std::to_string(n);
@@ -69,6 +75,11 @@ class CspReader {
     void read_pair();
     void read_cardinality(unsigned code);
     void read_illegal();
+    void add_to_order(CspProblem::Record kind) {
+        if (p_.order.size() == p_.order.capacity())
+            p_.order.reserve(p_.order.size() + 1 + scanner_.remaining() / MIN_RECORD_BYTES);
+        p_.order.push_back(kind);
+    }
 };
 
 void CspReader::read() {
@@ -161,7 +172,7 @@ void CspReader::read_matrix(unsigned i) {
         if (!allowed) checks_.binary_node();
     }
     p_.matrices.push_back(std::move(m));
-    p_.order.push_back(CspProblem::Record::Matrix);
+    add_to_order(CspProblem::Record::Matrix);
 }
 
 void CspReader::read_pair() {
@@ -169,8 +180,15 @@ void CspReader::read_pair() {
     const unsigned i = number<unsigned>(where), a = number<unsigned>(where);
     const unsigned j = number<unsigned>(where), b = number<unsigned>(where);
     checks_.pair(i, a, j, b);
+    if (p_.pairs.size() == p_.pairs.capacity()) {
+        // Room for every pair the rest of the input can hold, at once: a file of a million
+        // pairs is not copied twenty times over as the vector doubles. Pages the pairs do not
+        // reach are never touched.
+        p_.pairs.reserve(p_.pairs.size() + 1 + scanner_.remaining() / MIN_PAIR_BYTES);
+        advise_huge_pages(p_.pairs.data(), p_.pairs.capacity() * sizeof(p_.pairs[0]));
+    }
     p_.pairs.push_back({CspLabel{i, a}, CspLabel{j, b}});
-    p_.order.push_back(CspProblem::Record::Pair);
+    add_to_order(CspProblem::Record::Pair);
 }
 
 void CspReader::read_cardinality(unsigned code) {
@@ -191,7 +209,7 @@ void CspReader::read_cardinality(unsigned code) {
     checks_.cardinality_members(code, c);
     const bool at_least = code == 9020;
     (at_least ? p_.at_least : p_.at_most).push_back(std::move(c));
-    p_.order.push_back(at_least ? CspProblem::Record::AtLeast : CspProblem::Record::AtMost);
+    add_to_order(at_least ? CspProblem::Record::AtLeast : CspProblem::Record::AtMost);
 }
 
 void CspReader::read_illegal() {
@@ -205,7 +223,7 @@ void CspReader::read_illegal() {
     }
     checks_.illegal_labels(labels);
     p_.illegal.push_back(std::move(labels));
-    p_.order.push_back(CspProblem::Record::Illegal);
+    add_to_order(CspProblem::Record::Illegal);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "engine/huge_pages.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -143,6 +144,7 @@ void LiveState::build(VORIX& net) {
     for (unsigned v = 0; v < n; ++v)
         card_start_[v + 1] += card_start_[v];
     watch_.reset(new Watch[watch_start_[labels]]); // every entry is written below
+    advise_huge_pages(watch_.get(), watch_start_[labels] * sizeof(Watch));
     card_.resize(card_start_[n]);
 
     std::vector<unsigned> table_fill(n, 0);

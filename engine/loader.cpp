@@ -19,6 +19,7 @@
 #include "constraints/illegal.h"
 #include "engine/csp_checks.h"
 #include "engine/csp_reader.h"
+#include "engine/huge_pages.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -174,6 +175,7 @@ struct Bytes {
     void reserve(std::size_t want) {
         if (want <= capacity) return;
         std::unique_ptr<char[]> bigger(new char[want]);
+        advise_huge_pages(bigger.get(), want);
         if (size) std::memcpy(bigger.get(), data.get(), size);
         data = std::move(bigger);
         capacity = want;
@@ -215,7 +217,11 @@ int VORIX::read_file(const char* path) {
         say(load_error);
         return 0;
     }
-    return read_csp_buffer(bytes.data.get(), bytes.size, path);
+    // The file's bytes go before the network is built: they are not needed once read.
+    CspProblem problem;
+    if (!read_problem(bytes.data.get(), bytes.size, path, problem)) return 0;
+    bytes = Bytes();
+    return build(problem, path);
 }
 
 int VORIX::read_csp(std::istream& in, const char* source) {
@@ -243,16 +249,20 @@ int VORIX::read_csp(std::istream& in, const char* source) {
 }
 
 int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source) {
+    CspProblem problem;
+    return read_problem(data, size, source, problem) ? build(problem, source) : 0;
+}
+
+bool VORIX::read_problem(const char* data, std::size_t size, const char* source,
+                         CspProblem& problem) {
     if (loaded) clear_csp();
     load_error.clear();
-    CspProblem problem;
     CspReadError error;
-    if (read_csp_problem(data, size, loader_memory_limit(), problem, error))
-        return build(problem, source);
+    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) return true;
     clear_csp();
     load_error = std::string(source) + ":" + std::to_string(error.line) + ": " + error.reason;
     say(load_error);
-    return 0;
+    return false;
 }
 
 int VORIX::load(const CspProblem& problem, const char* source) {

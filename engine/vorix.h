@@ -136,4 +136,6 @@ class VORIX {
     void say(const std::string& message) const; // one stderr line, after the program's name
     void grow_table(unsigned v);                // the message, and learning stops for the run
     int build(const CspProblem& problem, const char* source); // a checked problem's network
+    // Reads a CSP text into problem; false, with load_error said, when it is refused.
+    bool read_problem(const char* data, std::size_t size, const char* source, CspProblem& problem);
 };
