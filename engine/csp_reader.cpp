@@ -45,6 +45,13 @@ class CspReader {
     // A number that does not fit T is refused, never wrapped: a negative one where T is
     // unsigned, one beyond T's limits (named in the message) otherwise.
     template <class T> static T in_range(const CspScanner::Integer& x, const char* where) {
+        // The common case, a small number that fits, without the messages' machinery.
+        if (!x.negative && !x.too_large &&
+            x.magnitude <= static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+            return static_cast<T>(x.magnitude);
+        return in_range_or_fail<T>(x, where);
+    }
+    template <class T> static T in_range_or_fail(const CspScanner::Integer& x, const char* where) {
         using limits = std::numeric_limits<T>;
         if (x.negative && std::is_unsigned<T>::value)
             fail(std::string("a negative number ") + where);
