@@ -4,6 +4,7 @@
 // N worker processes race (different models and seeds) and this process prints what they
 // find, each solution once.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -39,11 +40,13 @@ const char* const USAGE =
     "after K (========== once no other is left, when a short complete search proves it);\n"
     "-s prints statistics; -f is accepted and changes nothing. --model picks the\n"
     "learning model (default stable; with -p, the workers take the three in turn);\n"
-    "--cycles N restarts from the next seed after N cycles without a solution.\n"
+    "--cycles N restarts from the next seed after N cycles without a solution (0, the\n"
+    "default: never).\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
     "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
     "runs it; each solution found there is printed here.\n"
-    "Exit status: 0 done, 1 a model that cannot be read, compiled or loaded, 2 a usage error.\n";
+    "Exit status: 0 done (also when the limit or a stop signal ended it), 1 a model that\n"
+    "cannot be read, compiled or loaded, or output that cannot be written, 2 a usage error.\n";
 
 struct Options {
     std::string file;
@@ -111,7 +114,7 @@ int parse(int argc, char** argv, Options& o) {
                 return usage_error("--model needs stable, sideways or evolutionary");
             o.model_given = true;
         } else if (a == "--cycles") {
-            if (!value(1, 1LL << 40, v)) return usage_error("--cycles needs a number");
+            if (!value(0, 1LL << 40, v)) return usage_error("--cycles needs a number");
             o.cycles = static_cast<unsigned long>(v);
         } else if (a == "--gui") {
             o.gui = true;
@@ -172,13 +175,26 @@ int open_in_desktop(const Options& o) {
     return 1;
 }
 
+// Everything for standard output goes through here: a write that fails (a full disk, a closed
+// output) is said and ends the command with status 1, the workers of a race with it.
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (flushed(stdout)) return;
+    std::fprintf(stderr, "fzn-vorix: could not write to standard output: %s\n",
+                 std::strerror(errno));
+    _exit(1);
+}
+
 void print_stats(const SearchStats& s, unsigned long solutions) {
-    std::printf("%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
-                "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
-                "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
-                "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
-                s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
-                s.solve_seconds);
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
+                  "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
+                  "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
+                  "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
+                  s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
+                  s.solve_seconds);
+    say(text);
 }
 
 void add(SearchStats& total, const SearchStats& s) {
@@ -229,8 +245,7 @@ class Printer {
             return true;
         }
         ++printed_;
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        say(text);
         return goal != FdModel::Goal::Satisfy || options_.all || printed_ < options_.solutions;
     }
     unsigned long printed() const { return printed_; }
@@ -255,48 +270,80 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
 
 void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed) {
     if (stats) print_stats(s, printed);
-    if (status) std::puts(status);
-    std::fflush(stdout);
+    if (status) say(std::string(status) + "\n");
 }
 
-// Compiling and loading a large model cannot be interrupted: while the search is at it, a
-// deadline or a stop signal ends the process from here, with what was found already printed.
-class LoadWatch {
+// Reading, building, compiling and loading a large model look at no deadline and no signal:
+// while one of them is under way, a deadline or a stop signal ends the process from here,
+// with what is owed printed first (statistics under -s, =====UNKNOWN===== when nothing was
+// found). The search's own runs look at both themselves.
+class StopWatch {
   public:
-    LoadWatch(const FznSearch& search, Deadline deadline)
-        : thread_([this, &search, deadline]() mutable { watch(search, deadline); }) {}
-    ~LoadWatch() {
+    StopWatch(const Options& o, Deadline deadline, std::chrono::steady_clock::time_point start)
+        : options_(o), start_(start), thread_([this, deadline]() mutable { watch(deadline); }) {}
+    ~StopWatch() {
         done_ = true;
         thread_.join();
     }
-    LoadWatch(const LoadWatch&) = delete;
-    LoadWatch& operator=(const LoadWatch&) = delete;
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+    // The search that is running now (its loading() is watched), or none; and whether
+    // the work before or between searches (reading, building, starting workers) is under way.
+    void watch_search(const FznSearch* search) { search_ = search; }
+    void set_busy(bool busy) { busy_ = busy; }
 
   private:
-    void watch(const FznSearch& search, Deadline& deadline) {
+    void watch(Deadline& deadline) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stopped_at{};
         while (!done_) {
-            if (search.loading() && (stop_signal || deadline.passed())) {
-                if (!search.found()) std::puts("=====UNKNOWN=====");
-                std::fflush(stdout);
-                _exit(stop_signal ? stop_status() : 0);
+            const FznSearch* search = search_;
+            const bool unwatched = busy_ || (search && search->loading());
+            const bool stopped = stop_signal || deadline.passed();
+            if (stopped && stopped_at == Clock::time_point{}) stopped_at = Clock::now();
+            // A reader that stopped reading holds the command in a write: once the limit is
+            // long past, it ends without the lines that cannot be written.
+            if (stopped && Clock::now() - stopped_at > STALLED) {
+                std::fprintf(stderr, "fzn-vorix: standard output is not being read; stopped "
+                                     "without the last lines\n");
+                _exit(0);
+            }
+            if (unwatched && stopped) {
+                SearchStats stats;
+                unsigned long found = 0;
+                if (search) {
+                    stats = search->stats();
+                    found = search->found();
+                }
+                stats.load_seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
+                        .count() -
+                    stats.solve_seconds;
+                finish(found ? nullptr : "=====UNKNOWN=====", options_.stats, stats, found);
+                _exit(0);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    static constexpr std::chrono::seconds STALLED{3};
+    const Options& options_;
+    std::chrono::steady_clock::time_point start_;
     std::atomic<bool> done_{false};
+    std::atomic<bool> busy_{true};
+    std::atomic<const FznSearch*> search_{nullptr};
     std::thread thread_;
 };
 
-int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
+int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
     Printer printer(model, o);
     FznSearch search(model, settings_for(o, 0), [&](const std::string& text, FdValue objective) {
         printer.solution(text, objective);
     });
-    SearchEnd end;
-    {
-        LoadWatch watch(search, deadline);
-        end = search.run(deadline, &stop_signal);
-    }
+    watch.watch_search(&search);
+    watch.set_busy(false);
+    const SearchEnd end = search.run(deadline, &stop_signal);
+    watch.watch_search(nullptr); // what is left prints here
     if (end == SearchEnd::Error) {
         std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
         return 1;
@@ -334,9 +381,10 @@ struct Worker {
     SearchStats stats;
 };
 
-int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
+int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
     std::vector<Worker> workers(o.workers);
     std::fflush(stdout);
+    const pid_t parent = getpid();
     for (unsigned w = 0; w < o.workers; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -350,6 +398,9 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
             return 1;
         }
         if (pid == 0) {
+            // a worker never outlives the command, even one killed without a word
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
             close(fds[0]);
             for (unsigned k = 0; k < w; ++k)
                 close(workers[k].fd);
@@ -360,6 +411,7 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
         workers[w].fd = fds[0];
     }
 
+    watch.set_busy(false); // the loop below looks at the deadline and the signals
     Printer printer(model, o);
     bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
@@ -452,6 +504,7 @@ int main(int argc, char** argv) {
     catch_stop_signals();
     Deadline deadline;
     if (o.time_ms) deadline = Deadline(start + std::chrono::milliseconds(o.time_ms));
+    StopWatch watch(o, deadline, start); // from here on, a stop ends even the reading
 
     FlatZincModel model;
     std::string error;
@@ -459,5 +512,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
         return 1;
     }
-    return o.workers > 1 ? race(model, o, deadline) : solve_here(model, o, deadline);
+    return o.workers > 1 ? race(model, o, deadline, watch) : solve_here(model, o, deadline, watch);
 }
