@@ -88,17 +88,14 @@ void CspChecks::begin_records() {
     val_seen_.assign(largest_domain_, 0);
 }
 
-void CspChecks::check_variable(unsigned v, const std::string& what) const {
-    if (v >= variables())
-        fail(what + ": variable " + str(v) + " is not below the number of variables " +
-             str(variables()));
+void CspChecks::refuse_variable(unsigned v, const std::string& what) const {
+    fail(what + ": variable " + str(v) + " is not below the number of variables " +
+         str(variables()));
 }
 
-void CspChecks::check_value(unsigned v, unsigned a, const std::string& what) const {
-    const unsigned d = domains_[v];
-    if (a >= d)
-        fail(what + ": value " + str(a) + " is not below the domain size " + str(d) +
-             " of variable " + str(v));
+void CspChecks::refuse_value(unsigned v, unsigned a, const std::string& what) const {
+    fail(what + ": value " + str(a) + " is not below the domain size " + str(domains_[v]) +
+         " of variable " + str(v));
 }
 
 void CspChecks::check_distinct_vars(const std::vector<unsigned>& vars, const std::string& what) {

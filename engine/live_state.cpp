@@ -5,7 +5,11 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+<<<<<<< HEAD
 #include "constraints/measured.h"
+=======
+#include "engine/huge_pages.h"
+>>>>>>> loadspeed
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -157,6 +161,7 @@ void LiveState::build(VORIX& net) {
         measured_start_[v + 1] += measured_start_[v];
     }
     watch_.reset(new Watch[watch_start_[labels]]); // every entry is written below
+    advise_huge_pages(watch_.get(), watch_start_[labels] * sizeof(Watch));
     card_.resize(card_start_[n]);
     measured_.resize(measured_start_[n]);
 

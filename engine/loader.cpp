@@ -21,6 +21,7 @@
 #include "constraints/linear.h"
 #include "engine/csp_checks.h"
 #include "engine/csp_reader.h"
+#include "engine/huge_pages.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -205,6 +206,7 @@ struct Bytes {
     void reserve(std::size_t want) {
         if (want <= capacity) return;
         std::unique_ptr<char[]> bigger(new char[want]);
+        advise_huge_pages(bigger.get(), want);
         if (size) std::memcpy(bigger.get(), data.get(), size);
         data = std::move(bigger);
         capacity = want;
@@ -246,7 +248,13 @@ int VORIX::read_file(const char* path, CspProblem* kept) {
         say(load_error);
         return 0;
     }
-    return read_csp_buffer(bytes.data.get(), bytes.size, path, kept);
+    // The file's bytes go before the network is built: they are not needed once read.
+    CspProblem problem;
+    if (!read_problem(bytes.data.get(), bytes.size, path, problem)) return 0;
+    bytes = Bytes();
+    const int built = build(problem, path);
+    if (built && kept) *kept = std::move(problem);
+    return built;
 }
 
 int VORIX::read_csp(std::istream& in, const char* source) {
@@ -275,19 +283,23 @@ int VORIX::read_csp(std::istream& in, const char* source) {
 
 int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source,
                            CspProblem* kept) {
+    CspProblem problem;
+    if (!read_problem(data, size, source, problem)) return 0;
+    const int built = build(problem, source);
+    if (built && kept) *kept = std::move(problem);
+    return built;
+}
+
+bool VORIX::read_problem(const char* data, std::size_t size, const char* source,
+                         CspProblem& problem) {
     if (loaded) clear_csp();
     load_error.clear();
-    CspProblem problem;
     CspReadError error;
-    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) {
-        const int built = build(problem, source);
-        if (built && kept) *kept = std::move(problem);
-        return built;
-    }
+    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) return true;
     clear_csp();
     load_error = std::string(source) + ":" + std::to_string(error.line) + ": " + error.reason;
     say(load_error);
-    return 0;
+    return false;
 }
 
 int VORIX::load(const CspProblem& problem, const char* source) {
