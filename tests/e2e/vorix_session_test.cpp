@@ -22,14 +22,16 @@ namespace {
 
 // Places inside the windows (window coordinates), as the panels lay their items out.
 namespace main_window {
-const int file_menu_x = 38, menu_y = 20;  // the "File" menu button
-const int evolutionary_x = 440;           // the "Evolutionary" choice, on the menu row
-const int show_row_y = 50;                // the Show/Hide row
-const int constraint_graph_x = 365;       // its "Constraint Graph" box
-const int record_x = 785;                 // the "Record" box
+const int file_menu_x = 38, menu_y = 20; // the "File" menu button
+const int evolutionary_x = 440;          // the "Evolutionary" choice, on the menu row
+const int show_row_y = 50;               // the Show/Hide row
+const int constraint_graph_x = 365;      // its "Constraint Graph" box
+// On the test screen (1280 wide) the main window makes room for the control bar and the
+// progress window beside it: "Record" goes on a row of its own under the Show/Hide row.
+const int record_x = 78, record_y = 81;   // the "Record" box
 const int control_bar_x = 95;             // the Show/Hide row's "Control Bar" box
 const int canvas_x = 400, canvas_y = 400; // a point over the canvas, for keys
-const int open_entry = 0, close_entry = 3, quit_entry = 4, file_entries = 5;
+const int open_entry = 0, close_entry = 4, quit_entry = 5, file_entries = 6;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
 } // namespace main_window
 
@@ -95,7 +97,7 @@ class VorixSession : public ::testing::Test {
     void expect_solved(size_t from, const std::string& picture) {
         ASSERT_TRUE(app_.wait_trace("notice: VORIX | Problem Solved", from, 30))
             << "no \"Problem Solved\" notice";
-        ASSERT_NE(x_.wait_for("Notice"), 0u);
+        ASSERT_NE(x_.wait_for_notice(), 0u);
         keep_screenshot(x_, picture);
         ASSERT_TRUE(answer_notice(x_, 1, 1));
         EXPECT_TRUE(app_.wait_trace("answer: OK", from));
@@ -189,7 +191,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
 
     // Record on, and the report file named in the chooser.
     x_.raise(main);
-    x_.click(main, main_window::record_x, main_window::show_row_y);
+    x_.click(main, main_window::record_x, main_window::record_y);
     Window name_it = x_.wait_for("VORIX:Set Report Filename");
     ASSERT_NE(name_it, 0u) << "Record did not ask for a file name";
     ASSERT_TRUE(x_.wait_for_pixels(name_it, chooser::list, white, 1000));
@@ -215,7 +217,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     // Record off closes the report.
     x_.raise(main);
     from = app_.trace_size();
-    x_.click(main, main_window::record_x, main_window::show_row_y);
+    x_.click(main, main_window::record_x, main_window::record_y);
     ASSERT_TRUE(app_.wait_trace("footer-right: " + loaded_title + " | ", from));
 
     std::vector<std::string> lines = read_lines(report);
@@ -345,7 +347,7 @@ TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
     enter_name(name_it, "existing.rep");
     const std::string question = "notice: File " + report + " exists. Replace it?";
     ASSERT_TRUE(app_.wait_trace(question, from)) << "no question before replacing";
-    Window notice = x_.wait_for("Notice");
+    Window notice = x_.wait_for_notice();
     ASSERT_NE(notice, 0u);
     keep_screenshot(x_, "vorix-10-replace-question.png");
     x_.raise(notice);

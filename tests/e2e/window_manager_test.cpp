@@ -46,10 +46,10 @@ bool wm_running() {
     int format;
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after,
-                                          &data) == Success &&
-                       count > 0;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        count > 0;
     if (data) XFree(data);
     XCloseDisplay(display);
     return found;
@@ -174,8 +174,7 @@ TEST_F(WindowManager, EveryWindowTakesTheSizeTheWindowManagerGives) {
     x_->key("Escape");
     x_->wait_until_gone(chooser, 10);
 
-    const char* titles[help_entries] = {"VORIX:Help Index", "VORIX: User's Manual",
-                                        "VORIX:About"};
+    const char* titles[help_entries] = {"VORIX:Help Index", "VORIX: User's Manual", "VORIX:About"};
     for (int entry = 0; entry < help_entries; ++entry) {
         x_->raise(main);
         ASSERT_TRUE(choose_menu_entry(*x_, main, help_menu_x, menu_y, entry, help_entries));

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-
 using vorix_app::app;
 using vorix_app::fixture;
 using vorix_app::open_through_chooser;
@@ -191,10 +190,9 @@ TEST_F(Desktop, ChooserShowsOneFileTypeWhenAsked) {
         bool listed;
     };
     const Case cases[] = {
-        {"queens8.csp", 1, true}, {"queens8.fzn", 1, false}, {"sub/", 1, true},
-        {"../", 3, true},         {"model.mzn", 4, true},    {"data.dzn", 4, true},
-        {"f.cnf", 2, true},       {"f.xml", 5, true},        {"f.xml", 2, false},
-        {"anything", 0, true},
+        {"queens8.csp", 1, true}, {"queens8.fzn", 1, false}, {"sub/", 1, true},  {"../", 3, true},
+        {"model.mzn", 4, true},   {"data.dzn", 4, true},     {"f.cnf", 2, true}, {"f.xml", 5, true},
+        {"f.xml", 2, false},      {"anything", 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileChooser::passes_filter(c.entry, c.filter), c.listed)
