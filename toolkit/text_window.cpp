@@ -35,10 +35,9 @@ void TextWindow::size_to_font() {
     fl_font(textfont(), textsize());
     int width = static_cast<int>(fl_width('m') * columns_ + 0.5) + scrollbar_width() + 12;
     line_h_ = std::max(fl_height(), 1);
-    // The border, a pixel of margin above and below the text, and the horizontal scroll bar,
-    // which comes and goes with the longest line: the rows stay whole either way.
-    const int bar = scrollbar_width() > 0 ? scrollbar_width() : Fl::scrollbar_size();
-    int height = line_h_ * rows_ + Fl::box_dh(box()) + 2 + bar;
+    // The border and a pixel of margin above and below the text; long lines wrap, so no
+    // horizontal scroll bar takes a row.
+    int height = line_h_ * rows_ + Fl::box_dh(box()) + 2;
     natural_w_ = width;
     natural_h_ = height;
     resize(x(), y(), width, height);
@@ -113,17 +112,19 @@ void TextWindow::draw() {
 }
 
 int TextWindow::handle(int event) {
-    if (event == FL_RELEASE && line_clicked_ && Fl::event_button() == FL_LEFT_MOUSE &&
-        Fl::event_is_click() &&
-        Fl::event_inside(text_area.x, text_area.y, text_area.w, text_area.h)) {
-        const int pos = xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
-        const int line = text_->count_lines(0, pos) + 1;
-        char* text = text_->line_text(pos);
-        const std::string line_text = text ? text : "";
-        std::free(text);
-        if (line <= text_lines_ && line_clicked_(line, line_text)) return 1;
-    }
-    return Fl_Text_Display::handle(event);
+    // The display ends its own click (a selection of nothing) first.
+    const bool click = event == FL_RELEASE && line_clicked_ &&
+                       Fl::event_button() == FL_LEFT_MOUSE && Fl::event_is_click() &&
+                       Fl::event_inside(text_area.x, text_area.y, text_area.w, text_area.h);
+    const int used = Fl_Text_Display::handle(event);
+    if (!click) return used;
+    const int pos = xy_to_position(Fl::event_x(), Fl::event_y(), CHARACTER_POS);
+    const int line = text_->count_lines(0, pos) + 1;
+    char* text = text_->line_text(pos);
+    const std::string line_text = text ? text : "";
+    std::free(text);
+    if (line <= text_lines_ && line_clicked_(line, line_text)) return 1;
+    return used;
 }
 
 void TextWindow::scroll_to_line(int line) {

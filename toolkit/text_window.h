@@ -2,8 +2,7 @@
 // scrolls by lines. A window made narrower than its lines wraps them at its right edge, so
 // the text reflows to any width; lines on the screen (display lines) then outnumber the
 // text's own lines, and both are counted from 1. Its natural size shows the asked number of rows
-// whole, with room for a horizontal scroll bar below them. A file that cannot be read leaves a
-// message saying so in the window.
+// whole. A file that cannot be read leaves a message saying so in the window.
 #pragma once
 
 #include <FL/Fl_Text_Display.H>

@@ -86,8 +86,9 @@ ManualWindow::ManualWindow() {
     up->widget()->tooltip("Page up");
     down->widget()->tooltip("Page down");
     exit->widget()->tooltip("Close the manual");
-    page_indicator = new tk::Message(*manualpanel, "Page 99 of 99");
     find_field = new tk::TextField(*manualpanel, "Find:", 14);
+    // Last in the row: a longer note ("... not found") has room to grow.
+    page_indicator = new tk::Message(*manualpanel, "Page 99 of 99");
     find_field->set_return_action([this] { find_next(); });
     helpsw->on_scrolled([this] { show_page_indicator(); });
     helpsw->on_line_clicked(
