@@ -96,6 +96,10 @@ ManualWindow::ManualWindow() {
     manualframe->set_icon(manual_icon_bits);
     manualframe->close_on_escape(true);
     manualpanel->fit();
+    // The buttons, Find and the page indicator in one row when the window is wide enough, in
+    // more rows when it is narrower: the second fit has the rows of the final width.
+    manualpanel->set_wraps(true);
+    manualframe->fit();
     manualframe->fit();
     // On a screen too low for a page of 14-point lines (1366 x 768), a smaller size keeps the
     // page whole; the window still fits the screen when it opens, whatever the size.

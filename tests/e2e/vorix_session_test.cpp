@@ -42,9 +42,10 @@ const int slider_y = 81, slider_x = 200; // a point on the Speed slider's bar
 
 namespace chooser {
 const int filename_x = 230, filename_y = 50; // the Filename field
-const int ok_x = 30, ok_y = 283;
-const int list_x = 120, first_row_y = 80, row_pitch = 18, rows_shown = 10;
-const Rect list{60, 70, 200, 180}; // inside the list's white box
+// The "Show:" row of file types lies between the Filename field and the list.
+const int ok_x = 30, ok_y = 314;
+const int list_x = 120, first_row_y = 111, row_pitch = 18, rows_shown = 10;
+const Rect list{60, 101, 200, 180}; // inside the list's white box
 } // namespace chooser
 
 // The sample: solved within a second at Speed 100, its constraint grid shown, and not solved
@@ -104,7 +105,8 @@ class VorixSession : public ::testing::Test {
     }
 
     // Presses ADJUST at a canvas point, returns the footer text it shows, then releases and
-    // checks that the footer is emptied.
+    // checks that the footer gives the inspection line up (to the status line: empty, or
+    // "Solved in N cycles" after a solution).
     std::string inspect(Window canvas, int x, int y) {
         size_t from = app_.trace_size();
         x_.press(canvas, x, y, 2);
@@ -113,7 +115,8 @@ class VorixSession : public ::testing::Test {
         x_.release(2);
         std::string emptied = app_.wait_trace_prefix("footer-left: ", from, 10);
         EXPECT_NE(emptied, "") << "the footer was not emptied on release";
-        EXPECT_EQ(footer_text(emptied), "");
+        const std::string back = footer_text(emptied);
+        EXPECT_TRUE(back.empty() || back.rfind("Solved in ", 0) == 0) << back;
         return footer_text(shown);
     }
 
@@ -135,7 +138,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     ASSERT_NE(x_.wait_for("VORIX:Progress Window"), 0u);
     // Drawn (the control bar and the progress window are shown first): the panel's white
     // check boxes.
-    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 700, 70}, white, 50));
     keep_screenshot(x_, "vorix-01-start.png");
 
     // File > Open..., then a double click on the sample in the list (it starts in CSPFiles).
@@ -314,7 +317,7 @@ TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
 
     Window main = x_.wait_for("VORIX V1.0");
     ASSERT_NE(main, 0u) << "no main window";
-    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 700, 70}, white, 50));
     auto over_canvas = [&] {
         x_.raise(main);
         x_.point(main, main_window::canvas_x, main_window::canvas_y);
