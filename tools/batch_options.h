@@ -15,6 +15,7 @@ struct Options {
     const char* report = nullptr;
     std::uint64_t max_memory = 0; // 0: the network's default
     std::vector<const char*> files;
+    bool name_files = false; // more than one file: each run's line starts with file=
 
     // Experiments
     unsigned long runs = 1;     // runs per file and model

@@ -283,6 +283,8 @@ bool Runner::print_line(const Task& task, const RunRecord& r, const std::string&
     if (opt_.quiet) return true;
     if (opt_.experiment)
         std::printf("file=%s model=%s seed=%ld ", path(task), model_name(r.model), r.seed);
+    else if (opt_.name_files)
+        std::printf("file=%s ", path(task));
     if (opt_.restart.on())
         std::printf("restarts=%lu total_cycles=%lu ", r.restarts, r.total_cycles);
     if (r.time_limited) std::printf("stopped=time-limit ");
@@ -468,6 +470,8 @@ bool Runner::finished(const WorkerPool::Finished& f, const Task& task, RunOutcom
         if (opt_.experiment)
             std::printf("file=%s model=%s seed=%ld ", path(task), model_name(task.model),
                         task.seeds.first);
+        else if (opt_.name_files)
+            std::printf("file=%s ", path(task));
         std::printf("crashed=%s\n", f.killed ? "killed" : label ? label : "yes");
     }
     if (opt_.experiment && !opt_.race) {

@@ -41,8 +41,9 @@ const char* const USAGE_REST =
     "       vorix-batch --merge A.csv B.csv... [--summary] [--plot FILE.svg] [--csv FILE]\n"
     "       vorix-batch --help | --version\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
-    "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
-    "the report that vorix writes with Record on.\n"
+    "run N cycles (default 100000), and prints one line per file (starting with file=\n"
+    "when more than one is given). With --report, writes the report that vorix writes\n"
+    "with Record on.\n"
     "Experiments: --runs R runs each file R times with the seeds S to S+R-1 (S from --seed,\n"
     "default 1); --model all runs the three models on the same seeds; each run's line then\n"
     "starts with file=, model= and seed=. --csv FILE writes one row per run, --summary\n"
@@ -123,6 +124,7 @@ int parse_options(int argc, char** argv, Options& opt) {
         return usage_error("--race prints each file's winner only: it takes no --csv, --plot, "
                            "--summary or --shard");
     if (opt.files.empty()) return usage_error("no CSP file given");
+    opt.name_files = opt.files.size() > 1; // a line must say which file it is about
     // Seeds S to S+R-1 must all be seeds the generator tells apart.
     const unsigned long long last_seed =
         static_cast<unsigned long long>(opt.seed) + opt.chains() - 1;
