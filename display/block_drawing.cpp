@@ -21,9 +21,40 @@ constexpr int NOTE_X = 220;
 constexpr int CONSTRAINT_NOTE_Y = 30;
 constexpr int LABEL_NOTE_Y = 165;
 
-void draw_note(const Surface& s, int y, const char* text) {
-    const Point at{std::max(NOTE_X, s.view.left + 20), y};
-    draw_text(s, at, text, static_cast<int>(std::strlen(text)));
+bool uses_share_scale(const Surface& s) {
+    return s.style.has_share_scale && !s.style.colors.monochrome;
+}
+
+// Swatches of the share scale after a note: the background (none), then the levels from a few
+// to all.
+constexpr int SWATCH_WIDTH = 12;
+constexpr int SWATCH_HEIGHT = 10;
+
+void draw_scale_legend(const Surface& s, Point at) {
+    for (int level = -1; level < share_levels; ++level) {
+        const int left = at.x + (level + 1) * SWATCH_WIDTH, top = at.y - SWATCH_HEIGHT;
+        if (!s.view.shows(left, top, left + SWATCH_WIDTH, at.y)) continue;
+        XSetForeground(s.display, s.gc,
+                       level < 0 ? s.style.colors[Colour::white] : s.style.share_pixels[level]);
+        XFillRectangle(s.display, s.drawable, s.gc, s.x(left), s.y(top), SWATCH_WIDTH,
+                       SWATCH_HEIGHT);
+        XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
+        XDrawRectangle(s.display, s.drawable, s.gc, s.x(left), s.y(top), SWATCH_WIDTH,
+                       SWATCH_HEIGHT);
+    }
+}
+
+// The note in the band's font (entry `font` of the style), with the scale's legend after it.
+void draw_note(const Surface& s, int y, const char* text, int font) {
+    const double m = s.view.zoom;
+    const Point at{std::max(trunc_px(NOTE_X * m), s.view.left + 20), trunc_px(y * m)};
+    const int length = static_cast<int>(std::strlen(text));
+    draw_text(s, at, text, length);
+    if (!uses_share_scale(s)) return;
+    const XFontStruct* handle = s.style.fonts[font];
+    const int width =
+        handle ? XTextWidth(const_cast<XFontStruct*>(handle), text, length) : 7 * length;
+    draw_scale_legend(s, {at.x + width + 8, at.y});
 }
 
 // Red rows at the bottom of the cell's inside for `part` of `whole`, rounded up.
@@ -36,11 +67,29 @@ int red_rows(const CellBox& box, CellShare share) {
     return static_cast<int>(std::min<unsigned long long>(rows, inside));
 }
 
+// The cell's inside in the colour of its share (the background for none).
+void paint_scaled_cell(const Surface& s, const CellBox& box, CellShare share, bool clear) {
+    const unsigned w = static_cast<unsigned>(box.width), h = static_cast<unsigned>(box.height);
+    const bool some = share.part > 0 && share.whole > 0;
+    if (some || clear) {
+        XSetForeground(s.display, s.gc,
+                       some ? s.style.share_pixels[share_level(share.part, share.whole)]
+                            : s.style.colors[Colour::white]);
+        XFillRectangle(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), w, h);
+    }
+    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
+    XDrawRectangle(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), w - 1, h - 1);
+}
+
 // `clear`: wipe what the cell showed before (the redraw after a cycle).
 void paint_cell(const Surface& s, const CellBox& box, CellShare share, bool clear) {
     if (box.width < 1 || box.height < 1) return;
     if (!s.view.shows(box.left, box.top, box.left + box.width - 1, box.top + box.height - 1))
         return;
+    if (uses_share_scale(s)) {
+        paint_scaled_cell(s, box, share, clear);
+        return;
+    }
     const unsigned w = static_cast<unsigned>(box.width), h = static_cast<unsigned>(box.height);
     if (clear) {
         XSetForeground(s.display, s.gc, s.style.colors[Colour::white]);
@@ -119,7 +168,8 @@ void draw_cell_names(const Surface& s, const LabelCells& c, unsigned rows) {
     const unsigned row_step = every(LINE_HEIGHT, c.pitch_y);
     for (unsigned row = 0; row < rows; row += row_step) {
         const CellBox box = label_cell_box(c, 0, row);
-        draw_number(s, {VALUE_NAME_X, box.top + box.height}, row * c.per_row);
+        draw_number(s, {trunc_px(VALUE_NAME_X * s.view.zoom), box.top + box.height},
+                    row * c.per_row);
     }
 }
 
@@ -147,8 +197,13 @@ CellShare label_cell_share(const VORIX& network, const LabelCells& c, unsigned c
 
 void draw_constraint_blocks(VORIX& network, const Surface& s, const ConstraintBlocks& b) {
     char note[96];
-    std::snprintf(note, sizeof note, "%u nodes per cell; red part = share violated", b.per_block);
-    draw_note(s, CONSTRAINT_NOTE_Y, note);
+    if (uses_share_scale(s))
+        std::snprintf(note, sizeof note,
+                      "%u nodes per cell, coloured by the share violated:", b.per_block);
+    else
+        std::snprintf(note, sizeof note, "%u nodes per cell; red part = share violated",
+                      b.per_block);
+    draw_note(s, CONSTRAINT_NOTE_Y, note, 2);
     for_each_block(network, b, [&](unsigned block, CellShare now, CellShare) {
         paint_cell(s, constraint_block_box(b, block), now, false);
     });
@@ -163,14 +218,14 @@ void draw_changed_constraint_blocks(VORIX& network, const Surface& s, const Cons
 void draw_label_cells(VORIX& network, const Surface& s, const LabelCells& c) {
     if (!c.single_labels()) {
         char note[96];
+        const char* share =
+            uses_share_scale(s) ? ", coloured by the share on:" : "; red part = share on";
         if (c.per_row == 1)
-            std::snprintf(note, sizeof note, "%u variables per cell; red part = share on",
-                          c.per_column);
+            std::snprintf(note, sizeof note, "%u variables per cell%s", c.per_column, share);
         else
-            std::snprintf(note, sizeof note,
-                          "%u variables x %u values per cell; red part = share on", c.per_column,
-                          c.per_row);
-        draw_note(s, LABEL_NOTE_Y, note);
+            std::snprintf(note, sizeof note, "%u variables x %u values per cell%s", c.per_column,
+                          c.per_row, share);
+        draw_note(s, LABEL_NOTE_Y, note, 3);
     }
     unsigned most_rows = 0;
     for (unsigned column = 0; column < c.columns; ++column) {

@@ -5,9 +5,11 @@
 
 class VORIX;
 
-// Drawing the cells of the block view: each cell outlined in black, the share of its nodes
-// that are violated (constraint cells) or on (label cells) filled in red from its bottom up, at
-// least one pixel row when any is. A cell of one label is thus red or empty, as a circle is.
+// Drawing the cells of the block view: each cell outlined in black and filled with the colour
+// of the share of its nodes that are violated (constraint cells) or on (label cells), on the
+// style's share scale (view_style.h), whose legend follows the note above the band; without
+// the scale (monochrome) the share is filled in red from the cell's bottom up, at least one
+// pixel row when any is. A cell of one label is thus red or empty, as a circle is.
 // Leave the foreground black.
 
 // Full drawing, on a cleared canvas: the cells and a line saying what a cell holds; with Names

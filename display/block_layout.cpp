@@ -33,10 +33,6 @@ bool inside(const CellBox& box, int x, int y) {
     return x >= box.left && x < box.left + box.width && y >= box.top && y < box.top + box.height;
 }
 
-double label_rows_top(const LabelCells& cells) {
-    return LABEL_TOP + LABEL_PITCH * cells.area.zoom_y; // value 0's circle top
-}
-
 } // namespace
 
 ConstraintBlocks layout_constraint_blocks(const ConstraintGrid& grid, int width, unsigned m) {
@@ -54,16 +50,21 @@ ConstraintBlocks layout_constraint_blocks(const ConstraintGrid& grid, int width,
     b.blocks = ceil_div(m, b.per_block);
     b.columns = ceil_div(b.blocks, b.rows);
     b.pitch_x = usable / b.columns;
+    const double magnify = grid.magnify;
+    b.pitch_x *= magnify;
+    b.pitch_y *= magnify;
+    b.left = SIDE_MARGIN * magnify;
+    b.top = CONSTRAINT_TOP * magnify;
     return b;
 }
 
 CellBox constraint_block_box(const ConstraintBlocks& b, unsigned block) {
     const unsigned column = block / b.rows, row = block % b.rows;
-    const int left = trunc_px(SIDE_MARGIN + column * b.pitch_x);
-    const int top = trunc_px(CONSTRAINT_TOP + row * b.pitch_y);
+    const int left = trunc_px(b.left + column * b.pitch_x);
+    const int top = trunc_px(b.top + row * b.pitch_y);
     // One pixel between neighbouring cells
-    return {left, top, trunc_px(SIDE_MARGIN + (column + 1) * b.pitch_x) - left - 1,
-            trunc_px(CONSTRAINT_TOP + (row + 1) * b.pitch_y) - top - 1};
+    return {left, top, trunc_px(b.left + (column + 1) * b.pitch_x) - left - 1,
+            trunc_px(b.top + (row + 1) * b.pitch_y) - top - 1};
 }
 
 unsigned block_first_node(const ConstraintBlocks& b, unsigned block) {
@@ -79,8 +80,8 @@ unsigned block_size(const ConstraintBlocks& b, unsigned block) {
 unsigned constraint_block_at(const ConstraintBlocks& b, int x, int y) {
     if (!b.shown) return NO_CELL;
     unsigned column = 0, row = 0;
-    if (!cell_index(x, SIDE_MARGIN, b.pitch_x, b.columns, column) ||
-        !cell_index(y, CONSTRAINT_TOP, b.pitch_y, b.rows, row))
+    if (!cell_index(x, b.left, b.pitch_x, b.columns, column) ||
+        !cell_index(y, b.top, b.pitch_y, b.rows, row))
         return NO_CELL;
     const unsigned block = column * b.rows + row;
     if (block >= b.blocks || !inside(constraint_block_box(b, block), x, y)) return NO_CELL;
@@ -92,32 +93,34 @@ LabelCells layout_label_cells(const LabelArea& area, int width, unsigned n) {
     c.area = area;
     c.variables = n;
     const double across = LABEL_PITCH * area.zoom_x, down = LABEL_PITCH * area.zoom_y;
-    c.shown = trunc_px(NODE_SIDE * area.zoom_x) < MIN_LABEL_SIDE && width >= BLOCK_VIEW_MIN_WIDTH &&
-              n > 0 && across > 0 && down > 0;
+    c.shown = trunc_px(NODE_SIDE * area.zoom_x * area.magnify) < MIN_LABEL_SIDE &&
+              width >= BLOCK_VIEW_MIN_WIDTH && n > 0 && across > 0 && down > 0;
     if (!c.shown) return c;
     c.per_column =
         across >= MIN_CELL_PITCH ? 1 : static_cast<unsigned>(std::ceil(MIN_CELL_PITCH / across));
     c.per_row =
         down >= MIN_CELL_PITCH ? 1 : static_cast<unsigned>(std::ceil(MIN_CELL_PITCH / down));
     c.columns = ceil_div(n, c.per_column);
-    c.pitch_x = across * c.per_column;
-    c.pitch_y = down * c.per_row;
+    const double m = area.magnify;
+    c.pitch_x = across * c.per_column * m;
+    c.pitch_y = down * c.per_row * m;
     c.side = trunc_px(c.pitch_x) - 1;
+    c.left = area.left * m;
+    c.top = (LABEL_TOP + LABEL_PITCH * area.zoom_y) * m; // value 0's circle top
     return c;
 }
 
 CellBox label_cell_box(const LabelCells& c, unsigned column, unsigned row) {
     const int height = trunc_px(c.pitch_y) - 1;
-    return {trunc_px(c.area.left + column * c.pitch_x),
-            trunc_px(label_rows_top(c) + row * c.pitch_y), c.side,
+    return {trunc_px(c.left + column * c.pitch_x), trunc_px(c.top + row * c.pitch_y), c.side,
             height < c.side ? height : c.side};
 }
 
 bool label_cell_at(const LabelCells& c, int x, int y, unsigned& column, unsigned& row) {
     if (!c.shown) return false;
     unsigned across = 0, down = 0;
-    if (!cell_index(x, c.area.left, c.pitch_x, c.columns, across) ||
-        !cell_index(y, label_rows_top(c), c.pitch_y, ~0u, down))
+    if (!cell_index(x, c.left, c.pitch_x, c.columns, across) ||
+        !cell_index(y, c.top, c.pitch_y, ~0u, down))
         return false;
     if (!inside(label_cell_box(c, across, down), x, y)) return false;
     column = across;

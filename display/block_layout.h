@@ -35,10 +35,13 @@ struct ConstraintBlocks {
     unsigned columns = 0;   // columns in use
     double pitch_x = 0;     // distance between neighbouring cells, across
     double pitch_y = 0;     // and down
+    double left = 0;        // where the first column starts
+    double top = 0;         // and the first row
 };
 
 // The blocks of m nodes on a canvas W wide, shown when `grid` (the same canvas's circle grid)
-// is too dense to draw.
+// is too dense to draw. Like the circles, the cells are laid out on the unzoomed canvas and
+// enlarged by the grid's (and the label area's) magnification.
 ConstraintBlocks layout_constraint_blocks(const ConstraintGrid& grid, int width, unsigned m);
 
 CellBox constraint_block_box(const ConstraintBlocks& blocks, unsigned block);
@@ -58,6 +61,8 @@ struct LabelCells {
     double pitch_x = 0;      // distance between neighbouring cells, across
     double pitch_y = 0;      // and down
     int side = 0;            // width of every cell; the height is at most this
+    double left = 0;         // where the first column starts
+    double top = 0;          // and the first row (value 0's circle top)
 
     bool single_labels() const { return per_column == 1 && per_row == 1; }
 };

@@ -4,7 +4,6 @@
 // told apart there; a cell of one label is that label.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "constraints/constraint.h"
@@ -27,7 +26,8 @@ std::string range(const char* one, const char* many, unsigned first, unsigned la
                : std::string(many) + " " + std::to_string(first) + " to " + std::to_string(last);
 }
 
-std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned block) {
+std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned block,
+                          const PickReporter& reporter) {
     const unsigned first = block_first_node(b, block), size = block_size(b, block);
     std::string list;
     unsigned violated = 0, explained = 0;
@@ -36,10 +36,8 @@ std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned bl
     for (Constraint* node = next(); node && k < first + size; node = next(), ++k) {
         if (k < first || node->state() < 2) continue;
         ++violated;
-        char text[504];
-        node->explain_violation(text, sizeof text);
-        if (explained < EXPLAINED_NODES &&
-            list.size() + 1 + std::strlen(text) <= EXPLANATION_LIMIT) {
+        const std::string text = explained < EXPLAINED_NODES ? explanation_of(*node, reporter) : "";
+        if (explained < EXPLAINED_NODES && list.size() + 1 + text.size() <= EXPLANATION_LIMIT) {
             list += '\n';
             list += text;
             ++explained;
@@ -47,7 +45,8 @@ std::string explain_block(VORIX& network, const ConstraintBlocks& b, unsigned bl
     }
     const std::string nodes = std::to_string(size) + " constraint nodes in this cell";
     if (violated == 0) return "None of the " + nodes + " is violated.";
-    std::string text = std::to_string(violated) + " of the " + nodes + " are violated:" + list;
+    std::string text = std::to_string(violated) + " of the " + nodes +
+                       (violated == 1 ? " is violated:" : " are violated:") + list;
     if (explained < violated) text += "\nand " + std::to_string(violated - explained) + " more.";
     return text;
 }
@@ -68,7 +67,7 @@ int pick_constraint_block(VORIX& network, const ConstraintBlocks& b, int x, int 
         return node ? act_on_constraint(*node, mode, reporter) : 0;
     }
     if (mode == PickMode::Explain) {
-        reporter.show_explanation(explain_block(network, b, block).c_str());
+        reporter.show_explanation(explain_block(network, b, block, reporter).c_str());
         return 1;
     }
     unsigned violated = 0;
@@ -76,8 +75,10 @@ int pick_constraint_block(VORIX& network, const ConstraintBlocks& b, int x, int 
     unsigned k = 0;
     for (Constraint* node = next(); node && k < first + size; node = next(), ++k)
         violated += k >= first && node->state() >= 2;
-    const std::string line = "Cell of " + std::to_string(size) +
-                             " constraint nodes: " + std::to_string(violated) + " violated";
+    std::string line = "Cell of " + std::to_string(size) +
+                       " constraint nodes: " + std::to_string(violated) + " violated";
+    // SELECT toggles one node's lines: a cell of many has none to show.
+    if (mode == PickMode::Toggle) line += "; no connection lines in a cell of many nodes";
     reporter.show_footer_line(line.c_str());
     return mode == PickMode::Toggle ? 0 : 1;
 }

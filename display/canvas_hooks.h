@@ -3,6 +3,8 @@
 
 #include <string>
 
+class LabelNames;
+
 // What the network view tells the window layer, and what it asks the X server.
 
 // Where picking sends what it finds: the window layer implements it and passes it in.
@@ -15,6 +17,9 @@ class PickReporter {
     // What the problem's file calls a label ("x = 3" for a FlatZinc model), or empty; it ends
     // the label's inspection line.
     virtual std::string label_name(unsigned /*variable*/, unsigned /*value*/) const { return {}; }
+    // The model's names of the problem's variables and values, when the problem has them:
+    // explanations then speak of those (display/named_explanation.h).
+    virtual const LabelNames* names() const { return nullptr; }
 
   protected:
     ~PickReporter() = default;

@@ -9,9 +9,11 @@ namespace {
 // y 40, where the top energy is drawn.
 constexpr int margin = 40;
 constexpr int tick_length = 3;
-constexpr int text_gap = 2;        // between a tick and its number
-constexpr int arrow_length = 6;    // the horizontal axis's arrow head, which no number covers
-constexpr int label_clearance = 4; // around the axis label
+constexpr int text_gap = 2;         // between a tick and its number
+constexpr int arrow_length = 6;     // the horizontal axis's arrow head, which no number covers
+constexpr int label_clearance = 4;  // around the axis label
+constexpr int arrow_head_width = 3; // the vertical axis's arrow head, each side of the axis
+constexpr int arrow_head_height = 6;
 
 // The next step of 1, 2, 5, 10, 20, 50, ...
 std::int64_t next_step(std::int64_t step) {
@@ -62,6 +64,9 @@ std::vector<AxisNumber> energy_axis_numbers(const ChartAxesFrame& frame, const T
         number.tick_x1 = margin - 1;
         number.tick_y0 = number.tick_y1 = y;
         number.text_x = number.tick_x0 - text_gap - width(number.text);
+        // beside the arrow head, clear of its slanting side
+        if (y < margin + arrow_head_height) number.text_x -= arrow_head_width;
+        if (number.text_x < 0) number.text_x = 0;
         number.text_y = y + ascent * 2 / 5; // digits stand about their middle on the tick
         numbers.push_back(number);
     }
@@ -73,35 +78,48 @@ std::vector<AxisNumber> cycle_axis_numbers(const ChartAxesFrame& frame, const Te
     std::vector<AxisNumber> numbers;
     if (frame.samples == 0) return numbers;
     const int baseline = frame.height - margin;
-    const unsigned long last_cycle = frame.first_cycle + frame.samples - 1;
+    const unsigned long per_point = frame.cycles_per_point > 0 ? frame.cycles_per_point : 1;
+    const unsigned long last_cycle = frame.first_cycle + (frame.samples - 1) * per_point;
     const int widest = width(std::to_string(last_cycle));
     // A number's width of space between neighbours, so that each reads as one.
     unsigned long step = 5;
-    while (4 * step < 2 * static_cast<unsigned long>(widest) + label_clearance)
+    while (4 * step < (2 * static_cast<unsigned long>(widest) + label_clearance) * per_point)
         step = static_cast<unsigned long>(next_step(static_cast<std::int64_t>(step)));
 
-    const int label_left = frame.width / 2;
+    const ChartPoint title = frame.title_y < 0
+                                 ? chart_title_position(frame.width, frame.height, false)
+                                 : ChartPoint{frame.width / 2, frame.title_y};
+    const int text_y = baseline + tick_length + text_gap + ascent;
+    // The label is in the way only where its line meets the numbers' line.
+    const bool title_in_line = title.y - ascent <= text_y + ascent / 3 + 1;
+    const int label_left = title.x;
     const int label_right = label_left + width(frame.axis_label);
     const int rightmost = frame.width - margin - arrow_length;
-    for (unsigned k = 0; k < frame.samples; ++k) {
-        const unsigned long cycle = frame.first_cycle + k;
-        if (cycle % step != 0) continue;
-        const int x = margin + 4 * static_cast<int>(k);
+    // Each number under the place its cycle has on the axis (between two points when the
+    // points lie several cycles apart).
+    for (unsigned long cycle = (frame.first_cycle + step - 1) / step * step; cycle <= last_cycle;
+         cycle += step) {
+        const int x = margin + static_cast<int>(4 * (cycle - frame.first_cycle) / per_point);
         AxisNumber number;
         number.text = std::to_string(cycle);
         const int text_width = width(number.text);
         number.text_x = x - text_width / 2;
         const int right = number.text_x + text_width;
         if (right > rightmost) break;
-        if (right + label_clearance > label_left && number.text_x - label_clearance < label_right)
+        if (title_in_line && right + label_clearance > label_left &&
+            number.text_x - label_clearance < label_right)
             continue; // the axis label stands there
-        number.text_y = baseline + tick_length + text_gap + ascent;
+        number.text_y = text_y;
         number.tick_x0 = number.tick_x1 = x;
         number.tick_y0 = baseline + 1;
         number.tick_y1 = baseline + tick_length;
         numbers.push_back(number);
     }
     return numbers;
+}
+
+ChartPoint chart_title_position(int width, int height, bool numbers_shown) {
+    return {width / 2, numbers_shown ? height - 4 : height - 20};
 }
 
 unsigned long first_cycle_shown(bool loaded, unsigned long cycles, unsigned samples_in_ring) {

@@ -18,7 +18,16 @@ struct ChartAxesFrame {
     unsigned long first_cycle = 0; // the cycle whose sample is drawn at x 40
     const char* axis_label = "";   // the horizontal axis label, drawn from x width / 2
     unsigned samples = 100;        // how many samples the chart holds, from x 40 every 4 pixels
+    unsigned cycles_per_point = 1; // cycles between neighbouring samples as drawn
+    int title_y = -1;              // the axis label's baseline; -1: height - 20
 };
+
+// Where the horizontal axis label goes: at x width / 2, baseline height - 20; below the cycle
+// numbers (baseline height - 4) while they are shown, so that it covers none of them.
+struct ChartPoint {
+    int x, y;
+};
+ChartPoint chart_title_position(int width, int height, bool numbers_shown);
 
 // One number and its tick: the text with its baseline starting at (text_x, text_y), the tick
 // from (tick_x0, tick_y0) to (tick_x1, tick_y1).
@@ -34,11 +43,12 @@ using TextWidth = std::function<int(const std::string& text)>;
 // Energies 0, d, 2d, ... up to the top of the scale, d the smallest of 1, 2, 5, 10, 20, ...
 // whose rows lie far enough apart for the font; at y = trunc(B - e * s) as the curve's samples.
 // Numbers wider than the left margin are written in thousands ("150k") or millions ("3M").
+// A number beside the arrow head at the axis's top keeps clear of it.
 std::vector<AxisNumber> energy_axis_numbers(const ChartAxesFrame& frame, const TextWidth& width,
                                             int ascent);
 // Cycles that are multiples of d (5, 10, 20, 50, 100, ...: the smallest that keeps the widest
-// number clear of its neighbours), centred under their samples; none over the axis label or
-// past the arrow head.
+// number clear of its neighbours), centred under their samples (sample k shows cycle
+// first_cycle + k * cycles_per_point); none over the axis label or past the arrow head.
 std::vector<AxisNumber> cycle_axis_numbers(const ChartAxesFrame& frame, const TextWidth& width,
                                            int ascent);
 

@@ -56,7 +56,8 @@ void draw_changed_constraint_nodes(VORIX& network, const Surface& s) {
 
 void draw_changed_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
-    const LabelCells cells = layout_label_cells(labels, s.view.width, network.num_variables);
+    const LabelCells cells =
+        layout_label_cells(labels, virtual_size(s.view).width, network.num_variables);
     if (cells.shown) {
         draw_changed_label_cells(network, s, cells);
         return;

@@ -27,11 +27,15 @@ int half_down(long long v) {
     return static_cast<int>(h);
 }
 
-// Squared distance truncated to a whole number, compared with the pick area.
-bool within_pick_area(double dx, double dy, double scale) {
+// Squared distance truncated to a whole number, compared with the pick area; on a magnified
+// view the distance is measured on the unmagnified picture.
+bool within_pick_area(double dx, double dy, double scale, double magnify) {
+    dx /= magnify;
+    dy /= magnify;
     return std::trunc(dx * dx + dy * dy) < PICK_AREA * scale;
 }
 
+// Positions of the picture before magnification
 double column_x(const ConstraintGrid& g, unsigned k) {
     return g.left + CONSTRAINT_PITCH * (k / g.rows) * g.zoom_x;
 }
@@ -44,6 +48,10 @@ double label_y(const LabelArea& area, unsigned a) {
     return LABEL_TOP + LABEL_PITCH * (a + 1.0) * area.zoom_y;
 }
 
+double label_x(const LabelArea& area, double offset) {
+    return area.left + offset * area.zoom_x;
+}
+
 } // namespace
 
 int trunc_px(double v) {
@@ -53,8 +61,9 @@ int trunc_px(double v) {
     return static_cast<int>(v);
 }
 
-ConstraintGrid layout_constraint_grid(int width, unsigned m) {
+ConstraintGrid layout_constraint_grid(int width, unsigned m, double magnify) {
     ConstraintGrid g{};
+    g.magnify = magnify;
     // Rows: 20 pixels per node across the width, within 5 to 10 (a NaN from W = 0 gives 5).
     double rows = std::trunc(CONSTRAINT_PITCH * m / width);
     if (rows > MAX_ROWS) rows = MAX_ROWS;
@@ -71,12 +80,14 @@ ConstraintGrid layout_constraint_grid(int width, unsigned m) {
     if (g.zoom_x < 1.0 || g.left < SIDE_MARGIN) g.left = SIDE_MARGIN;
     g.zoom_y = 5.0 / g.rows;
     g.scale = g.zoom_x < g.zoom_y ? g.zoom_x : g.zoom_y;
-    g.too_many = g.zoom_x < TOO_MANY;
+    // Magnified circles may be large enough to draw where the fitted ones are not.
+    g.too_many = g.zoom_x * magnify < TOO_MANY;
     return g;
 }
 
-LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0) {
+LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0, double magnify) {
     LabelArea area{};
+    area.magnify = magnify;
     area.left = half_down(width - 40LL * n);
     // With one variable the divisor is 0: +inf, so full scale.
     area.zoom_x = (width - 80.0) / (40.0 * n - 40.0);
@@ -89,59 +100,72 @@ LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0) {
 }
 
 Box constraint_box(const ConstraintGrid& grid, unsigned k) {
-    return {trunc_px(column_x(grid, k)), trunc_px(row_y(grid, k)),
-            trunc_px(NODE_SIDE * grid.scale)};
+    const double m = grid.magnify;
+    return {trunc_px(m * column_x(grid, k)), trunc_px(m * row_y(grid, k)),
+            trunc_px(m * NODE_SIDE * grid.scale)};
 }
 
 Point connection_start(const ConstraintGrid& grid, unsigned k) {
-    return {trunc_px(column_x(grid, k) + 5 * grid.scale),
-            trunc_px(row_y(grid, k) + NODE_SIDE * grid.scale)};
+    const double m = grid.magnify;
+    return {trunc_px(m * (column_x(grid, k) + 5 * grid.scale)),
+            trunc_px(m * (row_y(grid, k) + NODE_SIDE * grid.scale))};
 }
 
 bool hits_constraint(const ConstraintGrid& grid, unsigned k, int x, int y) {
-    return within_pick_area(x - column_x(grid, k), y - row_y(grid, k), grid.scale);
+    const double m = grid.magnify;
+    return within_pick_area(x - m * column_x(grid, k), y - m * row_y(grid, k), grid.scale, m);
 }
 
 Box label_box(const LabelArea& area, unsigned v, unsigned a) {
-    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x), trunc_px(label_y(area, a)),
-            trunc_px(NODE_SIDE * area.zoom_x)};
+    const double m = area.magnify;
+    return {trunc_px(m * label_x(area, LABEL_PITCH * v)), trunc_px(m * label_y(area, a)),
+            trunc_px(m * NODE_SIDE * area.zoom_x)};
 }
 
 Point connection_end(const LabelArea& area, unsigned v, unsigned a) {
-    return {trunc_px(area.left + (LABEL_PITCH * v + 5) * area.zoom_x), trunc_px(label_y(area, a))};
+    const double m = area.magnify;
+    return {trunc_px(m * label_x(area, LABEL_PITCH * v + 5)), trunc_px(m * label_y(area, a))};
 }
 
 Point value_number_position(const LabelArea& area, unsigned v, unsigned a) {
-    // Baseline 3 pixels above the circle at full scale.
-    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x),
-            trunc_px(LABEL_TOP - 3 + LABEL_PITCH * (a + 1.0) * area.zoom_y)};
+    // Baseline 3 pixels above the circle at full scale (the text does not grow with a zoom).
+    const double m = area.magnify;
+    const double baseline = LABEL_TOP - 3 + LABEL_PITCH * (a + 1.0) * area.zoom_y;
+    return {trunc_px(m * label_x(area, LABEL_PITCH * v)),
+            trunc_px(m == 1.0 ? baseline : m * (baseline + 3) - 3)};
 }
 
 Point variable_number_position(const LabelArea& area, unsigned v) {
-    return {trunc_px(area.left + LABEL_PITCH * v * area.zoom_x),
-            trunc_px(LABEL_TOP + 15 * area.zoom_y)};
+    const double m = area.magnify;
+    return {trunc_px(m * label_x(area, LABEL_PITCH * v)),
+            trunc_px(m * (LABEL_TOP + 15 * area.zoom_y))};
 }
 
 ClusterOutline cluster_outline(const LabelArea& area, unsigned v, unsigned domain_size) {
-    const double zx = area.zoom_x, zy = area.zoom_y;
+    const double zx = area.zoom_x, zy = area.zoom_y, m = area.magnify;
     const double bottom = LABEL_TOP + LABEL_PITCH * domain_size * zy + NODE_SIDE * zx;
     ClusterOutline o{};
-    o.left = trunc_px(area.left + (LABEL_PITCH * v - 10) * zx);
-    o.right = trunc_px(area.left + (LABEL_PITCH * v + 20) * zx);
-    o.top = trunc_px(LABEL_TOP + LABEL_PITCH * zy);
-    o.bottom = trunc_px(bottom);
-    o.upper_top = trunc_px(LABEL_TOP + 20 * zy);
-    o.lower_top = trunc_px(bottom - 20 * zy);
-    o.arc_width = trunc_px(30 * zx);
-    o.arc_height = trunc_px(40 * zy);
+    o.left = trunc_px(m * label_x(area, LABEL_PITCH * v - 10));
+    o.right = trunc_px(m * label_x(area, LABEL_PITCH * v + 20));
+    o.top = trunc_px(m * (LABEL_TOP + LABEL_PITCH * zy));
+    o.bottom = trunc_px(m * bottom);
+    o.upper_top = trunc_px(m * (LABEL_TOP + 20 * zy));
+    o.lower_top = trunc_px(m * (bottom - 20 * zy));
+    o.arc_width = trunc_px(m * 30 * zx);
+    o.arc_height = trunc_px(m * 40 * zy);
     return o;
 }
 
 bool hits_label(const LabelArea& area, unsigned v, unsigned a, int x, int y) {
-    return within_pick_area(x - (area.left + LABEL_PITCH * v * area.zoom_x), y - label_y(area, a),
-                            area.zoom_x);
+    const double m = area.magnify;
+    return within_pick_area(x - m * label_x(area, LABEL_PITCH * v), y - m * label_y(area, a),
+                            area.zoom_x, m);
 }
 
 Point too_many_position(int width) {
     return {width / 2 - 50, 100};
+}
+
+double label_area_top(double magnify) {
+    return LABEL_TOP * magnify;
 }

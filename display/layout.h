@@ -28,14 +28,16 @@ struct ConstraintGrid {
     double zoom_x;    // horizontal scale, at most 1
     double zoom_y;    // vertical scale, 5 / rows
     double scale;     // z, the smaller of the two zooms (zoom_y when equal): circles and picking
-    bool too_many;    // zoom_x below 0.1: the grid is not drawn and cannot be picked
+    bool too_many;    // zoom_x (magnified) below 0.1: the grid is not drawn, cannot be picked
+    double magnify;   // the view's zoom: every position and size of the picture times this
 };
 
 // Label area: one cluster (column of value circles) per variable
 struct LabelArea {
-    int left;      // XV, left edge of the clusters
-    double zoom_x; // horizontal scale of the clusters and of the label circles
-    double zoom_y; // vertical scale
+    int left;       // XV, left edge of the clusters
+    double zoom_x;  // horizontal scale of the clusters and of the label circles
+    double zoom_y;  // vertical scale
+    double magnify; // the view's zoom: every position and size of the picture times this
 };
 
 // Dashed capsule round one cluster
@@ -51,9 +53,11 @@ struct ClusterOutline {
 };
 
 // Laying out: m constraint nodes on a canvas W wide; n variables, variable 0 with d0 values,
-// on a canvas W by H.
-ConstraintGrid layout_constraint_grid(int width, unsigned m);
-LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0);
+// on a canvas W by H. A zoomed view lays the picture out for the unzoomed canvas W by H and
+// enlarges all of it `magnify` times (spacing, circles and pick areas alike), so a zoom is a
+// magnifying glass: the node under the pointer stays the same node.
+ConstraintGrid layout_constraint_grid(int width, unsigned m, double magnify = 1.0);
+LabelArea layout_label_area(int width, int height, unsigned n, unsigned d0, double magnify = 1.0);
 
 // Constraint node at list position k
 Box constraint_box(const ConstraintGrid& grid, unsigned k);
@@ -70,3 +74,6 @@ bool hits_label(const LabelArea& area, unsigned v, unsigned a, int x, int y);
 
 // Where "Too many constraints" goes on a canvas W wide
 Point too_many_position(int width);
+
+// The label area's top (y 170) and the constraint band above it, on a view magnified so.
+double label_area_top(double magnify);

@@ -85,7 +85,8 @@ void draw_constraint_nodes(VORIX& network, const Surface& s) {
 void draw_label_nodes(VORIX& network, const Surface& s) {
     const LabelArea labels = network_label_area(network, virtual_size(s.view));
     if (XFontStruct* font = s.style.fonts[3]) XSetFont(s.display, s.gc, font->fid);
-    const LabelCells cells = layout_label_cells(labels, s.view.width, network.num_variables);
+    const LabelCells cells =
+        layout_label_cells(labels, virtual_size(s.view).width, network.num_variables);
     if (cells.shown) {
         draw_label_cells(network, s, cells);
         return;
@@ -108,4 +109,16 @@ void draw_label_nodes(VORIX& network, const Surface& s) {
         const ClusterOutline outline = cluster_outline(labels, v, var.domain_size);
         if (shows_outline(s, outline)) draw_cluster_outline(s, outline);
     }
+}
+
+const char* const connections_in_cells_hint =
+    "Connections: too many constraint nodes to draw lines; the cells show only how many are "
+    "violated";
+
+bool shows_constraint_cells(const VORIX& network, const CanvasView& view) {
+    if (!network.loaded) return false;
+    const CanvasSize size = virtual_size(view);
+    const ConstraintGrid grid = network_grid(network, size);
+    return grid.too_many &&
+           layout_constraint_blocks(grid, size.width, network.num_constraints).shown;
 }

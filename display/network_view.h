@@ -15,3 +15,8 @@ void draw_label_nodes(VORIX& network, const Surface& surface);
 // The redraw after a cycle, over the picture of the last one.
 void draw_changed_constraint_nodes(VORIX& network, const Surface& surface);
 void draw_changed_label_nodes(VORIX& network, const Surface& surface);
+
+// Whether the view shows the constraint nodes as cells (too many for circles), where no
+// connection lines are drawn; and what the window says when Connections are asked for then.
+bool shows_constraint_cells(const VORIX& network, const CanvasView& view);
+extern const char* const connections_in_cells_hint;

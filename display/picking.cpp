@@ -8,6 +8,7 @@
 #include "constraints/constraint.h"
 #include "display/block_layout.h"
 #include "display/canvas_hooks.h"
+#include "display/named_explanation.h"
 #include "display/node_drawing.h"
 #include "display/view_layout.h"
 #include "engine/variable.h"
@@ -19,6 +20,13 @@ namespace {
 constexpr int CONSTRAINT_AREA_BOTTOM = 169;
 
 } // namespace
+
+std::string explanation_of(Constraint& node, const PickReporter& reporter) {
+    if (const LabelNames* names = reporter.names()) return named_explanation(node, *names);
+    char explanation[504];
+    node.explain_violation(explanation, sizeof explanation);
+    return explanation;
+}
 
 int act_on_constraint(Constraint& node, PickMode mode, PickReporter& reporter) {
     switch (mode) {
@@ -34,9 +42,7 @@ int act_on_constraint(Constraint& node, PickMode mode, PickReporter& reporter) {
         return 1;
     }
     case PickMode::Explain: {
-        char explanation[504];
-        node.explain_violation(explanation, sizeof explanation);
-        reporter.show_explanation(explanation);
+        reporter.show_explanation(explanation_of(node, reporter).c_str());
         return 1;
     }
     }
@@ -77,14 +83,16 @@ void report_label(const Variable& var, unsigned v, unsigned a, PickReporter& rep
 }
 
 bool in_constraint_area(const CanvasView& view, int y) {
-    return y + view.top <= CONSTRAINT_AREA_BOTTOM;
+    if (!(view.zoom > 1.0)) return y + view.top <= CONSTRAINT_AREA_BOTTOM;
+    return y + view.top < label_area_top(view.zoom);
 }
 
 int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporter& reporter) {
-    const LabelArea labels = network_label_area(network, virtual_size(view));
+    const CanvasSize size = virtual_size(view);
+    const LabelArea labels = network_label_area(network, size);
     x += view.left;
     y += view.top;
-    const LabelCells cells = layout_label_cells(labels, view.width, network.num_variables);
+    const LabelCells cells = layout_label_cells(labels, size.width, network.num_variables);
     if (cells.shown) return pick_label_cell(network, cells, x, y, reporter);
     for (unsigned v = 0; v < network.num_variables; ++v) {
         const Variable& var = *network.variables[v];

@@ -2,6 +2,8 @@
 #pragma once
 #include <X11/Xlib.h>
 
+#include <string>
+
 #include "display/canvas_hooks.h"
 #include "display/surface.h"
 
@@ -29,6 +31,10 @@ int pick_label(VORIX& network, const CanvasView& view, int x, int y, PickReporte
 // Whether a press at y of the paint window is in the constraint area (the band above the
 // label area's top at 170 of the virtual canvas).
 bool in_constraint_area(const CanvasView& view, int y);
+
+// The node's explanation: in the model's names when the reporter has them, else the node's
+// own sentence by numbers.
+std::string explanation_of(Constraint& node, const PickReporter& reporter);
 
 // What a pick does with the constraint node found, by mode: 1.
 int act_on_constraint(Constraint& node, PickMode mode, PickReporter& reporter);

@@ -1,5 +1,7 @@
 #include "display/view_layout.h"
 
+#include <cmath>
+
 #include "display/canvas_hooks.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
@@ -15,8 +17,15 @@ CanvasView read_canvas_view(Display* display, unsigned long window) {
     return CanvasView::whole(size.width, size.height);
 }
 
+CanvasSize virtual_size(const CanvasView& view) {
+    if (!(view.zoom > 1.0)) return {view.width, view.height, 1.0};
+    return {static_cast<int>(std::lround(view.width / view.zoom)),
+            static_cast<int>(std::lround(view.height / view.zoom)), view.zoom};
+}
+
 ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size) {
-    const ConstraintGrid grid = layout_constraint_grid(size.width, network.num_constraints);
+    const ConstraintGrid grid =
+        layout_constraint_grid(size.width, network.num_constraints, size.magnify);
     return grid;
 }
 
@@ -24,6 +33,7 @@ LabelArea network_label_area(const VORIX& network, const CanvasSize& size) {
     // Only variable 0's domain sets the vertical scale; with no variable there is nothing to
     // draw and any scale will do.
     const unsigned d0 = network.num_variables > 0 ? network.variables[0]->domain_size : 0;
-    const LabelArea area = layout_label_area(size.width, size.height, network.num_variables, d0);
+    const LabelArea area =
+        layout_label_area(size.width, size.height, network.num_variables, d0, size.magnify);
     return area;
 }

@@ -9,9 +9,11 @@ class VORIX;
 // The layout of one drawing or picking call: the canvas size read now and the network's
 // counts. The scale factors are in what the layout returns.
 
+// The canvas the layout is made for, unzoomed, and the zoom that enlarges the picture.
 struct CanvasSize {
     int width;
     int height;
+    double magnify = 1.0;
 };
 
 // The size the X server has for a window or pixmap.
@@ -27,7 +29,6 @@ ConstraintGrid network_grid(const VORIX& network, const CanvasSize& size);
 // Label area of the network's variables.
 LabelArea network_label_area(const VORIX& network, const CanvasSize& size);
 
-// The size the layout is made for: the virtual canvas of the view.
-inline CanvasSize virtual_size(const CanvasView& view) {
-    return {view.width, view.height};
-}
+// The size the layout is made for: the virtual canvas of the view at zoom 1, magnified by the
+// view's zoom.
+CanvasSize virtual_size(const CanvasView& view);

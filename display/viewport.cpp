@@ -125,6 +125,6 @@ int Viewport::visible_height() const {
 }
 
 CanvasView Viewport::view() const {
-    return {virtual_width(level_), virtual_height(level_), left_, top_,
-            visible_width(),       visible_height()};
+    return {virtual_width(level_), virtual_height(level_), left_,         top_,
+            visible_width(),       visible_height(),       levels[level_]};
 }

@@ -12,6 +12,7 @@ struct CanvasView {
     int top;            //
     int visible_width;  // size of the visible part (the paint window)
     int visible_height; //
+    double zoom = 1.0;  // the virtual canvas's size over the window's: the picture's magnification
 
     // Everything of a canvas this size visible, nothing scrolled: a plain window, or a whole
     // picture drawn into a pixmap of the virtual size.

@@ -43,13 +43,13 @@ class CspChecks {
   private:
     const std::vector<unsigned>& domains_; // the domain sizes read so far
     unsigned largest_domain_ = 0;
-    unsigned long nodes_ = 0;            // constraint nodes accepted so far
-    unsigned long flag_bytes_ = 0;       // per-variable flags of the cardinality nodes so far
-    std::vector<unsigned> var_seen_;     // record stamp per variable, to find repeats
-    std::vector<unsigned> val_seen_;     // record stamp per value, to find repeats
-    unsigned stamp_ = 0;                 // the stamp of the record being checked
-    unsigned long long memory_ = 0;      // what the problem needs so far, in bytes (an estimate)
-    unsigned long long memory_limit_;    // refuse past this
+    unsigned long nodes_ = 0;         // constraint nodes accepted so far
+    unsigned long flag_bytes_ = 0;    // per-variable flags of the cardinality nodes so far
+    std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
+    std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
+    unsigned stamp_ = 0;              // the stamp of the record being checked
+    unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
+    unsigned long long memory_limit_; // refuse past this
 
     unsigned variables() const { return static_cast<unsigned>(domains_.size()); }
     void check_variable(unsigned v, const std::string& what) const;

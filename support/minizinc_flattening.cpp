@@ -96,6 +96,7 @@ bool MiniZincFlattening::start(const std::string& model, const std::string& data
     }
     dir_ = pattern;
     fzn_path_ = dir_ + "/model.fzn";
+    ozn_path_ = dir_ + "/model.ozn";
 
     // The solver configurations of this installation (or build) first, then the user's.
     std::string solver_path;
@@ -112,8 +113,9 @@ bool MiniZincFlattening::start(const std::string& model, const std::string& data
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args = {"minizinc",        "--solver", "vorix",   "--compile",
-                                     "--no-output-ozn", "--fzn",    fzn_path_, model};
+    // The .ozn says how the model prints a solution (Save Solution formats with it).
+    std::vector<std::string> args = {"minizinc", "--solver", "vorix",   "--compile", "--ozn",
+                                     ozn_path_,  "--fzn",    fzn_path_, model};
     if (!data.empty()) args.push_back(data);
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -38,6 +38,7 @@ class MiniZincFlattening {
 
     State state() const { return state_; }
     const std::string& fzn_path() const { return fzn_path_; } // when Done
+    const std::string& ozn_path() const { return ozn_path_; } // when Done: the output model
     const std::string& error() const { return error_; }       // when Failed: why, in one line
 
     // The minizinc program on the PATH, or empty.
@@ -50,7 +51,7 @@ class MiniZincFlattening {
 
     pid_t pid_ = -1;
     int output_fd_ = -1; // minizinc's stdout and stderr
-    std::string dir_, fzn_path_, output_, error_;
+    std::string dir_, fzn_path_, ozn_path_, output_, error_;
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::seconds time_limit_{0};
     State state_ = State::Failed;

@@ -29,6 +29,7 @@
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
 #include "windows/about_window.h"
+#include "windows/assignment_window.h"
 #include "windows/explain.h"
 #include "windows/file_chooser.h"
 #include "windows/graph_window.h"
@@ -39,6 +40,8 @@
 #include "windows/save_picture.h"
 
 class VORIX;
+class LabelNames;
+class MiniZincFlattening;
 struct OpenedFlatZinc;
 
 namespace tk {
@@ -165,6 +168,12 @@ class VorixApp final : public ControlBar::Host,
     // Explanation window "Explanation of Constraint" (explain.h)
     std::unique_ptr<ExplanationWindow> explanation_window;
 
+    // View > Assignment...: "VORIX:Assignment", the current assignment and the violated nodes
+    // (assignment_window.h, find_in_view.cpp); made when first shown.
+    std::unique_ptr<AssignmentWindow> assignment_window;
+    void show_assignment();
+    void find_constraint_in_view(unsigned position); // scrolled to, its lines shown
+
     // The help windows: "VORIX:Help Index", "VORIX: User's Manual" and "VORIX:About"
     std::unique_ptr<HelpIndexWindow> help_index;
     std::unique_ptr<ManualWindow> manual_window;
@@ -180,6 +189,8 @@ class VorixApp final : public ControlBar::Host,
     void save_solution(); // File > Save Solution...: the chooser with a proposed name
     std::string solution_file_name() const; // "<problem>-cycle<N>.sol"
     bool write_solution(const char* path);  // false after a notice that says why
+    void save_energy();                     // File > Save Energy...: the run's energy chart as CSV
+    bool write_energy(const char* path);
 
     // A FlatZinc model opened (open_flatzinc.cpp): null while a CSP file is loaded.
     std::shared_ptr<OpenedFlatZinc> flatzinc;
@@ -190,6 +201,11 @@ class VorixApp final : public ControlBar::Host,
     // The file named on the command line, opened as File > Open opens it; a MiniZinc model
     // may come with its data file.
     void open_from_command_line(const char* path, const char* data = nullptr);
+    // Asks for the data file of a MiniZinc model that needs one (a chooser; tests answer it).
+    std::function<std::string(const std::string& model)> ask_data_file;
+    // What the window's title calls the command line's file (the model a temporary file
+    // was flattened from); empty: its own name.
+    std::string command_line_name;
     // While set (vorix --solution-to-stdout opening its command-line model), a model that
     // cannot be opened is told on this stream instead of in a notice, and model_refused is
     // set: MiniZinc, at the other end, learns it at once.
@@ -201,6 +217,7 @@ class VorixApp final : public ControlBar::Host,
     void print_found_solution() override; // to solution_out, when a FlatZinc model is solved
     // The names and values of the FlatZinc model's variables by problem variable, or null.
     const VariableMap* flatzinc_names() const;
+    const LabelNames* model_names() const; // the same for explanations, or null
     void show_save_chooser(const char* title, const std::string& proposed_name) override;
     bool replace_allowed(const char* path); // asks "File %s exists. Replace it?" when it does
     using FileWriter = std::function<bool(std::ostream& out, std::string& error)>;
@@ -230,6 +247,8 @@ class VorixApp final : public ControlBar::Host,
     bool open_flatzinc_model(const char* path, std::string& error);
     // A .mzn model (or .dzn data) flattened by minizinc, then opened (open_minizinc.cpp).
     bool open_minizinc(const char* path, std::string& error);
+    bool flatten_minizinc(const std::string& model, const std::string& data, std::string& fzn,
+                          MiniZincFlattening& flattening, std::string& error);
     std::string command_line_data;          // the data file named with a model on the command line
     void open_named_file(const char* path); // the command line's file, as the chooser opens it
     bool refused_to_caller(const std::string& what, const char* reason); // see refusal_out

@@ -6,6 +6,7 @@
 #include <FL/x.H>
 
 #include <cstring>
+#include <ostream>
 #include <utility>
 
 #include "display/chart_axes.h"
@@ -22,8 +23,9 @@ const std::vector<tk::Rgb> chart_palette = {
 // The scale a new run starts with: the energy at the top of the vertical axis.
 constexpr int START_SCALE = 45;
 
-// Samples the chart keeps: as many as its canvas shows at its first width.
-const unsigned energy_ring_size = 100;
+// Points the chart shows across at its first width (one every 4 pixels from x 40); a wider
+// chart shows more.
+constexpr unsigned START_POINTS = 100;
 
 // Geometry of the chart in a paint window of height h: baseline, scale and sample positions.
 struct ChartScale {
@@ -31,7 +33,7 @@ struct ChartScale {
     double scale; // s = (h - 80) / top, top the energy at the top of the scale
 
     ChartScale(int h, int top) : baseline(h - 40), scale(double(h - 80) / top) {}
-    // Sample k of the ring sits 4 pixels right of sample k - 1.
+    // Point k sits 4 pixels right of point k - 1.
     static short x(unsigned k) { return static_cast<short>(40 + 4 * k); }
     short y(int value) const { return static_cast<short>(int(baseline - value * scale)); }
 };
@@ -55,14 +57,32 @@ void draw_segment(Display* display, Window window, GC gc, const Palette& xycolor
 
 } // namespace
 
+unsigned chart_points(int width) {
+    const int fitting = (width - 120) / 4;
+    return fitting > int(START_POINTS) ? unsigned(fitting) : START_POINTS;
+}
+
+unsigned plot_stride(unsigned samples, unsigned points, unsigned per_sample) {
+    unsigned stride = per_sample > 0 ? per_sample : 1;
+    while (samples > 0 && (samples - 1) / stride >= points && stride <= (~0u >> 1))
+        stride *= 2;
+    return stride;
+}
+
 void EnergyChart::xy_repaint_proc(Display* display, Window xwin) {
     XClearWindow(display, xwin);
     ChartXY(display, xwin, xygc, "Cycle", "Energy");
+    drawn_stride = current_stride();
     print_progress();
 }
 
-// After a cycle: the newest segment, or the whole chart when the scale grew. The ring's wrap
-// clears the chart; with one sample there is no segment yet.
+unsigned EnergyChart::current_stride() const {
+    return plot_stride(energy.count, chart_points(xychartcanvas->paint_width()), energy.per_sample);
+}
+
+// After a cycle: the newest segment, or the whole chart when the scale grew or the history
+// no longer fits at the present spacing (which then doubles); with one sample there is no
+// segment yet.
 void EnergyChart::xy_update_proc(Display* display, Window xwin) {
     const unsigned n = energy.count;
     if (n == 0) {
@@ -71,16 +91,24 @@ void EnergyChart::xy_update_proc(Display* display, Window xwin) {
         return;
     }
     if (n == 1) return;
-    const ChartScale chart(xychartcanvas->paint_height(), MaxValue);
-    const std::vector<int>& values = energy.values;
-    draw_segment(display, xwin, xygc, xycolors, chart, ChartScale::x(n - 2), chart.y(values[n - 2]),
-                 ChartScale::x(n - 1), chart.y(values[n - 1]));
+    const unsigned stride = current_stride();
+    if (stride != drawn_stride) {
+        xy_repaint_proc(display, xwin);
+        return;
+    }
+    if ((n - 1) % stride == 0) {
+        const ChartScale chart(xychartcanvas->paint_height(), MaxValue);
+        const unsigned k = (n - 1) / stride;
+        draw_segment(display, xwin, xygc, xycolors, chart, ChartScale::x(k - 1),
+                     chart.y(energy.at((k - 1) * stride)), ChartScale::x(k),
+                     chart.y(energy.at(k * stride)));
+    }
     print_progress();
 }
 
 EnergyChart::EnergyChart(tk::Frame& progress_frame, ViewStyle& style,
                          std::function<void()> show_read_outs)
-    : energy(energy_ring_size), view_style(style), print_progress(std::move(show_read_outs)) {
+    : view_style(style), print_progress(std::move(show_read_outs)) {
     if (tk::screen_depth() < 2) xycolors.monochrome = true;
     xycms = new tk::ColorMap(chart_palette);
     xychartcanvas = new tk::Canvas(progress_frame);
@@ -110,16 +138,32 @@ void EnergyChart::ChartXY(Display* display, Window xwin, GC gc, const char* xlab
     XDrawLine(display, xwin, gc, 40, 40, 37, 45);
     XDrawLine(display, xwin, gc, w - 40, b, w - 45, h - 43);
     XDrawLine(display, xwin, gc, w - 40, b, w - 45, h - 37);
-    XDrawString(display, xwin, gc, w / 2, h - 20, xlabel, static_cast<int>(std::strlen(xlabel)));
+    // With the numbers under the axis the title goes below them, where it covers none.
+    const ChartPoint title = chart_title_position(w, h, chart_numbers);
+    XDrawString(display, xwin, gc, title.x, title.y, xlabel, static_cast<int>(std::strlen(xlabel)));
     XDrawString(display, xwin, gc, 10, 20, ylabel, static_cast<int>(std::strlen(ylabel)));
-    if (chart_numbers)
-        draw_chart_numbers(display, xwin, gc, view_style.fonts[5],
-                           {w, h, MaxValue, first_cycle ? first_cycle() : 0, xlabel, energy.size});
+    const unsigned points = chart_points(w);
+    const unsigned stride = plot_stride(energy.count, points, energy.per_sample);
+    if (chart_numbers) {
+        ChartAxesFrame frame{w, h, MaxValue, first_cycle ? first_cycle() : 0, xlabel, points};
+        frame.cycles_per_point = stride;
+        frame.title_y = title.y;
+        draw_chart_numbers(display, xwin, gc, view_style.fonts[5], frame);
+    }
 
-    const std::vector<int>& values = energy.values;
-    for (unsigned k = 1; k < energy.size && k < energy.count; ++k)
+    // The whole run: every stride-th sample, one point every 4 pixels.
+    for (unsigned k = 1; k < points && k * stride < energy.count; ++k)
         draw_segment(display, xwin, gc, xycolors, chart, ChartScale::x(k - 1),
-                     chart.y(values[k - 1]), ChartScale::x(k), chart.y(values[k]));
+                     chart.y(energy.at((k - 1) * stride)), ChartScale::x(k),
+                     chart.y(energy.at(k * stride)));
+}
+
+bool EnergyChart::write_csv(std::ostream& out) const {
+    out << "cycle,energy\n";
+    const unsigned long first = first_cycle ? first_cycle() : 0;
+    for (std::size_t i = 0; i < energy.values.size(); ++i)
+        out << first + i * energy.per_sample << ',' << energy.values[i] << '\n';
+    return static_cast<bool>(out);
 }
 
 void EnergyChart::repaint_xycanvas() {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The energy chart of the window "VORIX:Progress Window" (energy_chart.cpp): the energy of each
 // cycle of the current run, one sample every 4 pixels over a red area, on a scale that widens
-// when the energy outgrows it. It owns its canvas, its colours and its samples; the scale
-// changes with the data (append_energy, reset_chart_scale), drawing only draws.
+// when the energy outgrows it. The whole run stays in view: once it no longer fits, the
+// chart shows every second sample, then every fourth, and so on. It owns its canvas, its colours
+// and its samples; the scale changes with the data (append_energy, reset_chart_scale), drawing only
+// draws.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <iosfwd>
 
 #include "display/view_style.h"
 #include "windows/energy_ring.h"
@@ -28,7 +31,7 @@ class EnergyChart {
     EnergyChart& operator=(const EnergyChart&) = delete;
 
     // The chart's data: a new run starts at the scale 45; each sample may widen the scale.
-    EnergyRing energy;           // energy samples of the current run
+    EnergyHistory energy;        // energy samples of the current run
     int MaxValue = 45;           // energy at the top of the chart's scale
     bool chart_rescaled = false; // the scale grew since the chart was last drawn whole
     void reset_chart_scale();
@@ -50,11 +53,23 @@ class EnergyChart {
     void ChartXY(Display* display, Window xwin, GC gc, const char* xlabel, const char* ylabel);
     void repaint_xycanvas();
     void update_xycanvas(); // after a cycle: the newest segment, or all when the scale grew
+    // The run's energy as CSV: "cycle,energy", then one line per sample kept.
+    bool write_csv(std::ostream& out) const;
 
   private:
+    unsigned current_stride() const; // cycles between neighbouring points at the canvas's size
+    unsigned drawn_stride = 1;       // and as the window shows them now
+
     void xy_repaint_proc(Display* display, Window xwin);
     void xy_update_proc(Display* display, Window xwin);
 
     const ViewStyle& view_style;          // the application's fonts
     std::function<void()> print_progress; // the read-outs beside the chart, drawn with it
 };
+
+// Points the chart shows across a paint window `width` wide: 100 at its first width, more
+// when it is wider.
+unsigned chart_points(int width);
+// Cycles between neighbouring points so that `samples` fit in `points`: the history's own
+// spacing doubled as often as needed (1 while they fit as they are).
+unsigned plot_stride(unsigned samples, unsigned points, unsigned per_sample);

@@ -37,7 +37,7 @@ const char* const report_ok_label = "Set Report File";
 const char* ok_label_for(const std::string& title) {
     if (title == open_title) return open_ok_label;
     if (title == report_title) return report_ok_label;
-    if (title == picture_chooser_title || title == solution_chooser_title) return "Save";
+    if (is_save_chooser_title(title)) return "Save";
     return "OK";
 }
 
@@ -57,8 +57,7 @@ const unsigned char* glyph_bits(const char* entry) {
 // What the chooser is used for; each purpose keeps the folder it last listed.
 std::string chooser_purpose(const std::string& title) {
     if (title == report_title) return "reports";
-    if (title == picture_chooser_title || title == solution_chooser_title)
-        return "pictures and solutions";
+    if (is_save_chooser_title(title)) return "pictures and solutions";
     return "problems";
 }
 
@@ -316,5 +315,5 @@ void FileChooser::show_file_chooser(const char* title) {
 
 bool FileChooser::chooser_saves() const {
     const std::string title = fileframe->title();
-    return title == picture_chooser_title || title == solution_chooser_title;
+    return is_save_chooser_title(title);
 }

@@ -22,8 +22,8 @@
 
 namespace {
 
-const char* const USAGE =
-    "usage: vorix [--solution-to-stdout] [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
+const char* const USAGE = "usage: vorix [--solution-to-stdout] [--model-name NAME]\n"
+                          "             [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
 
 // A relative path named on the command line means the folder vorix was started in, as in
 // any program; the chooser's folder (CSPFiles/) is only for names typed into it.
@@ -44,11 +44,14 @@ bool ends_with(const char* text, const char* end) {
 int main(int argc, char** argv) {
     if (version_asked(argc, argv, "vorix")) return 0;
     const char* file = nullptr;
-    const char* data = nullptr; // with a MiniZinc model
+    const char* data = nullptr;       // with a MiniZinc model
+    const char* model_name = nullptr; // what the window calls the file (fzn-vorix --gui)
     bool solution_to_stdout = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--solution-to-stdout") == 0) {
             solution_to_stdout = true;
+        } else if (std::strcmp(argv[i], "--model-name") == 0 && i + 1 < argc) {
+            model_name = argv[++i];
         } else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
             return 0;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
         app.solution_out = &std::cout;
         app.refusal_out = &std::cerr;
     }
+    if (model_name) app.command_line_name = model_name;
     if (file) {
         const std::string file_path = from_working_directory(file);
         const std::string data_path = from_working_directory(data);

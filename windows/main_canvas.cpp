@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/layout.h"
+#include "display/named_explanation.h"
 #include "display/network_view.h"
 #include "display/picking.h"
 #include "display/view_layout.h"
@@ -31,11 +32,10 @@ class PicksToWindows : public PickReporter {
         app_.explanation_window->show_expl_message(text);
     }
     std::string label_name(unsigned variable, unsigned value) const override {
-        const VariableMap* names = app_.flatzinc_names();
-        if (!names || variable >= names->size() || value >= (*names)[variable].values.size())
-            return {};
-        return (*names)[variable].name + " = " + (*names)[variable].values[value];
+        const LabelNames* names = app_.model_names();
+        return names ? names->variable(variable) + " = " + names->value(variable, value) : "";
     }
+    const LabelNames* names() const override { return app_.model_names(); }
 
   private:
     VorixApp& app_;
@@ -64,8 +64,9 @@ void draw_text(const Surface& s, int font, Colour colour, int x, int y, const ch
 }
 
 void draw_band_titles(const Surface& s) {
-    draw_text(s, 2, Colour::blue, 40, 30, "Constraint Nodes");
-    draw_text(s, 2, Colour::blue, 40, 165, "Label Nodes");
+    const double m = s.view.zoom; // the titles keep their place in the magnified picture
+    draw_text(s, 2, Colour::blue, trunc_px(40 * m), trunc_px(30 * m), "Constraint Nodes");
+    draw_text(s, 2, Colour::blue, trunc_px(40 * m), trunc_px(165 * m), "Label Nodes");
     XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
 }
 
@@ -94,37 +95,12 @@ void draw_title_screen(const Surface& s) {
     XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
 }
 
-constexpr int LABEL_AREA_TOP = 170; // the constraint band lies above, the label area below
-
-// The network view scales its two bands differently: the label area from its top edge (y 170)
-// and its left edge, the constraint band only across (its rows always span the same height).
-// A point is carried through the layout, so that the node under it stays under it.
-PicturePoint network_point(const VORIX& network, PicturePoint at, const CanvasView& from,
-                           const CanvasView& to) {
-    const PicturePoint scaled{
-        static_cast<int>(static_cast<long long>(at.x) * to.width / std::max(from.width, 1)),
-        static_cast<int>(static_cast<long long>(at.y) * to.height / std::max(from.height, 1))};
-    if (!network.loaded || network.num_variables == 0) return scaled;
-    if (at.y < LABEL_AREA_TOP) {
-        const ConstraintGrid a = layout_constraint_grid(from.width, network.num_constraints);
-        const ConstraintGrid b = layout_constraint_grid(to.width, network.num_constraints);
-        if (a.zoom_x <= 0 || b.zoom_x <= 0) return scaled;
-        return {trunc_px(b.left + (at.x - a.left) / a.zoom_x * b.zoom_x), at.y};
-    }
-    const unsigned d0 = network.variables[0]->domain_size;
-    const LabelArea a = layout_label_area(from.width, from.height, network.num_variables, d0);
-    const LabelArea b = layout_label_area(to.width, to.height, network.num_variables, d0);
-    if (a.zoom_x <= 0 || a.zoom_y <= 0 || b.zoom_x <= 0 || b.zoom_y <= 0) return scaled;
-    return {trunc_px(b.left + (at.x - a.left) / a.zoom_x * b.zoom_x),
-            trunc_px(LABEL_AREA_TOP + (at.y - LABEL_AREA_TOP) / a.zoom_y * b.zoom_y)};
-}
-
 } // namespace
 
+// A zoom magnifies the whole network view (display/layout.h): the point scaled is the same
+// point of the picture, which the viewport keeps under the pointer by itself.
 PictureMap VorixApp::network_picture_map() const {
-    return [this](PicturePoint at, const CanvasView& from, const CanvasView& to) {
-        return network ? network_point(*network, at, from, to) : at;
-    };
+    return {};
 }
 
 void VorixApp::zoom_main_view(int steps) {

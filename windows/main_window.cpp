@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "display/network_view.h"
 #include "engine/vorix.h"
 #include "windows/bitmaps/iconmain.h"
 #include "toolkit/scrolled_canvas.h"
@@ -98,10 +99,10 @@ void VorixApp::createMainWindow() {
     if (tk::screen_depth() < 2) view_style.disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
-    file = new tk::MenuButton(
-        *panel, "File",
-        {"Open...", "Open Recent/", "Save Picture...", "Save Solution...", "Close", "Quit"}, choose,
-        {FL_CTRL + 'o', 0, 0, 0, 0, FL_CTRL + 'q'});
+    file = new tk::MenuButton(*panel, "File",
+                              {"Open...", "Open Recent/", "Save Picture...", "Save Solution...",
+                               "Save Energy...", "Close", "Quit"},
+                              choose, {FL_CTRL + 'o', 0, 0, 0, 0, 0, FL_CTRL + 'q'});
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               choose);
@@ -139,6 +140,13 @@ void VorixApp::createMainWindow() {
     maingc = XCreateGC(display, RootWindow(display, DefaultScreen(display)), 0, nullptr);
     for (int i = 0; i < 8; ++i)
         view_style.colors.pixels[i] = cms->pixel(i);
+    std::vector<tk::Rgb> scale; // the cell view's share scale
+    for (const auto& rgb : share_scale_rgb)
+        scale.push_back({rgb[0], rgb[1], rgb[2]});
+    const tk::ColorMap share_scale(scale);
+    for (int level = 0; level < share_levels; ++level)
+        view_style.share_pixels[level] = share_scale.pixel(level);
+    view_style.has_share_scale = true;
 
     frame->set_icon(iconmain_bits);
     frame->on_close([this] { quit(); });
@@ -192,6 +200,8 @@ void VorixApp::menu_notify_proc(const char* entry) {
         save_picture_dialog->save_picture();
     else if (chosen == "Save Solution...")
         save_solution();
+    else if (chosen == "Save Energy...")
+        save_energy();
     else if (chosen == "Close")
         close_problem();
     else if (chosen == "Quit")
@@ -231,6 +241,8 @@ void VorixApp::option_selected() {
             else
                 network->unset_show_connections();
             repaint_canvas();
+            if (on && shows_constraint_cells(*network, main_canvas_view()))
+                frame->set_footer_left(connections_in_cells_hint);
             break;
         default:
             repaint_canvas();

@@ -11,6 +11,7 @@
 #include "engine/vorix.h"
 #include "flatzinc/fzn_output.h"
 #include "support/file_paths.h"
+#include "toolkit/frame.h"
 #include "windows/application.h"
 #include "windows/open_minizinc.h"
 
@@ -19,11 +20,74 @@ bool is_flatzinc_path(const char* path) {
     return n > 4 && std::strcmp(path + n - 4, ".fzn") == 0;
 }
 
+namespace {
+
+// "q[3]", "grid[2,3]": element `i` (row-major) of an output array, by its index sets.
+std::string element_name(const FznOutput& out, std::size_t i) {
+    if (out.dims.empty()) return out.name;
+    std::vector<long long> index(out.dims.size());
+    for (std::size_t d = out.dims.size(); d-- > 0;) {
+        const long long size = out.dims[d].second - out.dims[d].first + 1;
+        index[d] = out.dims[d].first + static_cast<long long>(i % static_cast<std::size_t>(size));
+        i /= static_cast<std::size_t>(size);
+    }
+    std::string name = out.name + "[";
+    for (std::size_t d = 0; d < index.size(); ++d)
+        name += (d ? "," : "") + std::to_string(index[d]);
+    return name + "]";
+}
+
+bool starts_with(const std::string& text, const char* start) {
+    return text.rfind(start, 0) == 0;
+}
+
+} // namespace
+
+std::string ModelNames::variable(unsigned v) const {
+    if (v >= map.size()) return std::to_string(v);
+    return v < own.size() && own[v] ? map[v].name + " (auxiliary)" : map[v].name;
+}
+
+std::string ModelNames::value(unsigned v, unsigned a) const {
+    if (v >= map.size() || a >= map[v].values.size()) return std::to_string(a);
+    return map[v].values[a];
+}
+
+ModelNames model_names(const FlatZincModel& model, const Compiled& compiled) {
+    ModelNames names;
+    names.map = compiled.map;
+    const std::size_t n = names.map.size();
+    names.own.assign(n, false);
+    // The compiler's own names (network_builder) and MiniZinc's introduced variables.
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::string& name = names.map[c].name;
+        names.own[c] = starts_with(name, "aux_") || starts_with(name, "introduced_") ||
+                       starts_with(name, "X_INTRODUCED_");
+    }
+    std::vector<bool> printed(n, false);
+    for (const FznOutput& out : model.outputs)
+        for (std::size_t i = 0; i < out.vars.size(); ++i) {
+            const std::size_t v = static_cast<std::size_t>(out.vars[i]);
+            if (v >= compiled.bindings.size()) continue;
+            const int c = compiled.bindings[v].csp_var;
+            if (c < 0 || static_cast<std::size_t>(c) >= n || printed[std::size_t(c)]) continue;
+            printed[std::size_t(c)] = true;
+            MappedVariable& named = names.map[std::size_t(c)];
+            named.name = element_name(out, i);
+            names.own[std::size_t(c)] = false;
+            if (out.boolean)
+                for (std::string& value : named.values)
+                    value = value == "0" ? "false" : value == "1" ? "true" : value;
+        }
+    return names;
+}
+
 bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::string& error) {
     out = OpenedFlatZinc();
     if (!read_flatzinc(path, out.model, error)) return false;
     if (!compile(out.model.model, CompileLimits(), out.compiled, error)) return false;
     out.compiled_whole = true;
+    out.names = model_names(out.model, out.compiled);
     if (out.compiled.unsatisfiable) {
         error = "the model has no solution: " + out.compiled.unsat_reason;
         return false;
@@ -92,6 +156,8 @@ void VorixApp::open_from_command_line(const char* path, const char* data) {
     }
     open_named_file(path);
     command_line_data.clear();
+    if (!command_line_name.empty() && network->loaded)
+        frame->set_title("VORIX V1.0 - " + command_line_name);
 }
 
 bool VorixApp::refused_to_caller(const std::string& what, const char* reason) {
@@ -131,5 +197,9 @@ void VorixApp::print_found_solution() {
 }
 
 const VariableMap* VorixApp::flatzinc_names() const {
-    return flatzinc ? &flatzinc->compiled.map : nullptr;
+    return flatzinc ? &flatzinc->names.map : nullptr;
+}
+
+const LabelNames* VorixApp::model_names() const {
+    return flatzinc ? &flatzinc->names : nullptr;
 }

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_File_Chooser.H>
 
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -143,15 +145,39 @@ bool minizinc_inputs(const std::string& chosen, std::string& model, std::string&
     return false;
 }
 
-bool VorixApp::open_minizinc(const char* path, std::string& error) {
-    std::string model, data;
-    if (!command_line_data.empty()) {
-        model = path;
-        data = command_line_data;
-    } else if (!minizinc_inputs(path, model, data, error)) {
-        return false;
-    }
-    MiniZincFlattening flattening;
+bool needs_data(const std::string& minizinc_message) {
+    return minizinc_message.find("must be defined") != std::string::npos ||
+           minizinc_message.find("did you forget to specify a data file") != std::string::npos;
+}
+
+std::string ask_for_data_file(const std::string& model) {
+    const std::string title = "VORIX:Data for " + base_name(model);
+    const char* chosen =
+        fl_file_chooser(title.c_str(), "MiniZinc data (*.dzn)", (folder_of(model) + "/").c_str());
+    return chosen ? chosen : "";
+}
+
+namespace {
+
+// The output model beside the flattened one: it may be large, but not without bound.
+constexpr std::streamoff max_ozn_bytes = std::streamoff(16) << 20;
+
+bool read_output_model(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > max_ozn_bytes) return false;
+    in.seekg(0);
+    text.assign(static_cast<std::size_t>(size), '\0');
+    return static_cast<bool>(in.read(text.data(), size));
+}
+
+} // namespace
+
+bool VorixApp::flatten_minizinc(const std::string& model, const std::string& data,
+                                std::string& fzn_text_path, MiniZincFlattening& flattening,
+                                std::string& error) {
     // Big models flatten for minutes; the user may cancel before this bound.
     if (!flattening.start(model, data, solver_folders(), std::chrono::minutes(10))) {
         error = flattening.error();
@@ -173,9 +199,38 @@ bool VorixApp::open_minizinc(const char* path, std::string& error) {
         error = flattening.error();
         return false;
     }
-    if (open_flatzinc_model(flattening.fzn_path().c_str(), error)) return true;
+    fzn_text_path = flattening.fzn_path();
+    return true;
+}
+
+bool VorixApp::open_minizinc(const char* path, std::string& error) {
+    std::string model, data;
+    if (!command_line_data.empty()) {
+        model = path;
+        data = command_line_data;
+    } else if (!minizinc_inputs(path, model, data, error)) {
+        return false;
+    }
+    auto flattening = std::make_unique<MiniZincFlattening>();
+    std::string flat;
+    if (!flatten_minizinc(model, data, flat, *flattening, error)) {
+        // A model whose parameters come from a data file: ask for one rather than pass on
+        // minizinc's "variable `n' must be defined".
+        if (!data.empty() || !needs_data(error)) return false;
+        data = ask_data_file ? ask_data_file(model) : ask_for_data_file(model);
+        if (data.empty()) {
+            error = "the model needs a data file (.dzn), and none was chosen";
+            return false;
+        }
+        flattening = std::make_unique<MiniZincFlattening>();
+        if (!flatten_minizinc(model, data, flat, *flattening, error)) return false;
+    }
+    if (open_flatzinc_model(flat.c_str(), error)) {
+        flatzinc->minizinc_model = model;
+        if (!read_output_model(flattening->ozn_path(), flatzinc->ozn)) flatzinc->ozn.clear();
+        return true;
+    }
     // the flattened file is a temporary one: the messages name the model instead
-    const std::string flat = flattening.fzn_path();
     for (std::size_t at = error.find(flat); at != std::string::npos; at = error.find(flat))
         error.replace(at, flat.size(), base_name(model) + " (flattened)");
     return false;

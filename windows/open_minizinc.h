@@ -14,3 +14,9 @@ bool is_minizinc_path(const char* path);
 // else of the folder above. False with the reason when no model (or more than one) is there.
 bool minizinc_inputs(const std::string& chosen, std::string& model, std::string& data,
                      std::string& error);
+
+// Whether minizinc refused the model for want of its data ("variable `n' must be defined").
+bool needs_data(const std::string& minizinc_message);
+
+// Asks for the model's data file in a chooser of .dzn files; empty when none was chosen.
+std::string ask_for_data_file(const std::string& model);

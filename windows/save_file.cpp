@@ -15,6 +15,12 @@
 
 const char* const picture_chooser_title = "VORIX:Save Picture File";
 const char* const solution_chooser_title = "VORIX:Save Solution File";
+const char* const energy_chooser_title = "VORIX:Save Energy File";
+
+bool is_save_chooser_title(const std::string& title) {
+    return title == picture_chooser_title || title == solution_chooser_title ||
+           title == energy_chooser_title;
+}
 
 std::string problem_stem(const char* csp_path) {
     std::string name = csp_path;
@@ -41,9 +47,10 @@ void VorixApp::save_chosen_file(const char* path) {
         frame->set_footer_left(std::string("Saving ") + path + " ...");
         frame->set_busy(true);
         Fl::check(); // the expose events of what the chooser covered, before the long work
-        saved = chooser->fileframe->title() == picture_chooser_title
-                    ? save_picture_dialog->write_picture(path)
-                    : write_solution(path);
+        const std::string title = chooser->fileframe->title();
+        saved = title == picture_chooser_title  ? save_picture_dialog->write_picture(path)
+                : title == energy_chooser_title ? write_energy(path)
+                                                : write_solution(path);
         frame->set_busy(false);
         if (saved && chooser->fileframe->title() == picture_chooser_title)
             return; // its thread says "Saved"

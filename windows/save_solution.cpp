@@ -1,7 +1,10 @@
 // File > Save Solution...: the labels as vorix-batch prints them, and the original names and
-// values when a .map from cspconv lies beside the problem. A map that does not fit the
-// problem is told in a notice and the labels are saved without names.
+// values when a .map from cspconv lies beside the problem (a map that does not fit the
+// problem is told in a notice and the labels are saved without names); a FlatZinc or
+// MiniZinc model's solution as MiniZinc prints it.
 #include "windows/save_solution.h"
+// before X11's headers, whose macros clash with its names
+#include "windows/open_flatzinc.h"
 
 #include <sys/stat.h>
 
@@ -12,6 +15,8 @@
 #include "engine/labels_text.h"
 #include "engine/vorix.h"
 #include "windows/application.h"
+#include "windows/ozn_output.h"
+#include "windows/progress_window.h"
 #include "windows/save_file.h"
 
 namespace {
@@ -67,19 +72,56 @@ std::string VorixApp::solution_file_name() const {
     return ::solution_file_name(network->csp_name, network->cycles);
 }
 
+void VorixApp::save_energy() {
+    if (!network || !network->loaded) {
+        show_error_notice("Save Energy: no problem is loaded");
+        return;
+    }
+    show_save_chooser(energy_chooser_title, problem_stem(network->csp_name) + "-energy.csv");
+}
+
+bool VorixApp::write_energy(const char* path) {
+    return write_through_temporary(path, [&](std::ostream& out, std::string& why) {
+        if (progress_window->chart->write_csv(out)) return true;
+        why = "the file could not be written";
+        return false;
+    });
+}
+
+std::string model_solution_file(const std::string& run_line, const std::string& solution) {
+    return "% " + run_line + solution;
+}
+
 bool VorixApp::write_solution(const char* path) {
     const std::string line = solution_line(*network);
+    if (flatzinc) {
+        // A model's solution as MiniZinc shows it: the run's figures as a comment, then what
+        // minizinc prints for a MiniZinc model (its output item), or the FlatZinc solution
+        // ("q = array1d(1..8, [...]);") for a FlatZinc model. The compiler's own variables
+        // are not the model's and are left out.
+        std::string solution = flatzinc_solution(*flatzinc, *network), error;
+        if (!flatzinc->ozn.empty()) {
+            std::string printed;
+            if (format_with_ozn(flatzinc->ozn, solution, printed, error))
+                solution = printed;
+            else
+                show_error_notice("Save Solution: the model's own output is left out; the "
+                                  "solution is saved as FlatZinc prints it",
+                                  error.c_str());
+        }
+        return write_through_temporary(path, [&](std::ostream& out, std::string& why) {
+            out << model_solution_file(line, solution);
+            if (out) return true;
+            why = "the file could not be written";
+            return false;
+        });
+    }
     VariableMap map;
     bool found = false;
     std::string error, names;
-    // A FlatZinc model names its variables itself; a CSP file by the .map beside it.
-    const VariableMap* model_names = flatzinc_names();
-    if (model_names) {
-        map = *model_names;
-        found = true;
-    }
-    const bool named = (model_names || read_map_beside(network->csp_name, map, found, error)) &&
-                       found && map_back(map, labels_text(*network), names, error);
+    // A CSP file converted by cspconv names its variables by the .map beside it.
+    const bool named = read_map_beside(network->csp_name, map, found, error) && found &&
+                       map_back(map, labels_text(*network), names, error);
     if (!error.empty())
         show_error_notice("Save Solution: the names of the .map beside the problem are left out",
                           error.c_str());

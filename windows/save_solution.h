@@ -22,3 +22,7 @@ std::string solution_line(VORIX& network);
 // The map beside the problem. Absent, it is no error: true with `found` false. false with the
 // reason when it is there but cannot be read.
 bool read_map_beside(const char* csp_path, VariableMap& map, bool& found, std::string& error);
+
+// A model's solution file: the run's line as a MiniZinc comment ("% solved=1 cycles=..."),
+// then the solution as MiniZinc prints it.
+std::string model_solution_file(const std::string& run_line, const std::string& solution);

@@ -41,10 +41,10 @@ bool chart_numbers_ticked(const Fl_Menu_Button& menu) {
 } // namespace
 
 void VorixApp::add_view_menu() {
-    view = new tk::MenuButton(*panel, "View",
-                              {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers"},
-                              [this](const std::string& entry) { view_selected(entry.c_str()); },
-                              {FL_CTRL + '+', FL_CTRL + '-', FL_CTRL + '0', 0});
+    view = new tk::MenuButton(
+        *panel, "View", {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers", "Assignment..."},
+        [this](const std::string& entry) { view_selected(entry.c_str()); },
+        {FL_CTRL + '+', FL_CTRL + '-', FL_CTRL + '0', 0, 0});
     view->set_help("vorix:View Menu");
     add_chart_numbers_toggle(*view->widget());
 }
@@ -60,6 +60,9 @@ void VorixApp::view_selected(const char* entry) {
         main_view.fit();
     else if (chosen == "Chart Numbers") {
         show_chart_numbers(chart_numbers_ticked(*view->widget()));
+        return;
+    } else if (chosen == "Assignment...") {
+        show_assignment();
         return;
     } else
         return;

@@ -71,9 +71,16 @@ class BlockView : public DisplayTest {
     ConstraintBlocks blocks(int width) const {
         return layout_constraint_blocks(layout_constraint_grid(width, NODES), width, NODES);
     }
+    // The cells of a view, zoomed or not: laid out for the fitted canvas and magnified.
     LabelCells cells(const CanvasView& view) const {
-        return layout_label_cells(layout_label_area(view.width, view.height, 100, 10), view.width,
-                                  100);
+        const CanvasSize size = virtual_size(view);
+        return layout_label_cells(layout_label_area(size.width, size.height, 100, 10, size.magnify),
+                                  size.width, 100);
+    }
+    ConstraintBlocks blocks(const CanvasView& view) const {
+        const CanvasSize size = virtual_size(view);
+        return layout_constraint_blocks(layout_constraint_grid(size.width, NODES, size.magnify),
+                                        size.width, NODES);
     }
     std::string footer() const {
         return picks.footer_lines.empty() ? "" : picks.footer_lines.back();
@@ -204,6 +211,8 @@ TEST_F(BlockView, ZoomedInRealNodesAreDrawnAndPicked) {
     EXPECT_EQ(
         pick_constraint(net, surface(), first.left + 1, first.top + 1, PickMode::Toggle, picks),
         0); // nothing to repaint, no node's lines switched
+    EXPECT_NE(footer().find("no connection lines in a cell of many nodes"), std::string::npos)
+        << footer();
     for (Constraint* node : list)
         ASSERT_EQ(node->show_connections, 0);
     EXPECT_EQ(
@@ -220,32 +229,39 @@ TEST_F(BlockView, ZoomedInRealNodesAreDrawnAndPicked) {
                               PickMode::Inspect, picks),
               0);
 
-    // At 1.5x still cells; at 2x circles, labels and nodes alike.
+    // The zoom magnifies the fitted picture: at 1.5x still cells; at 2x the constraint nodes'
+    // circles are large enough to draw, at 3x the labels' too.
     Viewport viewport(16);
     viewport.set_area(840, 600);
     viewport.zoom_about(1, 0, 0);
     CanvasView view = viewport.view();
     ASSERT_TRUE(cells(view).shown);
-    ASSERT_TRUE(blocks(view.width).shown);
+    ASSERT_TRUE(blocks(view).shown);
     viewport.zoom_about(1, 0, 0);
     ASSERT_EQ(viewport.zoom(), 2.0);
     view = viewport.view();
+    ASSERT_TRUE(cells(view).shown);
+    ASSERT_FALSE(blocks(view).shown);
+    viewport.zoom_about(1, 0, 0);
+    ASSERT_EQ(viewport.zoom(), 3.0);
+    view = viewport.view();
     ASSERT_FALSE(cells(view).shown);
-    ASSERT_FALSE(blocks(view.width).shown);
     const Surface zoomed{display, DRAWABLE, gc, view, style};
-    draw(Surface{display, DRAWABLE, gc, CanvasView::whole(view.width, view.height), style});
+    CanvasView whole = CanvasView::whole(view.width, view.height);
+    whole.zoom = view.zoom;
+    draw(Surface{display, DRAWABLE, gc, whole, style});
     EXPECT_EQ(xlib_recorder::only("XDrawArc").size(), NODES + 100u * 12u);
     EXPECT_EQ(xlib_recorder::only("XFillArc").size(), 3u + 100u);
     EXPECT_TRUE(xlib_recorder::only("XDrawRectangle").empty());
 
-    const ConstraintGrid grid = layout_constraint_grid(view.width, NODES);
+    const ConstraintGrid grid = network_grid(net, virtual_size(view));
     const Box node = constraint_box(grid, 5); // column 0: no earlier node's pick area reaches it
     EXPECT_EQ(pick_constraint(net, zoomed, node.left - view.left, node.top - view.top,
                               PickMode::Inspect, picks),
               1);
     EXPECT_EQ(footer(), "Constraint Type:Binary   Weight:-6   State:ON   Firings:0 ");
     net.variables[42]->input[2] = -42;
-    const Box label = label_box(layout_label_area(view.width, view.height, 100, 10), 42, 2);
+    const Box label = label_box(network_label_area(net, virtual_size(view)), 42, 2);
     EXPECT_EQ(pick_label(net, view, label.left - view.left, label.top - view.top, picks), 1);
     EXPECT_EQ(footer(), "Total Input:-42   State:ON   Firings:0 ");
 }

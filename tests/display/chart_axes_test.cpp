@@ -71,7 +71,9 @@ TEST(ChartAxes, EnergiesFollowTheScaleOfTheCurve) {
             EXPECT_EQ(number.tick_y1, number.tick_y0);
             // Left of the vertical axis, right-aligned, inside the window.
             EXPECT_EQ(number.tick_x1, 39);
-            EXPECT_EQ(number.text_x + seven_a_character(number.text), 35) << number.text;
+            // (beside the arrow head at the top, 3 pixels further left: clear of its side)
+            EXPECT_EQ(number.text_x + seven_a_character(number.text), number.tick_y0 < 46 ? 32 : 35)
+                << number.text;
             EXPECT_GE(number.text_x, 0) << number.text;
         }
         // Rows never touch.
@@ -116,6 +118,48 @@ TEST(ChartAxes, CyclesStandUnderTheirSamples) {
             EXPECT_EQ(number.text_x + seven_a_character(number.text) / 2, number.tick_x0);
             EXPECT_EQ(number.tick_y0, 261); // just under the axis at y 260
             EXPECT_EQ(number.text_y, 260 + 3 + 2 + ascent);
+        }
+    }
+}
+
+// With the numbers shown the axis title goes below them: none is left out for it, and the
+// title's line (its ascent above the baseline) stays clear of the numbers' descent.
+TEST(ChartAxes, TheTitleBelowTheNumbersCoversNone) {
+    ChartAxesFrame frame;
+    frame.width = 520;
+    frame.height = 300;
+    frame.axis_label = "Cycle";
+    const ChartPoint title = chart_title_position(frame.width, frame.height, true);
+    EXPECT_EQ(title.x, 260);
+    frame.title_y = title.y;
+    const std::vector<AxisNumber> numbers = cycle_axis_numbers(frame, seven_a_character, ascent);
+    EXPECT_EQ(texts(numbers), (std::vector<std::string>{"0", "10", "20", "30", "40", "50", "60",
+                                                        "70", "80", "90"}));
+    for (const AxisNumber& number : numbers)
+        EXPECT_GT(title.y - ascent, number.text_y + ascent / 3) << number.text;
+    // Without the numbers the title keeps its place.
+    EXPECT_EQ(chart_title_position(520, 300, false).y, 280);
+}
+
+// A long run drawn with a point every few cycles: each number stands where its cycle lies on
+// the compressed axis, and the numbers stay apart.
+TEST(ChartAxes, CyclesOfACompressedAxis) {
+    ChartAxesFrame frame;
+    frame.width = 520;
+    frame.height = 300;
+    frame.axis_label = "Cycle";
+    frame.title_y = chart_title_position(520, 300, true).y;
+    frame.cycles_per_point = 8; // 100 points: cycles 0 to 792
+    const std::vector<AxisNumber> numbers = cycle_axis_numbers(frame, seven_a_character, ascent);
+    ASSERT_GE(numbers.size(), 4u);
+    EXPECT_EQ(numbers.front().text, "0");
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const unsigned long cycle = std::stoul(numbers[i].text);
+        EXPECT_EQ(numbers[i].tick_x0, 40 + int(4 * cycle / 8)) << numbers[i].text;
+        EXPECT_LE(cycle, 792u);
+        if (i > 0) {
+            EXPECT_GT(numbers[i].text_x,
+                      numbers[i - 1].text_x + seven_a_character(numbers[i - 1].text));
         }
     }
 }

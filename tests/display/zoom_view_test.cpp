@@ -1,6 +1,7 @@
-// The network view and the constraint graph on a zoomed, scrolled view: the layout rules
-// applied to the virtual canvas, every call moved by the scroll offset, and nothing sent for
-// what is out of sight. Checked against the plain drawing of a canvas of the virtual size.
+// The network view and the constraint graph on a zoomed, scrolled view: the picture of the
+// window at zoom 1 magnified (spacing, circles and pick areas alike), every call moved by the
+// scroll offset, and nothing sent for what is out of sight. Checked against the whole
+// magnified picture drawn on a canvas of the virtual size.
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -112,13 +113,15 @@ class ZoomedView : public DisplayTest {
             list[k]->show_connections = 1;
     }
 
-    // What the plain drawing sends for a canvas of the view's virtual size.
+    // What the drawing sends for the whole magnified picture, on a canvas of the view's
+    // virtual size.
     Calls whole_canvas_calls(const CanvasView& view) {
-        canvas_width = view.width;
-        canvas_height = view.height;
+        CanvasView whole = CanvasView::whole(view.width, view.height);
+        whole.zoom = view.zoom;
         xlib_recorder::calls.clear();
-        draw_constraint_nodes(net, surface());
-        draw_label_nodes(net, surface());
+        const Surface all{display, DRAWABLE, gc, whole, style};
+        draw_constraint_nodes(net, all);
+        draw_label_nodes(net, all);
         return xlib_recorder::calls;
     }
 
@@ -139,7 +142,7 @@ struct ViewCase {
 
 class ZoomedLayout : public ZoomedView, public ::testing::WithParamInterface<ViewCase> {};
 
-TEST_P(ZoomedLayout, IsTheLayoutOfTheLargerCanvasSeenThroughTheWindow) {
+TEST_P(ZoomedLayout, IsTheMagnifiedPictureSeenThroughTheWindow) {
     const ViewCase& c = GetParam();
     load_queens8();
     const CanvasView view = zoomed_view(840, 600, c.level, c.across, c.down);
@@ -151,14 +154,40 @@ TEST_P(ZoomedLayout, IsTheLayoutOfTheLargerCanvasSeenThroughTheWindow) {
     EXPECT_EQ(seen_calls.size(), expected.size());
     for (size_t i = 0; i < seen_calls.size() && i < expected.size(); ++i)
         ASSERT_EQ(seen_calls[i], expected[i]) << "call " << i;
-    // The scale factors are those of the larger canvas.
+    // The scale factors are those of the window at zoom 1; the picture is magnified.
     const CanvasSize size = virtual_size(view);
+    EXPECT_EQ(size.width, 840);
+    EXPECT_DOUBLE_EQ(size.magnify, Viewport::levels[c.level]);
     EXPECT_DOUBLE_EQ(network_grid(net, size).zoom_x,
-                     layout_constraint_grid(view.width, net.num_constraints).zoom_x);
+                     layout_constraint_grid(840, net.num_constraints).zoom_x);
     EXPECT_DOUBLE_EQ(
         network_label_area(net, size).zoom_y,
-        layout_label_area(view.width, view.height, net.num_variables, net.variables[0]->domain_size)
-            .zoom_y);
+        layout_label_area(840, 600, net.num_variables, net.variables[0]->domain_size).zoom_y);
+}
+
+// A zoom enlarges the network: every node's box and every distance between nodes grows by the
+// zoom factor (within a pixel of truncation), so a node keeps its place in the picture.
+TEST_P(ZoomedLayout, EnlargesEveryBoxAndDistance) {
+    const ViewCase& c = GetParam();
+    load_queens8();
+    const CanvasView view = zoomed_view(840, 600, c.level, c.across, c.down);
+    const double m = Viewport::levels[c.level];
+    const ConstraintGrid fit = network_grid(net, {840, 600});
+    const ConstraintGrid zoomed = network_grid(net, virtual_size(view));
+    const LabelArea fit_labels = network_label_area(net, {840, 600});
+    const LabelArea zoomed_labels = network_label_area(net, virtual_size(view));
+    for (unsigned k = 0; k < net.num_constraints; k += 7) {
+        const Box a = constraint_box(fit, k), b = constraint_box(zoomed, k);
+        EXPECT_NEAR(b.left, a.left * m, m + 1) << k;
+        EXPECT_NEAR(b.top, a.top * m, m + 1) << k;
+        EXPECT_NEAR(b.side, a.side * m, m + 1) << k;
+    }
+    for (unsigned v = 0; v < net.num_variables; ++v) {
+        const Box a = label_box(fit_labels, v, 3), b = label_box(zoomed_labels, v, 3);
+        EXPECT_NEAR(b.left, a.left * m, m + 1) << v;
+        EXPECT_NEAR(b.top, a.top * m, m + 1) << v;
+        EXPECT_NEAR(b.side, a.side * m, m + 1) << v;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +210,7 @@ TEST_F(ZoomedView, FitToWindowDrawsExactlyAsThePlainView) {
 TEST_F(ZoomedView, NumbersMoveWithTheLabels) {
     load_queens8();
     style.show_names = 1;
-    const CanvasView view = zoomed_view(840, 600, 4, 0.7, 0.05); // the last cluster in sight
+    const CanvasView view = zoomed_view(840, 600, 4, 0.7, 0.3); // the last clusters in sight
     std::set<std::string> expected;
     for (const std::string& line : whole_canvas_calls(view)) {
         if (line.rfind("XDrawString", 0) != 0) continue;
@@ -206,8 +235,9 @@ TEST_F(ZoomedView, NumbersMoveWithTheLabels) {
 }
 
 // The main canvas at the size vorix opens with, and narrower ones: at zoom 1 the 8,740 nodes of
-// queens20 are too many; at the largest zoom each has a box of its own on the virtual canvas.
-TEST_F(ZoomedView, Queens20ShowsEveryNodeAtTheLargestZoom) {
+// queens20 are too many for circles and show as cells; the largest zoom enlarges the cells,
+// and the labels fill the enlarged canvas rather than a corner of it.
+TEST_F(ZoomedView, Queens20IsEnlargedAtTheLargestZoom) {
     load_file("queens20.csp");
     ASSERT_EQ(net.num_constraints, 8740u);
     for (const int width : {850, 600, 300}) {
@@ -221,39 +251,34 @@ TEST_F(ZoomedView, Queens20ShowsEveryNodeAtTheLargestZoom) {
         }
         ASSERT_GE(viewport.zoom(), 8.0);
         const CanvasView view = viewport.view();
-        const CanvasView whole = CanvasView::whole(view.width, view.height);
+        CanvasView whole = CanvasView::whole(view.width, view.height);
+        whole.zoom = view.zoom;
         xlib_recorder::calls.clear();
-        draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, whole, style});
-        EXPECT_TRUE(xlib_recorder::only("XDrawString").empty());
-        const Calls arcs = xlib_recorder::only("XDrawArc");
-        ASSERT_EQ(arcs.size(), 8740u);
-        std::set<std::pair<int, int>> corners;
-        for (const std::string& line : arcs) {
-            const Call arc = parse(line);
-            EXPECT_GE(arc.numbers[2], 1) << line; // a circle, not a point
-            EXPECT_GE(arc.numbers[0], 0);
-            EXPECT_LE(arc.numbers[0] + arc.numbers[2], view.width);
-            corners.insert({arc.numbers[0], arc.numbers[1]});
-        }
-        EXPECT_EQ(corners.size(), 8740u); // no two nodes on one box
+        draw_label_nodes(net, Surface{display, DRAWABLE, gc, whole, style});
+        int right = 0;
+        for (const std::string& line : xlib_recorder::calls)
+            if (line.rfind("XDrawArc", 0) == 0 || line.rfind("XDrawRectangle", 0) == 0)
+                right = std::max(right, parse(line).numbers[0]);
+        // the last cluster lies as far right in the enlarged picture as in the fitted one
+        EXPECT_GT(right, view.width * 3 / 4) << width;
     }
 }
 
-// Scrolled into the middle of queens20 at the largest zoom, only the nodes whose boxes meet
-// the window are drawn, in window coordinates.
+// Scrolled into the middle of queens8 at the largest zoom, only the nodes whose boxes meet the
+// window are drawn, in window coordinates.
 TEST_F(ZoomedView, OnlyVisibleNodesAreDrawnWhenScrolled) {
-    load_file("queens20.csp");
+    load_file("queens8.csp");
     for (Constraint* node : nodes())
         node->state() = 2; // all filled: a fill and an outline for each node drawn
     const CanvasView view = zoomed_view(850, 628, Viewport::level_count - 1, 0.5, 0);
-    const ConstraintGrid grid = layout_constraint_grid(view.width, net.num_constraints);
+    const ConstraintGrid grid = network_grid(net, virtual_size(view));
     unsigned meeting = 0;
     for (unsigned k = 0; k < net.num_constraints; ++k) {
         const Box b = constraint_box(grid, k);
         if (view.shows(b.left, b.top, b.left + b.side, b.top + b.side)) ++meeting;
     }
     ASSERT_GT(meeting, 0u);
-    EXPECT_LT(meeting, 8740u / 6);
+    EXPECT_LT(meeting, net.num_constraints / 6);
 
     xlib_recorder::calls.clear();
     draw_constraint_nodes(net, Surface{display, DRAWABLE, gc, view, style});
@@ -275,7 +300,7 @@ TEST_F(ZoomedView, IncrementalRedrawPaintsOnlyWhatCanBeSeen) {
     load(csp(2, 2, many_binaries(500)));
     set_values({1, 1});
     const CanvasView view = zoomed_view(840, 600, 4, 0.5, 0); // 3360 wide
-    const ConstraintGrid grid = layout_constraint_grid(view.width, 500);
+    const ConstraintGrid grid = network_grid(net, virtual_size(view));
     std::vector<Constraint*> list = nodes();
     unsigned in_sight = 0, out_of_sight = 0;
     for (unsigned k = 0; k < 500; ++k) {
@@ -314,7 +339,7 @@ TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
     std::vector<Constraint*> list = nodes();
     for (int level = 0; level < Viewport::level_count; ++level) {
         const CanvasView view = zoomed_view(840, 600, level, 0.3, 0);
-        const ConstraintGrid grid = layout_constraint_grid(view.width, 500);
+        const ConstraintGrid grid = network_grid(net, virtual_size(view));
         const Surface surface{display, DRAWABLE, gc, view, style};
         if (grid.too_many) continue;
         for (unsigned k = 0; k < 500; k += 37) {
@@ -330,7 +355,9 @@ TEST_F(ZoomedPicking, PressOnAShownNodePicksIt) {
             list[k]->set_weight(-1);
         }
         // The point below the grid's last row, between the bands, is no node.
-        EXPECT_EQ(pick_constraint(net, surface, 5, 160 - view.top, PickMode::Toggle, picks), 0);
+        EXPECT_EQ(pick_constraint(net, surface, 5, int(160 * view.zoom) - view.top,
+                                  PickMode::Toggle, picks),
+                  0);
     }
 }
 
@@ -338,22 +365,28 @@ TEST_F(ZoomedPicking, PressOnAShownLabelInspectsIt) {
     load(csp(20, 4, ""));
     set_values(std::vector<unsigned>(20, 1));
     net.variables[13]->input[2] = -13;
-    const CanvasView view = zoomed_view(400, 300, 3, 0.6, 0.3); // 1200 x 900
-    const LabelArea area = layout_label_area(view.width, view.height, 20, 4);
+    const CanvasView view = zoomed_view(400, 300, 3, 0.6, 0.9); // 1200 x 900
+    const LabelArea area = network_label_area(net, virtual_size(view));
     const Box b = label_box(area, 13, 2);
     ASSERT_TRUE(view.shows(b.left, b.top, b.left, b.top));
     EXPECT_EQ(pick_label(net, view, b.left - view.left + 1, b.top - view.top + 1, picks), 1);
     EXPECT_EQ(footer(), "Total Input:-13   State:OFF   Firings:0 ");
     picks.footer_lines.clear();
-    EXPECT_EQ(pick_label(net, view, b.left - view.left + 20, b.top - view.top + 20, picks), 0);
+    EXPECT_EQ(pick_label(net, view, b.left - view.left + b.side + 20,
+                         b.top - view.top + b.side + 20, picks),
+              0);
     EXPECT_EQ(footer(), "");
 }
 
-// The constraint area ends at 169 of the virtual canvas, wherever the window shows it.
+// The constraint area ends at 169 of the picture, wherever the window shows it, and is
+// magnified with it.
 TEST(ZoomedBands, ConstraintAreaIsMeasuredOnTheVirtualCanvas) {
     const CanvasView scrolled{2000, 2000, 300, 100, 800, 600};
     EXPECT_TRUE(in_constraint_area(scrolled, 69));
     EXPECT_FALSE(in_constraint_area(scrolled, 70));
+    const CanvasView doubled{1600, 1200, 0, 100, 784, 584, 2.0};
+    EXPECT_TRUE(in_constraint_area(doubled, 239));
+    EXPECT_FALSE(in_constraint_area(doubled, 240));
     EXPECT_TRUE(in_constraint_area(CanvasView::whole(800, 600), 169));
     EXPECT_FALSE(in_constraint_area(CanvasView::whole(800, 600), 170));
 }

@@ -4,9 +4,9 @@
 # build directory make only those pictures (make_screenshots.sh build zoom):
 #   vorix  with random-hard.csp after 60 Steps: the network view with red nodes, the control
 #          bar and the progress chart with its curve, the windows side by side;
-#   zoom   vorix's main window alone with queens20.csp after one Step, zoomed in as far as
-#          the View menu goes (8x): the 8,740 constraint nodes that the fitted view shows as
-#          cells each get a circle, and the scroll bars appear;
+#   zoom   vorix's main window alone with queens20.csp after one Step, zoomed in to 2x: the
+#          whole picture enlarged, the constraint cells coloured by the share of their nodes
+#          violated above the label clusters, and the scroll bars;
 #   mkprob with its parameters filled in.
 # Needs xdotool and ImageMagick (import, convert).
 set -euo pipefail
@@ -83,7 +83,7 @@ start_vorix() {
 open_problem() {
   xdotool windowraise "$main"
   click "$main" 38 20
-  popup_entry 0 6  # "Open..."
+  popup_entry 0 7  # "Open..."
   local chooser
   chooser=$(window "VORIX:Open File")
   xdotool windowraise "$chooser"
@@ -96,7 +96,7 @@ open_problem() {
 quit_vorix() {
   xdotool windowraise "$main"
   click "$main" 38 20
-  popup_entry 5 6  # "Quit"
+  popup_entry 6 7  # "Quit"
   local notice
   notice=$(xdotool search --sync --onlyvisible --classname "^vorix-notice\$" | head -n1)
   xdotool windowraise "$notice"
@@ -140,14 +140,14 @@ make_zoom_picture() {
   xdotool windowraise "$bar"
   xdotool mousemove --window "$bar" 101 36 click 1  # Step
   sleep 0.5
-  # View > Zoom In six times: 1.5, 2, 3, 4, 6 and 8 times the window; the menu keeps the middle,
-  # where the label clusters are.
+  # View > Zoom In twice: 1.5 and 2 times the window; the menu keeps the middle across and
+  # the top, so the cells stand above the label clusters.
   xdotool windowraise "$main"
-  for _ in $(seq 6); do
+  for _ in $(seq 2); do
     click "$main" 561 20
-    popup_entry 0 4  # "Zoom In", the first of four
+    popup_entry 0 5  # "Zoom In", the first of five
   done
-  traced "footer-right: .* | Zoom: 8x"
+  traced "footer-right: .* | Zoom: 2x"
   sleep 0.3
   import -window root "$work/zoom-full.png"
   convert "$work/zoom-full.png" -crop "$(size_of "$main")+0+0" +repage -strip "$out/zoom.png"

@@ -31,7 +31,7 @@ const int constraint_graph_x = 365;      // its "Constraint Graph" box
 const int record_x = 78, record_y = 81;   // the "Record" box
 const int control_bar_x = 95;             // the Show/Hide row's "Control Bar" box
 const int canvas_x = 400, canvas_y = 400; // a point over the canvas, for keys
-const int open_entry = 0, close_entry = 4, quit_entry = 5, file_entries = 6;
+const int open_entry = 0, close_entry = 5, quit_entry = 6, file_entries = 7;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
 } // namespace main_window
 

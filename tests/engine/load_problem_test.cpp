@@ -31,10 +31,9 @@ std::string network_text(VORIX& net) {
 }
 
 // Kinds interleaved, as a file may hold them: the order of the list follows the file.
-const std::string INTERLEAVED = csp({2, 2, 3, 2},
-                                    "9000 1 0 2 1\n0 1\n1 0\n0 1\n9050 2\n0 0\n3 1\n"
-                                    "9010 3 1 1\n0 1 2\n1\n2 3\n1 0\n1 1\n0 1\n"
-                                    "9020 2 1 1\n1 3\n0\n9000 0 1 3 0\n9999\n");
+const std::string INTERLEAVED = csp({2, 2, 3, 2}, "9000 1 0 2 1\n0 1\n1 0\n0 1\n9050 2\n0 0\n3 1\n"
+                                                  "9010 3 1 1\n0 1 2\n1\n2 3\n1 0\n1 1\n0 1\n"
+                                                  "9020 2 1 1\n1 3\n0\n9000 0 1 3 0\n9999\n");
 
 TEST(LoadProblem, AProblemReadFromAFileLoadsAsTheFileDoes) {
     VORIX from_file;
@@ -99,14 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadProblem{"DomainZero", with({2, 0}, [](CspProblem&) {}),
                    "model: variable 1: domain size 0"},
         BadProblem{"PairValueOutOfRange",
-                   with({2, 2}, [](CspProblem& p) { p.pairs.push_back({{0, 2}, {1, 0}}); }),
+                   with({2, 2},
+                        [](CspProblem& p) {
+                            p.pairs.push_back({{0, 2}, {1, 0}});
+                        }),
                    "model: record 9000: value 2 is not below the domain size 2 of variable 0"},
         BadProblem{"MatrixOfTheWrongSize",
-                   with({2, 2}, [](CspProblem& p) { p.matrices.push_back({0, 1, {1, 0, 1}}); }),
+                   with({2, 2},
+                        [](CspProblem& p) {
+                            p.matrices.push_back({0, 1, {1, 0, 1}});
+                        }),
                    "model: matrix section 0 1 holds 3 cells; its domains make 4"},
         BadProblem{"IllegalRepeatsAVariable",
                    with({2, 2},
-                        [](CspProblem& p) { p.illegal.push_back({{0, 1}, {0, 0}}); }),
+                        [](CspProblem& p) {
+                            p.illegal.push_back({{0, 1}, {0, 0}});
+                        }),
                    "model: record 9050 names variable 0 twice"},
         BadProblem{"OrderMissesARecord",
                    with({2, 2},

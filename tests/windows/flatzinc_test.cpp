@@ -113,12 +113,11 @@ TEST_F(FlatZincWindow, SaveSolutionUsesTheModelsNames) {
     std::stringstream saved;
     saved << in.rdbuf();
     [[maybe_unused]] const int rc = std::system((std::string("rm -rf ") + pattern).c_str());
-    const auto v = solution_values(printed.str());
-    ASSERT_EQ(v.size(), 3u);
-    for (const auto& [name, value] : v)
-        EXPECT_NE(saved.str().find("\n" + name + " " + std::to_string(value) + "\n"),
-                  std::string::npos)
-            << saved.str();
+    // The run's line as a MiniZinc comment, then the solution as MiniZinc prints it: the
+    // model's variables only, none of the compiler's.
+    EXPECT_EQ(saved.str().rfind("% solved=1 cycles=", 0), 0u) << saved.str();
+    EXPECT_EQ(saved.str().substr(saved.str().find('\n') + 1), printed.str());
+    EXPECT_EQ(saved.str().find("aux_"), std::string::npos) << saved.str();
 }
 
 TEST_F(FlatZincWindow, TheInspectionLineNamesTheLabelAsTheModelDoes) {

@@ -1,6 +1,8 @@
 // The progress window: read-outs, segments at their coordinates, the rescale and the wrap.
 #include "vorix_app.h"
 
+#include <sstream>
+
 #include "display/chart_axes.h"
 #include "display/png_file.h"
 #include "toolkit/menu_button.h"
@@ -123,25 +125,80 @@ TEST_F(ProgressChart, HiddenChartWidensWithTheSamplesAndShowsTheNewScale) {
     EXPECT_EQ(pixel(42, y(3)), app->progress_window->chart->xycolors[Colour::white]);
 }
 
-TEST_F(ProgressChart, TheHundredthSampleClearsTheChartAndTheReadOutsWait) {
+// Pausing after 100 cycles used to show an empty chart (it paged every 100 samples). Now the
+// whole run stays on the chart: past its width every second sample is drawn, then every
+// fourth, and the read-outs follow every cycle.
+TEST_F(ProgressChart, TheWholeRunStaysOnTheChart) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    EnergyChart& chart = *app->progress_window->chart;
+    const auto red = [&] {
+        return count_pixels(chart.xychartcanvas, 41, 41, 396, baseline() - 41,
+                            chart.xycolors[Colour::red]);
+    };
     for (int i = 0; i < 98; ++i)
         app->control_bar->step_network();
-    ASSERT_EQ(app->progress_window->chart->energy.count, 99u);
-    EXPECT_GT(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
-                           app->progress_window->chart->xycolors[Colour::red]),
-              1000);
-    app->control_bar->step_network(); // the 100th sample: the ring wraps
-    ASSERT_EQ(app->progress_window->chart->energy.count, 0u);
-    EXPECT_EQ(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
-                           app->progress_window->chart->xycolors[Colour::red]),
-              0);
-    EXPECT_EQ(app->progress_window->pitemcycle->value(), "98");
-    app->control_bar->step_network(); // n = 1: nothing drawn, read-outs still wait
-    EXPECT_EQ(app->progress_window->pitemcycle->value(), "98");
-    app->control_bar->step_network(); // n = 2: the first segment again at the left
-    EXPECT_EQ(app->progress_window->pitemcycle->value(), "101");
-    EXPECT_EQ(pixel(42, baseline() - 1), app->progress_window->chart->xycolors[Colour::red]);
+    ASSERT_EQ(chart.energy.count, 99u);
+    const int full = red();
+    EXPECT_GT(full, 1000);
+    for (const unsigned cycles : {99u, 100u, 101u, 250u, 420u}) {
+        while (app->network->cycles < cycles)
+            app->control_bar->step_network();
+        SCOPED_TRACE(std::to_string(cycles) + " cycles");
+        EXPECT_EQ(chart.energy.count, cycles + 1);
+        EXPECT_EQ(app->progress_window->pitemcycle->value(), std::to_string(cycles));
+        // the first sample at the left, red from the first segment on
+        EXPECT_EQ(pixel(42, baseline() - 1), chart.xycolors[Colour::red]);
+        EXPECT_GT(red(), full / 3);
+        // drawn incrementally, the chart is what a full repaint draws
+        const int incremental = red();
+        chart.repaint_xycanvas();
+        EXPECT_EQ(red(), incremental);
+    }
+}
+
+// File > Save Energy...: the whole run as CSV, one line per cycle.
+TEST_F(ProgressChart, SaveEnergyWritesTheRunAsCsv) {
+    ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
+    for (int i = 0; i < 150; ++i)
+        app->control_bar->step_network();
+    std::ostringstream csv;
+    ASSERT_TRUE(app->progress_window->chart->write_csv(csv));
+    std::istringstream lines(csv.str());
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, "cycle,energy");
+    unsigned long cycle = 0;
+    std::string last;
+    while (std::getline(lines, line)) {
+        last = line;
+        EXPECT_EQ(line, std::to_string(cycle) + "," +
+                            std::to_string(app->progress_window->chart->energy.at(
+                                static_cast<unsigned>(cycle))));
+        ++cycle;
+    }
+    EXPECT_EQ(cycle, 151u);
+    EXPECT_EQ(last, "150," + std::to_string(app->network->network_energy()));
+}
+
+// The points drawn: all samples while they fit, then every second, fourth, ...; the history
+// itself thins out only past its bound.
+TEST(EnergyHistory, StrideAndThinning) {
+    EXPECT_EQ(chart_points(520), 100u);
+    EXPECT_EQ(chart_points(300), 100u);
+    EXPECT_EQ(chart_points(920), 200u);
+    EXPECT_EQ(plot_stride(100, 100, 1), 1u);
+    EXPECT_EQ(plot_stride(101, 100, 1), 2u);
+    EXPECT_EQ(plot_stride(200, 100, 1), 2u); // points at samples 0, 2, ..., 198
+    EXPECT_EQ(plot_stride(201, 100, 1), 4u);
+    EXPECT_EQ(plot_stride(150, 100, 4), 4u);
+    EnergyHistory history(8);
+    for (int e = 0; e < 20; ++e)
+        history.append(e);
+    EXPECT_EQ(history.count, 20u);
+    EXPECT_LE(history.values.size(), 8u);
+    EXPECT_EQ(history.per_sample, 4u);
+    for (unsigned k = 0; k < 20; k += 4)
+        EXPECT_EQ(history.at(k), int(k));
 }
 
 // View > Chart Numbers: off, nothing is drawn beside the axes; on, each number's tick stands

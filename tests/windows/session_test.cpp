@@ -60,7 +60,7 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->control_bar->PAUSED, 1);
     for (tk::Button* button : app->control_bar->ControlButton)
         EXPECT_FALSE(button->is_active());
-    EXPECT_EQ(app->progress_window->chart->energy.size, 100u);
+    EXPECT_TRUE(app->progress_window->chart->energy.values.empty());
     EXPECT_EQ(app->progress_window->chart->energy.count, 0u);
     EXPECT_EQ(app->progress_window->chart->MaxValue, 45);
     EXPECT_EQ(std::string(getenv("HELPPATH")), VORIX_SOURCE_DIR "/data");

@@ -12,6 +12,7 @@
 #include "constraints/constraint.h"
 #include "display/graph_layout.h"
 #include "display/layout.h"
+#include "display/view_layout.h"
 #include "engine/variable.h"
 #include "toolkit/scrolled_canvas.h"
 
@@ -48,18 +49,15 @@ class Zoom : public vorix_app::VorixTest {
     static Point on_window(const Box& box, const CanvasView& view) {
         return {box.left + box.side / 2 - view.left, box.top + box.side / 2 - view.top};
     }
+    // The view's layout: the fitted picture, magnified by the zoom.
     Point constraint_on_window(unsigned k) {
         const CanvasView view = app->main_canvas_view();
-        return on_window(
-            constraint_box(layout_constraint_grid(view.width, app->network->num_constraints), k),
-            view);
+        return on_window(constraint_box(network_grid(*app->network, virtual_size(view)), k), view);
     }
     Point label_on_window(unsigned v, unsigned a) {
         const CanvasView view = app->main_canvas_view();
-        const LabelArea area =
-            layout_label_area(view.width, view.height, app->network->num_variables,
-                              app->network->variables[0]->domain_size);
-        return on_window(label_box(area, v, a), view);
+        return on_window(label_box(network_label_area(*app->network, virtual_size(view)), v, a),
+                         view);
     }
     unsigned long pixel_at(Point p) { return tk::testing::read_pixel(app->canvas, p.x, p.y); }
 
@@ -141,7 +139,7 @@ TEST_F(Zoom, NodesArePaintedWhereTheZoomedLayoutPutsThem) {
 }
 
 // Ctrl and the wheel zoom about the pointer: the label or the constraint node under it stays
-// under it, though the label area scales from its top edge and the constraint band only across.
+// under it, the whole picture being magnified.
 TEST_F(Zoom, CtrlAndTheWheelKeepTheNodeUnderThePointer) {
     ASSERT_TRUE(open_through_chooser(fixture("ring4_neighbours_differ.csp")));
     const Point label = label_on_window(2, 1);
@@ -156,17 +154,43 @@ TEST_F(Zoom, CtrlAndTheWheelKeepTheNodeUnderThePointer) {
     }
     EXPECT_EQ(app->main_view.zoom(), 3.0);
 
+    // The constraint band, magnified too, brought into sight.
+    const CanvasView view = app->main_canvas_view();
+    const Box box = constraint_box(network_grid(*app->network, virtual_size(view)), 1);
+    app->scroll_main_view(box.left - view.visible_width / 2, box.top - view.visible_height / 2);
     const Point node = constraint_on_window(1);
     turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
     EXPECT_EQ(app->main_view.zoom(), 2.0);
     const Point after = constraint_on_window(1);
     EXPECT_NEAR(after.x, node.x, 1);
-    EXPECT_NEAR(after.y, node.y, 1);
+    // (near the top of the picture the scroll range may stop it from staying)
+    if (app->main_canvas_view().top > 0) {
+        EXPECT_NEAR(after.y, node.y, 1);
+    }
 
     turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
     turn_wheel(app->canvas, WHEEL_DOWN, node.x, node.y, XK_Control_L);
     EXPECT_EQ(app->main_view.zoom(), 1.0);
     EXPECT_FALSE(app->canvas_holder->bars_shown());
+}
+
+// queens8's 728 constraint nodes fill 10 rows of the fitted window; a zoom used to lay them
+// out again in fewer rows, so the node under the pointer changed. Now the grid keeps its rows
+// and the node stays under the pointer, level after level, in and out.
+TEST_F(Zoom, CtrlAndTheWheelKeepAConstraintNodeOfALargeGrid) {
+    ASSERT_TRUE(open_through_chooser(std::string(VORIX_SOURCE_DIR) + "/CSPFiles/queens8.csp"));
+    const unsigned k = 365; // a node of a middle column, mid-way down
+    const Point node = constraint_on_window(k);
+    const unsigned rows = network_grid(*app->network, virtual_size(app->main_canvas_view())).rows;
+    for (const int button : {WHEEL_UP, WHEEL_UP, WHEEL_UP, WHEEL_DOWN, WHEEL_DOWN}) {
+        turn_wheel(app->canvas, button, node.x, node.y, XK_Control_L);
+        SCOPED_TRACE("zoom " + std::to_string(app->main_view.zoom()));
+        const Point now = constraint_on_window(k);
+        EXPECT_NEAR(now.x, node.x, 2);
+        EXPECT_NEAR(now.y, node.y, 2);
+        EXPECT_EQ(network_grid(*app->network, virtual_size(app->main_canvas_view())).rows, rows);
+    }
+    EXPECT_EQ(app->main_view.zoom(), 1.5);
 }
 
 // Ctrl and plus (or '=', or the keypad's plus), minus and 0 zoom from the keyboard.
