@@ -133,7 +133,8 @@ class WindowManager : public ::testing::Test {
 
 TEST_F(WindowManager, WindowsOpenBesideOneAnotherNoneCovered) {
     start();
-    Window main = x_->wait_for("VORIX V1.0");
+    // The suite's first program: the server's and openbox's first clients take longest.
+    Window main = x_->wait_for("VORIX V1.0", 60);
     Window bar = x_->wait_for("VORIX:Control Bar");
     Window progress = x_->wait_for("VORIX:Progress Window");
     ASSERT_NE(main, 0u);
