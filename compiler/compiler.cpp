@@ -115,6 +115,8 @@ class Compiler {
                                double best_nodes);
     void linear_reif(std::size_t ci);
     void all_different(const FdConstraint& c);
+    // Whether one all-different node serves better than `records` at-most records.
+    bool all_different_native(const std::vector<int>& open, double records) const;
     void count(std::size_t ci);
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
@@ -398,6 +400,10 @@ void Compiler::linear(std::size_t ci) {
     double best = chain ? chain->nodes() : static_cast<double>(WIDE_INF);
     if (enumerated) best = std::min(best, b_.nodes_of(v));
     if (c.rel == FdRel::Eq && equation_by_solutions(t, range.lo, c.origin, best)) return;
+    // Past the bound (or refused), one native node.
+    if (best > limits_.native_above && b_.linear_node(c.origin, t.slots, t.coefs, range.lo,
+                                                      range.hi, range.has_excluded, range.excluded))
+        return;
     if (enumerated && (!chain || b_.nodes_of(v) <= chain->nodes())) return b_.emit(c.origin, v);
     if (!chain) throw CompileRefusal{refused};
     chain->build();
@@ -486,7 +492,8 @@ void Compiler::binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& r
         if (v < dy.front()) return std::size_t(0);
         return std::size_t(std::lower_bound(dy.begin(), dy.end(), FdValue(v)) - dy.begin());
     };
-    const auto visit = [&](auto&& forbid) {
+    // forbid(i, j) one pair; span(i, from, to) the pairs (i, from..to-1)
+    const auto visit = [&](auto&& forbid, auto&& span) {
         for (std::size_t i = 0; i < dx.size(); ++i) {
             const FdWide l = a * dx[i];
             // b*y in [lo - l, hi - l]
@@ -501,10 +508,8 @@ void Compiler::binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& r
                 if (!lo_open) yhi = floor_div(tlo, b);
             }
             const std::size_t begin = at_least(ylo), end = yhi >= ylo ? at_least(yhi + 1) : begin;
-            for (std::size_t j = 0; j < begin; ++j)
-                forbid(i, j);
-            for (std::size_t j = std::max(begin, end); j < dy.size(); ++j)
-                forbid(i, j);
+            span(i, 0, begin);
+            span(i, std::max(begin, end), dy.size());
             if (range.has_excluded && (range.excluded - l) % b == 0) {
                 const FdWide v = (range.excluded - l) / b;
                 const std::size_t j = at_least(v);
@@ -513,13 +518,23 @@ void Compiler::binary_linear(int x, FdWide a, int y, FdWide b, const SumRange& r
         }
     };
     double count = 0;
-    visit([&](std::size_t, std::size_t) { count += 1; });
+    visit([&](std::size_t, std::size_t) { count += 1; },
+          [&](std::size_t, std::size_t from, std::size_t to) {
+              count += static_cast<double>(to > from ? to - from : 0);
+          });
+    if (count > limits_.native_above && b_.linear_node(origin, {x, y}, {a, b}, range.lo, range.hi,
+                                                       range.has_excluded, range.excluded))
+        return;
     b_.check_tuples(origin, count);
     b_.check_room(origin, count);
     std::vector<std::pair<unsigned, unsigned>> pairs;
     pairs.reserve(static_cast<std::size_t>(count));
-    visit([&](std::size_t i, std::size_t j) {
+    const auto forbid = [&](std::size_t i, std::size_t j) {
         pairs.push_back({b_.label_at(x, i), b_.label_at(y, j)});
+    };
+    visit(forbid, [&](std::size_t i, std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j)
+            forbid(i, j);
     });
     b_.forbid_pairs(origin, x, y, pairs);
 }
@@ -575,6 +590,7 @@ void Compiler::all_different(const FdConstraint& c) {
     for (std::size_t i = 0; i + 1 < holders.size(); ++i)
         records += holders[i].first == holders[i + 1].first &&
                    (i == 0 || holders[i - 1].first != holders[i].first);
+    if (all_different_native(open, records)) return b_.all_different_node(c.origin, open);
     b_.check_room(c.origin, records);
     for (std::size_t i = 0; i < holders.size();) {
         std::size_t j = i;
@@ -602,6 +618,17 @@ void Compiler::all_different(const FdConstraint& c) {
         }
         i = j;
     }
+}
+
+// The node compares value numbers: the variables must share one numbering. Its size is the
+// records' labels, one per variable and value.
+bool Compiler::all_different_native(const std::vector<int>& open, double records) const {
+    if (open.size() < 2) return false;
+    if (records * static_cast<double>(open.size()) <= limits_.native_above) return false;
+    for (int s : open)
+        if (&b_.numbering(s) != &b_.numbering(open[0]) && b_.numbering(s) != b_.numbering(open[0]))
+            return false;
+    return true;
 }
 
 void Compiler::count(std::size_t ci) {

@@ -45,6 +45,10 @@ struct CompileLimits {
     double max_nodes = 5e7;      // constraint nodes of the whole problem
     unsigned max_domain = 65536; // values of one variable of the problem
     bool presolve = true;        // off: only empty domains are looked for (to compare, debug)
+    // A linear or all-different constraint whose encoding by tuples and pairs would make more
+    // nodes than this (or be refused) becomes one native node (linear, all-different) instead.
+    // Infinity: never.
+    double native_above = 20000;
 };
 
 // How a model variable is read from a solution of the problem.

@@ -69,6 +69,15 @@ class NetworkBuilder {
                   unsigned bound);
     void illegal(const std::string& origin, std::vector<std::vector<CspLabel>> records);
 
+    // Native nodes (native_nodes.cpp): one node for the whole constraint.
+    // sum of coefs[i] x (value of slots[i]) within range, by one or two linear nodes; false
+    // (nothing built) when a coefficient, a value or the bound does not fit the record.
+    bool linear_node(const std::string& origin, const std::vector<int>& slots,
+                     const std::vector<FdWide>& coefs, FdWide lo, FdWide hi, bool has_excluded,
+                     FdWide excluded);
+    // The slots (distinct, sharing one numbering) hold pairwise different values.
+    void all_different_node(const std::string& origin, const std::vector<int>& slots);
+
     // The general route: the tuples of a small scope that break `holds` become nodes. Each
     // role is a slot; `boxes[i]`, when set, limits role i to the values that can break the
     // constraint (outside it the constraint holds). Roles on the same slot share its value.

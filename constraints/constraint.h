@@ -8,8 +8,9 @@
 class Variable;
 
 // How the network keeps a node up to date: a binary node and an illegal tuple watch labels,
-// a cardinality node (at-most, at-least) watches whole variables.
-enum class NodeShape : unsigned char { Binary, Tuple, Cardinality };
+// a cardinality node (at-most, at-least) watches whole variables, a measured node (linear,
+// all-different) keeps its own sums and gives its inputs when a variable takes its turn.
+enum class NodeShape : unsigned char { Binary, Tuple, Cardinality, Measured };
 
 // Returned by every iteration operation of a constraint node when nothing is left.
 constexpr unsigned END_MARK = 0xFFFFFFFFu;

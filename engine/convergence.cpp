@@ -61,6 +61,7 @@ int VORIX::iteration() {
         Variable* var = vars[v];
         // The variable's inputs as its nodes would add them up now, kept for the inspection.
         std::memcpy(var->input, live.inputs_of(v), var->domain_size * sizeof(int));
+        if (live.measured_on(v)) live.add_measured_inputs(*this, v);
         if (!pruned_labels.empty()) shut_pruned(v, var->input, var->domain_size);
         const unsigned r = var->activate(sideways, random);
         if (r > 1) {

@@ -1,12 +1,15 @@
 #include "engine/csp_checks.h"
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 
+#include "constraints/all_different.h"
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/linear.h"
 #include "engine/live_state.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
@@ -85,17 +88,14 @@ void CspChecks::begin_records() {
     val_seen_.assign(largest_domain_, 0);
 }
 
-void CspChecks::check_variable(unsigned v, const std::string& what) const {
-    if (v >= variables())
-        fail(what + ": variable " + str(v) + " is not below the number of variables " +
-             str(variables()));
+void CspChecks::refuse_variable(unsigned v, const std::string& what) const {
+    fail(what + ": variable " + str(v) + " is not below the number of variables " +
+         str(variables()));
 }
 
-void CspChecks::check_value(unsigned v, unsigned a, const std::string& what) const {
-    const unsigned d = domains_[v];
-    if (a >= d)
-        fail(what + ": value " + str(a) + " is not below the domain size " + str(d) +
-             " of variable " + str(v));
+void CspChecks::refuse_value(unsigned v, unsigned a, const std::string& what) const {
+    fail(what + ": value " + str(a) + " is not below the domain size " + str(domains_[v]) +
+         " of variable " + str(v));
 }
 
 void CspChecks::check_distinct_vars(const std::vector<unsigned>& vars, const std::string& what) {
@@ -220,18 +220,75 @@ void CspChecks::illegal_labels(const std::vector<CspLabel>& labels) {
     ++nodes_;
 }
 
+// The measured kinds: a linear node keeps a share per label of its terms, an all-different
+// node a count per label number.
+void CspChecks::linear_head(unsigned n, unsigned relation) {
+    const std::string what = "record 9030";
+    if (n == 0) fail(what + " has no terms");
+    if (n > variables())
+        fail(what + " has " + str(n) + " terms; the problem has " + str(variables()) +
+             " variables");
+    if (relation > 2)
+        fail(what + ": relation " + str(relation) + " is not 0 (<=), 1 (=) or 2 (!=)");
+    charge(sizeof(LinearC) + PER_NODE + 6 * PER_ALLOCATION);
+}
+
+void CspChecks::linear_variable(unsigned v) {
+    check_variable(v, "record 9030");
+    charge(domains_[v] * 2 * sizeof(long long) + PER_ATTACHMENT + 5 * sizeof(unsigned) +
+           sizeof(long long));
+}
+
+void CspChecks::linear_terms(const CspProblem::Linear& l) {
+    const std::string what = "record 9030";
+    std::vector<unsigned> vars;
+    unsigned long long reach = 0;
+    for (const CspProblem::Linear::Term& t : l.terms) {
+        vars.push_back(t.var);
+        unsigned long long most = 0;
+        for (int x : t.values)
+            most = std::max(
+                most, static_cast<unsigned long long>(x < 0 ? -static_cast<long long>(x) : x));
+        const long long c = t.coefficient;
+        reach += static_cast<unsigned long long>(c < 0 ? -c : c) * most;
+        if (reach > (1ull << 62)) fail(what + ": its sum could pass 2^62");
+    }
+    check_distinct_vars(vars, what);
+    if (l.bound > (1ll << 62) || l.bound < -(1ll << 62)) fail(what + ": its bound is beyond 2^62");
+    ++nodes_;
+}
+
+void CspChecks::all_different_size(unsigned m) {
+    const std::string what = "record 9040";
+    if (m == 0) fail(what + " has no variables");
+    if (m > variables())
+        fail(what + " has " + str(m) + " variables; the problem has " + str(variables()));
+    charge(sizeof(AllDifferentC) + PER_NODE + 5 * PER_ALLOCATION +
+           static_cast<unsigned long long>(m) * (PER_ATTACHMENT + 5 * sizeof(unsigned)) +
+           largest_domain_ * sizeof(unsigned));
+}
+
+void CspChecks::all_different_vars(const std::vector<unsigned>& vars) {
+    const std::string what = "record 9040";
+    for (unsigned v : vars)
+        check_variable(v, what);
+    check_distinct_vars(vars, what);
+    ++nodes_;
+}
+
 void check_csp_problem(const CspProblem& p, unsigned long long memory_limit) {
     CspChecks checks(p.domains, memory_limit);
     checks.variable_count(p.domains.size());
     for (std::size_t i = 0; i < p.domains.size(); ++i)
         checks.domain(static_cast<unsigned>(i), p.domains[i]);
     checks.begin_records();
-    const std::size_t counts[] = {p.matrices.size(), p.pairs.size(), p.illegal.size(),
-                                  p.at_most.size(), p.at_least.size()};
-    std::size_t seen[5] = {};
+    const std::size_t counts[] = {p.matrices.size(),     p.pairs.size(),    p.illegal.size(),
+                                  p.at_most.size(),      p.at_least.size(), p.linear.size(),
+                                  p.all_different.size()};
+    std::size_t seen[CspProblem::RECORD_KINDS] = {};
     for (CspProblem::Record kind : p.order)
         ++seen[static_cast<unsigned>(kind)];
-    for (unsigned k = 0; k < 5 && !p.order.empty(); ++k)
+    for (unsigned k = 0; k < CspProblem::RECORD_KINDS && !p.order.empty(); ++k)
         if (seen[k] != counts[k])
             fail("the record order names " + std::to_string(seen[k]) + " records of kind " +
                  str(k) + "; the problem holds " + std::to_string(counts[k]));
@@ -272,6 +329,26 @@ void check_csp_problem(const CspProblem& p, unsigned long long memory_limit) {
             checks.cardinality_members(code, c);
             break;
         }
+        case CspProblem::Record::Linear: {
+            const CspProblem::Linear& l = p.linear[k];
+            checks.linear_head(static_cast<unsigned>(std::min<std::size_t>(
+                                   l.terms.size(), std::numeric_limits<unsigned>::max())),
+                               l.relation);
+            for (const CspProblem::Linear::Term& t : l.terms) {
+                checks.linear_variable(t.var);
+                if (t.values.size() != p.domains[t.var])
+                    fail("record 9030: variable " + str(t.var) + " has " +
+                         std::to_string(p.domains[t.var]) + " labels and " +
+                         std::to_string(t.values.size()) + " values");
+            }
+            checks.linear_terms(l);
+            break;
+        }
+        case CspProblem::Record::AllDifferent:
+            checks.all_different_size(static_cast<unsigned>(std::min<std::size_t>(
+                p.all_different[k].size(), std::numeric_limits<unsigned>::max())));
+            checks.all_different_vars(p.all_different[k]);
+            break;
         }
     });
 }

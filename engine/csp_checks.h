@@ -37,6 +37,13 @@ class CspChecks {
     void cardinality_members(unsigned code, const CspProblem::Cardinality& c);
     void illegal_size(unsigned k);
     void illegal_labels(const std::vector<CspLabel>& labels);
+    // The measured kinds (measured_checks.cpp)
+    void linear_head(unsigned n, unsigned relation);
+    // A term's variable, before its values are read.
+    void linear_variable(unsigned v);
+    void linear_terms(const CspProblem::Linear& l);
+    void all_different_size(unsigned m);
+    void all_different_vars(const std::vector<unsigned>& vars);
 
     unsigned largest_domain() const { return largest_domain_; }
 
@@ -52,8 +59,15 @@ class CspChecks {
     unsigned long long memory_limit_; // refuse past this
 
     unsigned variables() const { return static_cast<unsigned>(domains_.size()); }
-    void check_variable(unsigned v, const std::string& what) const;
-    void check_value(unsigned v, unsigned a, const std::string& what) const;
+    // Checked for every label of a file: the test inline, the message out of line.
+    void check_variable(unsigned v, const std::string& what) const {
+        if (v >= variables()) refuse_variable(v, what);
+    }
+    void check_value(unsigned v, unsigned a, const std::string& what) const {
+        if (a >= domains_[v]) refuse_value(v, a, what);
+    }
+    [[noreturn]] void refuse_variable(unsigned v, const std::string& what) const;
+    [[noreturn]] void refuse_value(unsigned v, unsigned a, const std::string& what) const;
     void check_distinct_vars(const std::vector<unsigned>& vars, const std::string& what);
     void check_distinct_vals(const std::vector<unsigned>& vals, const std::string& what);
     void charge(unsigned long long bytes);

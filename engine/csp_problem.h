@@ -26,6 +26,19 @@ struct CspProblem {
         unsigned bound = 0;         // the limit
     };
 
+    // sum of coefficient x (value of the label on) over the terms <=, = or != bound (9030).
+    struct Linear {
+        struct Term {
+            unsigned var = 0;
+            int coefficient = 0;
+            std::vector<int> values; // the integer value of each label of var
+        };
+        enum Relation : unsigned { AtMost = 0, Equal = 1, NotEqual = 2 };
+        std::vector<Term> terms; // distinct variables
+        Relation relation = AtMost;
+        long long bound = 0;
+    };
+
     // Problem
     std::vector<unsigned> domains;                    // domain size of each variable
     std::vector<Matrix> matrices;                     // binary compatibility matrices
@@ -33,10 +46,21 @@ struct CspProblem {
     std::vector<std::vector<CspLabel>> illegal;       // compound labels that must not be on (9050)
     std::vector<Cardinality> at_most;                 // 9010
     std::vector<Cardinality> at_least;                // 9020
+    std::vector<Linear> linear;                       // 9030
+    std::vector<std::vector<unsigned>> all_different; // 9040: label numbers pairwise different
 
     // The kinds of record. A new kind is a value here, its vector above and a case wherever
     // for_each_record is switched on (the checks, the loader, the writer).
-    enum class Record : unsigned char { Matrix, Pair, Illegal, AtMost, AtLeast };
+    enum class Record : unsigned char {
+        Matrix,
+        Pair,
+        Illegal,
+        AtMost,
+        AtLeast,
+        Linear,
+        AllDifferent
+    };
+    static constexpr unsigned RECORD_KINDS = 7;
     // The kind of each record in the order the records came (a file may interleave kinds); the
     // k-th Pair here is pairs[k]. Empty: the kinds one after the other in the order above, as
     // write_csp writes them.
@@ -59,9 +83,13 @@ template <class Visit> void CspProblem::for_each_record(Visit visit) const {
             visit(Record::AtMost, k);
         for (std::size_t k = 0; k < at_least.size(); ++k)
             visit(Record::AtLeast, k);
+        for (std::size_t k = 0; k < linear.size(); ++k)
+            visit(Record::Linear, k);
+        for (std::size_t k = 0; k < all_different.size(); ++k)
+            visit(Record::AllDifferent, k);
         return;
     }
-    std::size_t next[5] = {};
+    std::size_t next[RECORD_KINDS] = {};
     for (Record kind : order)
         visit(kind, next[static_cast<unsigned>(kind)]++);
 }

@@ -9,8 +9,14 @@
 
 #include "engine/csp_checks.h"
 #include "engine/csp_scanner.h"
+#include "engine/huge_pages.h"
 
 namespace {
+
+// The fewest bytes a record after the current one takes, its separator included: "9000 0 0 1 0"
+// for a pair, "0 1 0" for a matrix of one cell.
+constexpr std::size_t MIN_PAIR_BYTES = 13;
+constexpr std::size_t MIN_RECORD_BYTES = 6;
 
 std::string str(unsigned long n) {
     return std::to_string(n);
@@ -39,6 +45,13 @@ class CspReader {
     // A number that does not fit T is refused, never wrapped: a negative one where T is
     // unsigned, one beyond T's limits (named in the message) otherwise.
     template <class T> static T in_range(const CspScanner::Integer& x, const char* where) {
+        // The common case, a small number that fits, without the messages' machinery.
+        if (!x.negative && !x.too_large &&
+            x.magnitude <= static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+            return static_cast<T>(x.magnitude);
+        return in_range_or_fail<T>(x, where);
+    }
+    template <class T> static T in_range_or_fail(const CspScanner::Integer& x, const char* where) {
         using limits = std::numeric_limits<T>;
         if (x.negative && std::is_unsigned<T>::value)
             fail(std::string("a negative number ") + where);
@@ -69,6 +82,16 @@ class CspReader {
     void read_pair();
     void read_cardinality(unsigned code);
     void read_illegal();
+<<<<<<< HEAD
+    void read_linear();
+    void read_all_different();
+=======
+    void add_to_order(CspProblem::Record kind) {
+        if (p_.order.size() == p_.order.capacity())
+            p_.order.reserve(p_.order.size() + 1 + scanner_.remaining() / MIN_RECORD_BYTES);
+        p_.order.push_back(kind);
+    }
+>>>>>>> loadspeed
 };
 
 void CspReader::read() {
@@ -92,6 +115,10 @@ void CspReader::read() {
             read_cardinality(code);
         else if (code == 9050)
             read_illegal();
+        else if (code == 9030)
+            read_linear();
+        else if (code == 9040)
+            read_all_different();
     }
 }
 
@@ -161,7 +188,7 @@ void CspReader::read_matrix(unsigned i) {
         if (!allowed) checks_.binary_node();
     }
     p_.matrices.push_back(std::move(m));
-    p_.order.push_back(CspProblem::Record::Matrix);
+    add_to_order(CspProblem::Record::Matrix);
 }
 
 void CspReader::read_pair() {
@@ -169,8 +196,15 @@ void CspReader::read_pair() {
     const unsigned i = number<unsigned>(where), a = number<unsigned>(where);
     const unsigned j = number<unsigned>(where), b = number<unsigned>(where);
     checks_.pair(i, a, j, b);
+    if (p_.pairs.size() == p_.pairs.capacity()) {
+        // Room for every pair the rest of the input can hold, at once: a file of a million
+        // pairs is not copied twenty times over as the vector doubles. Pages the pairs do not
+        // reach are never touched.
+        p_.pairs.reserve(p_.pairs.size() + 1 + scanner_.remaining() / MIN_PAIR_BYTES);
+        advise_huge_pages(p_.pairs.data(), p_.pairs.capacity() * sizeof(p_.pairs[0]));
+    }
     p_.pairs.push_back({CspLabel{i, a}, CspLabel{j, b}});
-    p_.order.push_back(CspProblem::Record::Pair);
+    add_to_order(CspProblem::Record::Pair);
 }
 
 void CspReader::read_cardinality(unsigned code) {
@@ -191,7 +225,7 @@ void CspReader::read_cardinality(unsigned code) {
     checks_.cardinality_members(code, c);
     const bool at_least = code == 9020;
     (at_least ? p_.at_least : p_.at_most).push_back(std::move(c));
-    p_.order.push_back(at_least ? CspProblem::Record::AtLeast : CspProblem::Record::AtMost);
+    add_to_order(at_least ? CspProblem::Record::AtLeast : CspProblem::Record::AtMost);
 }
 
 void CspReader::read_illegal() {
@@ -205,7 +239,43 @@ void CspReader::read_illegal() {
     }
     checks_.illegal_labels(labels);
     p_.illegal.push_back(std::move(labels));
-    p_.order.push_back(CspProblem::Record::Illegal);
+    add_to_order(CspProblem::Record::Illegal);
+}
+
+// 9030 n relation bound, then per term: variable, coefficient, the value of each of its labels.
+void CspReader::read_linear() {
+    const char* where = "inside a 9030 record";
+    const unsigned n = number<unsigned>(where);
+    const unsigned relation = number<unsigned>(where);
+    CspProblem::Linear l;
+    l.bound = number<long long>(where);
+    checks_.linear_head(n, relation);
+    l.relation = static_cast<CspProblem::Linear::Relation>(relation);
+    l.terms.resize(n);
+    for (CspProblem::Linear::Term& t : l.terms) {
+        t.var = number<unsigned>(where);
+        checks_.linear_variable(t.var);
+        t.coefficient = number<int>(where);
+        t.values.resize(p_.domains[t.var]);
+        for (int& x : t.values)
+            x = number<int>(where);
+    }
+    checks_.linear_terms(l);
+    p_.linear.push_back(std::move(l));
+    add_to_order(CspProblem::Record::Linear);
+}
+
+// 9040 m, then m variables: their labels (by number) pairwise different.
+void CspReader::read_all_different() {
+    const char* where = "inside a 9040 record";
+    const unsigned m = number<unsigned>(where);
+    checks_.all_different_size(m);
+    std::vector<unsigned> vars(m);
+    for (unsigned& v : vars)
+        v = number<unsigned>(where);
+    checks_.all_different_vars(vars);
+    p_.all_different.push_back(std::move(vars));
+    add_to_order(CspProblem::Record::AllDifferent);
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+<<<<<<< HEAD
+#include "constraints/measured.h"
+=======
+#include "engine/huge_pages.h"
+>>>>>>> loadspeed
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -69,6 +74,12 @@ template <class F> void each_variable(const Constraint& c, Kind kind, F&& f) {
             f(m.vars[i]);
         return;
     }
+    case Kind::Measured: {
+        const auto& m = static_cast<const MeasuredC&>(c);
+        for (unsigned i = 0; i < m.num_vars; ++i)
+            f(m.vars[i]);
+        return;
+    }
     }
 }
 
@@ -109,6 +120,8 @@ template <class F> void LiveState::each_label(const Constraint& c, F&& f) const 
         }
         return;
     }
+    case Kind::Measured: // its inputs are given at the variable's turn, not kept here
+        return;
     }
 }
 
@@ -124,6 +137,7 @@ void LiveState::build(VORIX& net) {
     input_.assign(labels, 0);
     watch_start_.assign(labels + 1, 0);
     card_start_.assign(n + 1, 0);
+    measured_start_.assign(n + 1, 0);
 
     auto& list = net.constraints;
     unsigned ordinal = 0;
@@ -134,20 +148,27 @@ void LiveState::build(VORIX& net) {
         each_variable(*c, kind, [&](unsigned v) {
             if (kind == Kind::Cardinality)
                 ++card_start_[v + 1];
+            else if (kind == Kind::Measured)
+                ++measured_start_[v + 1];
             else
                 ++watch_start_[label_base_[v] + watched_value(*c, kind, v) + 1];
         });
     }
     for (unsigned l = 0; l < labels; ++l)
         watch_start_[l + 1] += watch_start_[l];
-    for (unsigned v = 0; v < n; ++v)
+    for (unsigned v = 0; v < n; ++v) {
         card_start_[v + 1] += card_start_[v];
+        measured_start_[v + 1] += measured_start_[v];
+    }
     watch_.reset(new Watch[watch_start_[labels]]); // every entry is written below
+    advise_huge_pages(watch_.get(), watch_start_[labels] * sizeof(Watch));
     card_.resize(card_start_[n]);
+    measured_.resize(measured_start_[n]);
 
     std::vector<unsigned> table_fill(n, 0);
     std::vector<unsigned> watch_fill(watch_start_.begin(), watch_start_.end() - 1);
     std::vector<unsigned> card_fill(card_start_.begin(), card_start_.end() - 1);
+    std::vector<unsigned> measured_fill(measured_start_.begin(), measured_start_.end() - 1);
     Islist_iter<Constraint> place(list);
     while (Constraint* c = place()) {
         const Kind kind = kind_of(*c);
@@ -155,6 +176,10 @@ void LiveState::build(VORIX& net) {
             const unsigned position = table_fill[v]++;
             if (kind == Kind::Cardinality) {
                 card_[card_fill[v]++] = position;
+                return;
+            }
+            if (kind == Kind::Measured) {
+                measured_[measured_fill[v]++] = position;
                 return;
             }
             const unsigned at = watch_fill[label_base_[v] + watched_value(*c, kind, v)]++;
@@ -209,6 +234,8 @@ void LiveState::clear() {
     watch_.reset();
     card_start_ = {};
     card_ = {};
+    measured_start_ = {};
+    measured_ = {};
     violated_ = {};
     violated_evolved_ = {};
     moved_ = {};
@@ -260,6 +287,12 @@ void LiveState::flip(VORIX& net, unsigned v, unsigned from, unsigned to) {
     }
     for (unsigned i = card_start_[v], end = card_start_[v + 1]; i < end; ++i)
         cardinality_flip(VarAr, static_cast<AtMostC&>(*table[card_[i]]), v);
+    for (unsigned i = measured_start_[v], end = measured_start_[v + 1]; i < end; ++i) {
+        Constraint& c = *table[measured_[i]];
+        const unsigned old_state = c.state();
+        c.update_state(VarAr, v);
+        state_moved(c, c.ordinal, old_state, c.state(), c.prev_state(), false);
+    }
     for (int j = net.con_base[v], end = net.con_count[v]; j < end; ++j)
         tuple_flip(VarAr, static_cast<BaseIllegalC&>(*table[j]), v, true);
 }
@@ -334,6 +367,16 @@ void LiveState::cardinality_flip(LabelTable VarAr, AtMostC& c, unsigned v) {
         }
     }
     state_moved(c, c.ordinal, old_state, state, c.prev_state(), false);
+}
+
+void LiveState::add_measured_inputs(VORIX& net, unsigned v) {
+    Constraint* const* table = net.con_table[v];
+    for (unsigned i = measured_start_[v], end = measured_start_[v + 1]; i < end; ++i)
+        table[measured_[i]]->update_var_input(net.variables, v);
+}
+
+void LiveState::measured_moved(Constraint& c, unsigned old_state) {
+    state_moved(c, c.ordinal, old_state, c.state(), c.prev_state(), false);
 }
 
 // Every label the node sends to loses d = state - own, the weight's share of weight x d.

@@ -37,6 +37,13 @@ class LiveState {
     // Variable v switched from label `from` to label `to`: every node on v brings its state up
     // to date, and what it sends changes by exactly the difference.
     void flip(VORIX& net, unsigned v, unsigned from, unsigned to);
+    // Whether variable v is on a measured node, whose inputs are not kept here: the cycle then
+    // adds them at v's turn (add_measured_inputs, into v's input array).
+    bool measured_on(unsigned v) const { return measured_start_[v] != measured_start_[v + 1]; }
+    void add_measured_inputs(VORIX& net, unsigned v);
+    // A measured node of the list changed its state outside a flip (its bound was tightened)
+    // from old_state.
+    void measured_moved(Constraint& c, unsigned old_state);
     // Node c of the network's list is about to lose 1 of its weight.
     void lower_weight(const Constraint& c);
     // An evolved node was just made and put into the tables.
@@ -69,6 +76,9 @@ class LiveState {
     // Per variable: positions in its table of the cardinality nodes on it
     std::vector<unsigned> card_start_; // N + 1 entries
     std::vector<unsigned> card_;
+    // Per variable: positions in its table of the measured nodes on it
+    std::vector<unsigned> measured_start_; // N + 1 entries
+    std::vector<unsigned> measured_;
     // Node sets
     std::vector<Constraint*> violated_;         // of the network's list
     std::vector<Constraint*> violated_evolved_; // of the evolved nodes

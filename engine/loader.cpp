@@ -13,12 +13,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "constraints/all_different.h"
 #include "constraints/atleast.h"
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/linear.h"
 #include "engine/csp_checks.h"
 #include "engine/csp_reader.h"
+#include "engine/huge_pages.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
@@ -66,6 +69,8 @@ class NetworkBuilder {
     void add_matrix(const CspProblem::Matrix& m);
     void add_cardinality(const CspProblem::Cardinality& c, bool at_least);
     void add_illegal(const std::vector<CspLabel>& labels);
+    void add_linear(const CspProblem::Linear& l);
+    void add_all_different(const std::vector<unsigned>& vars);
 };
 
 void NetworkBuilder::build() {
@@ -98,6 +103,12 @@ void NetworkBuilder::build() {
             break;
         case CspProblem::Record::AtLeast:
             add_cardinality(p_.at_least[k], true);
+            break;
+        case CspProblem::Record::Linear:
+            add_linear(p_.linear[k]);
+            break;
+        case CspProblem::Record::AllDifferent:
+            add_all_different(p_.all_different[k]);
             break;
         }
     });
@@ -153,6 +164,27 @@ void NetworkBuilder::add_illegal(const std::vector<CspLabel>& labels) {
     add(std::move(node));
 }
 
+void NetworkBuilder::add_linear(const CspProblem::Linear& l) {
+    std::vector<LinearC::Term> terms(l.terms.size());
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        terms[i].var = l.terms[i].var;
+        terms[i].coefficient = l.terms[i].coefficient;
+        terms[i].values.assign(l.terms[i].values.begin(), l.terms[i].values.end());
+        ++entries_[terms[i].var];
+    }
+    add(make_node<LinearC>(net_.node_arena, terms, static_cast<LinearC::Relation>(l.relation),
+                           l.bound));
+}
+
+void NetworkBuilder::add_all_different(const std::vector<unsigned>& vars) {
+    std::vector<unsigned> sizes;
+    for (unsigned v : vars) {
+        sizes.push_back(p_.domains[v]);
+        ++entries_[v];
+    }
+    add(make_node<AllDifferentC>(net_.node_arena, vars, sizes));
+}
+
 // Why path cannot be read as a CSP file, or null when it is a regular file.
 const char* not_readable(const char* path) {
     struct stat status;
@@ -174,6 +206,7 @@ struct Bytes {
     void reserve(std::size_t want) {
         if (want <= capacity) return;
         std::unique_ptr<char[]> bigger(new char[want]);
+        advise_huge_pages(bigger.get(), want);
         if (size) std::memcpy(bigger.get(), data.get(), size);
         data = std::move(bigger);
         capacity = want;
@@ -215,7 +248,13 @@ int VORIX::read_file(const char* path, CspProblem* kept) {
         say(load_error);
         return 0;
     }
-    return read_csp_buffer(bytes.data.get(), bytes.size, path, kept);
+    // The file's bytes go before the network is built: they are not needed once read.
+    CspProblem problem;
+    if (!read_problem(bytes.data.get(), bytes.size, path, problem)) return 0;
+    bytes = Bytes();
+    const int built = build(problem, path);
+    if (built && kept) *kept = std::move(problem);
+    return built;
 }
 
 int VORIX::read_csp(std::istream& in, const char* source) {
@@ -244,19 +283,23 @@ int VORIX::read_csp(std::istream& in, const char* source) {
 
 int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source,
                            CspProblem* kept) {
+    CspProblem problem;
+    if (!read_problem(data, size, source, problem)) return 0;
+    const int built = build(problem, source);
+    if (built && kept) *kept = std::move(problem);
+    return built;
+}
+
+bool VORIX::read_problem(const char* data, std::size_t size, const char* source,
+                         CspProblem& problem) {
     if (loaded) clear_csp();
     load_error.clear();
-    CspProblem problem;
     CspReadError error;
-    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) {
-        const int built = build(problem, source);
-        if (built && kept) *kept = std::move(problem);
-        return built;
-    }
+    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) return true;
     clear_csp();
     load_error = std::string(source) + ":" + std::to_string(error.line) + ": " + error.reason;
     say(load_error);
-    return 0;
+    return false;
 }
 
 int VORIX::load(const CspProblem& problem, const char* source) {

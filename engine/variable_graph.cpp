@@ -6,6 +6,7 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/measured.h"
 #include "engine/vorix.h"
 
 // Each variable's list is gathered from the nodes of its table (those of the file, not the
@@ -39,6 +40,12 @@ void VariableGraph::build(const VORIX& net) {
             }
             case NodeShape::Cardinality: {
                 const auto* m = static_cast<const AtMostC*>(c);
+                for (unsigned p = 0; p < m->num_vars; ++p)
+                    mark(m->vars[p]);
+                break;
+            }
+            case NodeShape::Measured: {
+                const auto* m = static_cast<const MeasuredC*>(c);
                 for (unsigned p = 0; p < m->num_vars; ++p)
                     mark(m->vars[p]);
                 break;

@@ -155,4 +155,6 @@ class VORIX {
         for (unsigned l = 0; l < d; ++l)
             if (gone[l]) input[l] = INT_MIN;
     }
+    // Reads a CSP text into problem; false, with load_error said, when it is refused.
+    bool read_problem(const char* data, std::size_t size, const char* source, CspProblem& problem);
 };

@@ -89,7 +89,7 @@ class CompleteSearch::Tree {
 
     Walk descend() {
         const unsigned v = choose();
-        if (v == UNSET) return Walk::Solution;
+        if (v == UNSET) return natives_hold() ? Walk::Solution : Walk::Exhausted;
         frames_.push_back(Frame{v, 0, trail_.size()});
         return advance();
     }
@@ -113,9 +113,11 @@ class CompleteSearch::Tree {
             ++stats_.nodes;
             if (assign(f.var, a)) {
                 const unsigned v = choose();
-                if (v == UNSET) return Walk::Solution;
-                frames_.push_back(Frame{v, 0, trail_.size()});
-                continue;
+                if (v != UNSET) {
+                    frames_.push_back(Frame{v, 0, trail_.size()});
+                    continue;
+                }
+                if (natives_hold()) return Walk::Solution;
             }
             ++stats_.failures;
             if (failure_limit_ && stats_.failures >= failure_limit_) return Walk::Restart;
@@ -123,6 +125,24 @@ class CompleteSearch::Tree {
     }
 
     Walk backtrack() { return advance(); }
+
+    // The linear and all-different records are not propagated: a full assignment is checked
+    // against them, which keeps every answer exact (a proof still covers every assignment).
+    bool natives_hold() const {
+        for (const CspProblem::Linear& l : p_.linear) {
+            long long sum = 0;
+            for (const CspProblem::Linear::Term& t : l.terms)
+                sum += static_cast<long long>(t.coefficient) * t.values[value_[t.var]];
+            if (l.relation == CspProblem::Linear::AtMost && sum > l.bound) return false;
+            if (l.relation == CspProblem::Linear::Equal && sum != l.bound) return false;
+            if (l.relation == CspProblem::Linear::NotEqual && sum == l.bound) return false;
+        }
+        for (const std::vector<unsigned>& group : p_.all_different)
+            for (std::size_t i = 0; i < group.size(); ++i)
+                for (std::size_t j = i + 1; j < group.size(); ++j)
+                    if (value_[group[i]] == value_[group[j]]) return false;
+        return true;
+    }
 
     bool stopped() {
         if (settings_.max_nodes && stats_.nodes >= settings_.max_nodes) return true;

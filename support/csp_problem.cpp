@@ -66,6 +66,24 @@ void write_cardinality(std::ostream& out, unsigned code, const CspProblem::Cardi
     out << '\n';
 }
 
+// 9030 n relation bound, then one line per term: variable, coefficient, its labels' values.
+void write_linear(std::ostream& out, const CspProblem::Linear& l) {
+    out << "9030 " << l.terms.size() << ' ' << unsigned(l.relation) << ' ' << l.bound << '\n';
+    for (const CspProblem::Linear::Term& t : l.terms) {
+        out << t.var << ' ' << t.coefficient;
+        for (int x : t.values)
+            out << ' ' << x;
+        out << '\n';
+    }
+}
+
+void write_all_different(std::ostream& out, const std::vector<unsigned>& vars) {
+    out << "9040 " << vars.size() << '\n';
+    for (unsigned v : vars)
+        out << v << ' ';
+    out << '\n';
+}
+
 } // namespace
 
 void write_csp(std::ostream& out, const CspProblem& p) {
@@ -84,6 +102,10 @@ void write_csp(std::ostream& out, const CspProblem& p) {
         write_cardinality(out, 9010, c);
     for (const CspProblem::Cardinality& c : p.at_least)
         write_cardinality(out, 9020, c);
+    for (const CspProblem::Linear& l : p.linear)
+        write_linear(out, l);
+    for (const std::vector<unsigned>& vars : p.all_different)
+        write_all_different(out, vars);
     out << "9999\n";
 }
 

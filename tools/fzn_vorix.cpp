@@ -254,14 +254,20 @@ void print_stats(const SearchStats& s, unsigned long solutions, const std::strin
     if (s.choices) lines += "%%%mzn-stat: completeChoices=" + std::to_string(s.choices) + "\n";
     if (s.pruned) lines += "%%%mzn-stat: prunedLabels=" + std::to_string(s.pruned) + "\n";
     if (!winner.empty()) lines += "%%%mzn-stat: winner=" + winner + "\n";
-    char text[512];
+    // Nodes by kind, when the compiler chose native ones
+    char kinds[160] = "";
+    if (s.linear_nodes || s.all_different_nodes)
+        std::snprintf(kinds, sizeof kinds,
+                      "%%%%%%mzn-stat: linearNodes=%llu\n%%%%%%mzn-stat: allDifferentNodes=%llu\n",
+                      s.linear_nodes, s.all_different_nodes);
+    char text[672];
     std::snprintf(text, sizeof text,
                   "%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
                   "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
                   "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
-                  "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
+                  "%%%%%%mzn-stat: solveTime=%.3f\n%s%%%%%%mzn-stat-end\n",
                   s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
-                  s.solve_seconds);
+                  s.solve_seconds, kinds);
     say(lines + text);
 }
 
@@ -272,6 +278,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.nodes = std::max(total.nodes, s.nodes);
     total.choices += s.choices;
     total.pruned = std::max(total.pruned, s.pruned);
+    total.linear_nodes = std::max(total.linear_nodes, s.linear_nodes);
+    total.all_different_nodes = std::max(total.all_different_nodes, s.all_different_nodes);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }

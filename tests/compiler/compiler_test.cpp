@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <sstream>
@@ -65,6 +66,20 @@ bool satisfies(const CspProblem& p, const std::vector<unsigned>& x) {
         if (holding(c, false) > c.bound) return false;
     for (const auto& c : p.at_least)
         if (holding(c, true) > c.vars.size() - c.bound) return false;
+    for (const auto& l : p.linear) {
+        long long sum = 0;
+        for (const auto& t : l.terms)
+            sum += static_cast<long long>(t.coefficient) * t.values[x[t.var]];
+        if (l.relation == CspProblem::Linear::AtMost  ? sum > l.bound
+            : l.relation == CspProblem::Linear::Equal ? sum != l.bound
+                                                      : sum == l.bound)
+            return false;
+    }
+    for (const auto& vars : p.all_different) {
+        std::set<unsigned> held;
+        for (unsigned v : vars)
+            if (!held.insert(x[v]).second) return false;
+    }
     return true;
 }
 
@@ -469,9 +484,10 @@ std::vector<Case> cases() {
     return out;
 }
 
-class CompilerTable : public testing::TestWithParam<std::tuple<Case, bool>> {};
+class CompilerTable : public testing::TestWithParam<std::tuple<Case, bool, bool>> {};
 
-// With presolve and without: the second compiles every constraint as it was written.
+// With presolve and without: the second compiles every constraint as it was written. With
+// native nodes wherever they may go (a bound of 0) and only past the default bound.
 TEST_P(CompilerTable, SolutionsAreTheModels) {
     const Case& c = std::get<0>(GetParam());
     FdModel m;
@@ -479,6 +495,7 @@ TEST_P(CompilerTable, SolutionsAreTheModels) {
     CompileLimits limits;
     limits.max_tuples = c.max_tuples;
     limits.presolve = std::get<1>(GetParam());
+    if (std::get<2>(GetParam())) limits.native_above = 0;
     Compiled compiled;
     std::string error;
     ASSERT_TRUE(compile(m, limits, compiled, error)) << error;
@@ -498,10 +515,12 @@ TEST_P(CompilerTable, SolutionsAreTheModels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, CompilerTable,
-                         testing::Combine(testing::ValuesIn(cases()), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Case, bool>>& info) {
+                         testing::Combine(testing::ValuesIn(cases()), testing::Bool(),
+                                          testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Case, bool, bool>>& info) {
                              return std::get<0>(info.param).name +
-                                    (std::get<1>(info.param) ? "" : "NoPresolve");
+                                    (std::get<1>(info.param) ? "" : "NoPresolve") +
+                                    (std::get<2>(info.param) ? "Native" : "");
                          });
 
 // Kinds together, as models mix them: shared variables, repeated ones, unified ones, fixed
@@ -613,6 +632,37 @@ struct Refusal {
     std::string expected; // the whole message
 };
 
+// Past the bound a linear or all-different constraint is one native node; below it the
+// encoding by tuples and pairs stays.
+TEST(Compiler, NativeNodesPastTheBound) {
+    const auto build = [](FdModel& m) {
+        for (int i = 0; i < 4; ++i)
+            m.add_var("x" + std::to_string(i), range(0, 9));
+        m.linear({1, 10, 100, 1000}, {0, 1, 2, 3}, FdRel::Ne, 5, "int_lin_ne (m.fzn:7)");
+        m.all_different({0, 1, 2}, "all_different_int (m.fzn:8)");
+    };
+    const struct {
+        double native_above;
+        std::size_t linear, all_different;
+    } cases[] = {{0, 1, 1}, {25, 1, 1}, {1e9, 1, 0}};
+    // (The sum's partial sums pass the domain limit: an encoding refused is larger than any
+    // bound. Off, with a bound of infinity, the refusal stays: see the next test.)
+    for (const auto& c : cases) {
+        FdModel m;
+        build(m);
+        CompileLimits limits;
+        limits.max_domain = 50;
+        limits.max_tuples = 1000;
+        limits.native_above = c.native_above;
+        Compiled compiled;
+        std::string error;
+        ASSERT_TRUE(compile(m, limits, compiled, error)) << error;
+        EXPECT_EQ(compiled.problem.linear.size(), c.linear) << c.native_above;
+        EXPECT_EQ(compiled.problem.all_different.size(), c.all_different) << c.native_above;
+        EXPECT_EQ(compiled.problem.at_most.empty(), c.all_different == 1) << c.native_above;
+    }
+}
+
 TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
     const std::vector<Refusal> refusals{
         {"TuplesOfARelation",
@@ -633,6 +683,7 @@ TEST(Compiler, RefusesBeyondTheLimitsByOriginWithTheFigure) {
          [](CompileLimits& l) {
              l.max_domain = 50;
              l.max_tuples = 1000;
+             l.native_above = std::numeric_limits<double>::infinity();
          },
          "int_lin_ne (m.fzn:7): an auxiliary variable would need 100 values, more than the "
          "limit of 50"},
