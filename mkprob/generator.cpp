@@ -35,6 +35,13 @@ constexpr int RECORD_DIGITS = 6;
 constexpr int COUNT_DIGITS = 7;
 constexpr int ARITY_DIGITS = 3;
 
+// The size field left at 0, named as on the panel; null when both are at least 1.
+const char* empty_size_field(const GeneratorParameters& p) {
+    if (p.variables <= 0) return "Number of Variables";
+    if (p.values <= 0) return "Number of Values";
+    return nullptr;
+}
+
 // A run larger than this is announced first and may be called off.
 constexpr double LARGE_COMBINATIONS = 4e6;
 constexpr double LARGE_BYTES = 50e6;
@@ -164,6 +171,7 @@ void MkprobApp::end_generation() {
 }
 
 void MkprobApp::add_heading(const char* text) {
+    current_heading = text;
     panel->new_row();
     tk::Message* heading = new tk::Message(*panel, text);
     heading->set_help("mkprob:mkprob");
@@ -175,6 +183,13 @@ tk::NumericField* MkprobApp::add_numeric(int item, const char* label, int chars,
     tk::NumericField* field = new tk::NumericField(*panel, label, chars);
     field->set_max_length(chars);
     field->set_help(help);
+    // A digit past the limit is refused with a beep and a footer line that names the field.
+    std::string name = label;
+    if (!name.empty() && name.back() == ':') name.pop_back();
+    if (current_heading != "Problem Size") name = current_heading + " " + name;
+    const std::string warning =
+        name + " takes at most " + std::to_string(chars) + " digits; the rest was not typed";
+    field->set_overflow_action([this, warning] { frame->set_footer_left(warning); });
     panelitem[item] = field;
     return field;
 }
@@ -263,8 +278,18 @@ void MkprobApp::generate_CSP() {
     if (job) return;
     // The line of the last generation goes: whatever comes now is about this one.
     progress->clear();
+    frame->set_footer_left("");
     frame->set_busy(true);
     GeneratorParameters parameters = read_parameters();
+    // No variables or no values: the checks of the arities would blame an arity the user may
+    // not even have switched on; the field that is wrong is named instead.
+    if (const char* empty = empty_size_field(parameters)) {
+        error_message({std::string(empty) + " must be at least 1",
+                       std::string("Allowed: ") + empty + " 1 to " +
+                           (parameters.variables <= 0 ? "199" : "65536")});
+        frame->set_busy(false);
+        return;
+    }
     if (const char* refusal = check_parameters(parameters)) {
         const std::string range = allowed_range(parameters);
         if (range.empty())

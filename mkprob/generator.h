@@ -82,6 +82,7 @@ class MkprobApp {
     tk::CheckBoxes* include_boxes() const;
     tk::TextField* filename_field() const;
 
+    std::string current_heading;           // while building: the heading of the fields made
     std::unique_ptr<GenerationJob> job;    // the running generation, or null
     tk::Button* generate_button = nullptr; // inactive while a generation runs
 };

@@ -82,10 +82,13 @@ int Canvas::handle(int event) {
     // compared on the screen.
     const int px = Fl::event_x_root() - x_root(), py = Fl::event_y_root() - y_root();
     const bool inside = shown() && px >= 0 && px < w() && py >= 0 && py < h();
-    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && help_key && !help_key_.empty() &&
-        inside) {
-        help_show(help_key_);
-        return 1;
+    if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && help_key && inside) {
+        std::string key = help_key_at_ ? help_key_at_(px, py) : "";
+        if (key.empty()) key = help_key_;
+        if (!key.empty()) {
+            help_show(key);
+            return 1;
+        }
     }
     switch (event) {
     case FL_MOUSEWHEEL:

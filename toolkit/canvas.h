@@ -46,6 +46,11 @@ class Canvas : public Fl_Window {
     void on_event(Event event) { event_ = std::move(event); }
     // Spot help: F1 (or the Help key) over the canvas shows the key's text.
     void set_help(const std::string& key) { help_key_ = key; }
+    // A key of its own for a place of the canvas (a node under the pointer); "" keeps the
+    // canvas's key.
+    void set_help_at(std::function<std::string(int x, int y)> key_at) {
+        help_key_at_ = std::move(key_at);
+    }
 
     // Paint window:
     int paint_width() const { return w(); }
@@ -65,9 +70,10 @@ class Canvas : public Fl_Window {
     bool send(CanvasEvent::Kind kind);
     bool send_wheel();
 
-    Repaint repaint_;      // draws the whole paint window
-    Event event_;          // gets mouse and resize events
-    std::string help_key_; // spot-help key, may be empty
+    Repaint repaint_;                                      // draws the whole paint window
+    Event event_;                                          // gets mouse and resize events
+    std::string help_key_;                                 // spot-help key, may be empty
+    std::function<std::string(int x, int y)> help_key_at_; // a key by place, or ""
 };
 
 } // namespace tk

@@ -18,7 +18,7 @@ namespace {
 const int footer_h = 22; // one line of footer text
 // Room left on the screen for a window manager's title bar and borders.
 const int decoration_w = 8;
-const int decoration_h = 40;
+const int decoration_h = 56; // a title bar and the offset a window manager may add
 } // namespace
 
 Frame::Frame(Frame* owner, const std::string& title, int width, int height)
@@ -33,7 +33,7 @@ Frame::Frame(Frame* owner, const std::string& title, int width, int height)
     footer_right_->hide();
     end();
     resizable(nullptr); // parts are placed by layout(), never scaled
-    size_range(60, 40);
+    size_range(min_w_, min_h_);
     callback(window_callback);
 }
 
@@ -90,9 +90,20 @@ void Frame::set_size(int width, int height) {
     size(width, height);
 }
 
+void Frame::set_min_size(int width, int height) {
+    min_w_ = std::max(width, 1);
+    min_h_ = std::max(height, 1);
+    size_range(min_w_, min_h_);
+}
+
 void Frame::resize(int x, int y, int w, int h) {
     const bool new_width = w != this->w();
+    const bool new_size = new_width || h != this->h();
     Fl_Window::resize(x, y, w, h);
+    // FLTK fixes a window without a resizable widget at every size the program gives it
+    // (minimum = maximum): the window manager could then neither maximise nor drag it. The
+    // frame lays its parts out itself, so it stays resizable.
+    if (new_size) size_range(min_w_, min_h_);
     if (new_width)
         for (Fl_Widget* part : parts_)
             if (Panel* panel = dynamic_cast<Panel*>(part))
@@ -104,14 +115,20 @@ int Frame::footer_height() const {
     return footer_shown_ ? footer_h : 0;
 }
 
+void Frame::set_stretching(Fl_Widget* part) {
+    stretch_ = part;
+    layout();
+}
+
 int Frame::natural_width(Fl_Widget* part) const {
-    if (Panel* panel = dynamic_cast<Panel*>(part)) return panel->content_width();
+    if (Panel* panel = dynamic_cast<Panel*>(part)) return panel->natural_width();
     if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_width();
     return part->w();
 }
 
 int Frame::natural_height(Fl_Widget* part) const {
     if (TextWindow* text = dynamic_cast<TextWindow*>(part)) return text->natural_height();
+    if (Panel* panel = dynamic_cast<Panel*>(part)) return panel->natural_height();
     return part->h();
 }
 
@@ -137,6 +154,7 @@ void Frame::layout() {
     }
     footer_left_->resize(0, h() - footer_h, w() / 2, footer_h);
     footer_right_->resize(w() / 2, h() - footer_h, w() - w() / 2, footer_h);
+    if (layout_action_) layout_action_();
     redraw();
 }
 

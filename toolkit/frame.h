@@ -35,6 +35,12 @@ class Frame : public Fl_Window {
                                           // its rows and columns, others as they are)
     void layout();                        // places the parts across the full width
     void resize(int x, int y, int w, int h) override;
+    // What a part lays out inside itself once the frame has placed the parts (a list that
+    // grows with the window, a row of read-outs that wraps); run after every layout.
+    void on_layout(std::function<void()> action) { layout_action_ = std::move(action); }
+    // The smallest size the user can make the frame; it stays resizable up to the screen's
+    // size whatever size the program gives it.
+    void set_min_size(int width, int height);
 
     // Showing (shown() and hide() are FLTK's): a frame is never larger than the work area of
     // the screen it opens on (the parts that stretch give way), and stays resizable.
@@ -71,6 +77,8 @@ class Frame : public Fl_Window {
     // Parts, in order from top to bottom; panels and canvases add themselves.
     // A stretching part takes the height that the others leave.
     void add_part(Fl_Widget* part, bool stretches);
+    // The part that takes the height the others leave (a panel whose list grows, say).
+    void set_stretching(Fl_Widget* part);
 
   private:
     static void window_callback(Fl_Widget* w, void*);
@@ -83,12 +91,14 @@ class Frame : public Fl_Window {
     Fl_Widget* stretch_ = nullptr;  // the part that takes the rest of the height
     Fl_Box* footer_left_;           // footer text boxes
     Fl_Box* footer_right_;
-    bool footer_shown_ = false;          // whether the footer is laid out
-    bool busy_ = false;                  // wait cursor on
-    bool escape_closes_ = false;         // Escape runs the close action
-    Pixmap icon_ = 0;                    // server bitmap of the icon
-    std::function<void()> close_action_; // run by the close button
-    KeyAction key_action_;               // keys the parts left unused
+    bool footer_shown_ = false;           // whether the footer is laid out
+    bool busy_ = false;                   // wait cursor on
+    bool escape_closes_ = false;          // Escape runs the close action
+    Pixmap icon_ = 0;                     // server bitmap of the icon
+    std::function<void()> close_action_;  // run by the close button
+    std::function<void()> layout_action_; // run after the parts are placed
+    int min_w_ = 60, min_h_ = 40;         // the smallest size the user can give the frame
+    KeyAction key_action_;                // keys the parts left unused
 };
 
 } // namespace tk

@@ -29,7 +29,8 @@ std::string reflow_text(const std::string& text) {
                                             line.rfind("- ", 0) == 0 || line.rfind("* ", 0) == 0);
         if (!out.empty()) out += joinable && !blank && !starts_item ? ' ' : '\n';
         out += line;
-        joinable = !blank && line.back() != ':';
+        // An indented line (an example, a command) is whole: the next sentence never joins it.
+        joinable = !blank && line.back() != ':' && line[0] != ' ' && line[0] != '\t';
         start = end + 1;
     }
     return out;
@@ -53,6 +54,19 @@ struct HelpWindow {
 const int help_columns = 76;
 const int help_rows = 22;
 
+// The help window keeps its Done button whole and centred at any width (FLTK would squeeze
+// it with the text, its label running over its return-key glyph).
+class HelpFrame : public Fl_Window {
+  public:
+    HelpFrame(int w, int h, const char* title) : Fl_Window(w, h, title) {}
+    Fl_Button* done = nullptr;
+    void resize(int x, int y, int w, int h) override {
+        Fl_Window::resize(x, y, w, h);
+        if (done) done->resize((w - done_w) / 2, h - 38, done_w, 28);
+    }
+    static constexpr int done_w = 80;
+};
+
 void hide_help(Fl_Widget*, void* window) {
     static_cast<Fl_Window*>(window)->hide();
 }
@@ -70,7 +84,8 @@ HelpWindow& help_window() {
         Fl::screen_work_area(sx, sy, sw, sh);
         width = std::min(width, sw - 8);
         height = std::min(height, sh - 40);
-        made.window = new Fl_Window(width, height, "Help");
+        HelpFrame* frame = new HelpFrame(width, height, "Help");
+        made.window = frame;
         Fl_Text_Display* display = new Fl_Text_Display(8, 8, width - 16, height - 54);
         display->textfont(FL_COURIER);
         display->textsize(13);
@@ -80,6 +95,7 @@ HelpWindow& help_window() {
         // Return (and Escape, as in any FLTK window) closes the help.
         made.done = new Fl_Return_Button((width - 80) / 2, height - 38, 80, 28, "Done");
         made.done->callback(hide_help, made.window);
+        frame->done = made.done;
         made.window->end();
         made.window->resizable(display);
         made.window->size_range(200, 120);

@@ -29,6 +29,12 @@ class Item : public Fl_Group {
     // Lays the item's parts out again to be at most `width` wide where it can (check boxes
     // go on a second row); most items keep their one layout.
     virtual void fit_width(int width) { (void)width; }
+    // Takes a size given by the panel, larger than its own (a list shows more rows); most
+    // items keep theirs.
+    virtual void grow_to(int width, int height) {
+        (void)width;
+        (void)height;
+    }
 
   protected:
     explicit Item(Panel& panel);

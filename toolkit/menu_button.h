@@ -22,15 +22,24 @@ class MenuButton : public Item {
     MenuButton(Panel& panel, const std::string& label, const std::vector<std::string>& entries,
                Notify notify = {}, const std::vector<int>& shortcuts = {});
 
+    // A submenu: the entry (made as "Name/" in `entries`: a trailing slash) holds `items`,
+    // replacing what it held; choosing item i runs `chosen` with i. Without items the entry
+    // is greyed.
+    void set_submenu(const std::string& entry, const std::vector<std::string>& items,
+                     std::function<void(int item)> chosen);
+    std::vector<std::string> submenu_items(const std::string& entry) const;
+
     // Use:
     void choose(const std::string& entry); // acts as if the user chose the entry
     Fl_Menu_Button* widget() const { return menu_; }
 
   private:
     static void chosen(Fl_Widget*, void* self);
+    static void submenu_chosen(Fl_Widget* menu, void* item);
 
-    Fl_Menu_Button* menu_; // the FLTK menu button
-    Notify notify_;        // run with the chosen entry's text
+    Fl_Menu_Button* menu_;                         // the FLTK menu button
+    Notify notify_;                                // run with the chosen entry's text
+    std::function<void(int item)> submenu_notify_; // run with a submenu item's number
 };
 
 } // namespace tk

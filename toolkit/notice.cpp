@@ -112,11 +112,24 @@ int default_of(const Notice& notice) {
     return notice.default_button == 2 && !notice.second_button.empty() ? 2 : 1;
 }
 
+// A notice says whose it is: the owner's window's title.
+std::string title_of(const Notice& notice) {
+    if (!notice.title.empty()) return notice.title;
+    if (notice.owner) {
+        const Fl_Window* top = notice.owner->top_window();
+        if (top && top->label() && *top->label()) return top->label();
+    }
+    return "Notice";
+}
+
 int show_notice(const Notice& notice) {
     open_display();
     Answer answer;
     answer.buttons = notice.second_button.empty() ? 1 : 2;
-    std::unique_ptr<Fl_Window> window(new Fl_Window(100, 100, "Notice"));
+    std::unique_ptr<Fl_Window> window(new Fl_Window(100, 100));
+    window->copy_label(title_of(notice).c_str());
+    // Whatever its title, a notice is known by its class (tests and scripts find it so).
+    window->xclass("vorix-notice");
     NoticeLines* lines = new NoticeLines(notice);
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     std::vector<Fl_Button*> buttons;

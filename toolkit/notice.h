@@ -26,6 +26,9 @@ struct Notice {
     Fl_Font font = FL_HELVETICA_BOLD; // the FLTK font of the lines
     int font_size = 14;
     Fl_Window* owner = nullptr; // shown centred over it, when it is shown
+    // The notice window's title; empty: the title of the owner's window ("VORIX:Open File",
+    // "Random CSP Generator"), or "Notice" without an owner.
+    std::string title;
 };
 
 // Shows the notice and waits. Returns 1 for the first button and 2 for the second; Escape and

@@ -59,6 +59,37 @@ void Panel::wrap_to(int width) {
     size(width, content_height());
 }
 
+void Panel::set_growing(Item* item) {
+    growing_ = item;
+    natural_w_ = w();
+    natural_h_ = h();
+    growing_w_ = item->w();
+    growing_h_ = item->h();
+    places_.clear();
+    for (int i = 0; i < children(); i++)
+        places_.push_back({child(i), child(i)->x() - x(), child(i)->y() - y()});
+}
+
+int Panel::natural_width() const {
+    return growing_ ? natural_w_ : content_width();
+}
+
+int Panel::natural_height() const {
+    return growing_ ? natural_h_ : h();
+}
+
+void Panel::resize(int x, int y, int w, int h) {
+    Fl_Group::resize(x, y, w, h);
+    if (!growing_) return;
+    const int dw = std::max(w - natural_w_, 0), dh = std::max(h - natural_h_, 0);
+    int below_from = natural_h_; // the natural y of the growing item's bottom edge
+    for (const Place& place : places_)
+        if (place.item == growing_) below_from = place.y + growing_h_;
+    for (const Place& place : places_)
+        place.item->position(x + place.x, y + place.y + (place.y >= below_from ? dh : 0));
+    growing_->grow_to(growing_w_ + dw, growing_h_ + dh);
+}
+
 int Panel::content_width() const {
     int right = 0;
     for (int i = 0; i < children(); i++)

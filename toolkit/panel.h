@@ -34,6 +34,14 @@ class Panel : public Fl_Group {
     bool wraps() const { return wraps_; }
     void wrap_to(int width); // the items laid out for this width; the height follows
 
+    // Growing: once the items are placed and the panel fitted, one item (a list) can take
+    // the width and height that the frame gives the panel beyond that size; the items below
+    // it move down with its bottom edge, the others keep their places.
+    void set_growing(Item* item);
+    int natural_width() const;  // the width that holds the items at their own sizes
+    int natural_height() const; // the same for the height
+    void resize(int x, int y, int w, int h) override;
+
     // Text fields:
     void next_field(Fl_Widget* from); // caret to the text field after `from` (wraps)
 
@@ -50,6 +58,14 @@ class Panel : public Fl_Group {
     bool row_break_ = false;   // new_row() was asked for
     std::vector<bool> breaks_; // per item, in order: new_row() came before it
     bool wraps_ = false;       // lays itself out again when the frame's width changes
+    struct Place {
+        Fl_Widget* item;
+        int x, y; // relative to the panel, at the natural size
+    };
+    Item* growing_ = nullptr; // the item that takes the room beyond the natural size
+    int natural_w_ = 0, natural_h_ = 0;
+    int growing_w_ = 0, growing_h_ = 0; // the growing item's own size
+    std::vector<Place> places_;         // every item's place at the natural size
 };
 
 // Margins and spacing of the panel.

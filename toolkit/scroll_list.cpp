@@ -81,6 +81,14 @@ ScrollList::ScrollList(Panel& panel, const std::string& label, int rows, int wid
     finish();
 }
 
+void ScrollList::grow_to(int width, int height) {
+    const int label_w = browser_->x() - x();
+    browser_->resize(browser_->x(), browser_->y(), std::max(width - label_w, 20),
+                     std::max(height, 20));
+    Fl_Widget::resize(x(), y(), width, height);
+    browser_->redraw();
+}
+
 ScrollList::~ScrollList() {
     clear();
 }

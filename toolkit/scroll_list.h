@@ -32,6 +32,9 @@ class ScrollList : public Item {
                RowKind kind = RowKind::text);
     ~ScrollList() override;
 
+    // The list takes the size, its label keeping its own: more rows show in a taller one.
+    void grow_to(int width, int height) override;
+
     // Rows:
     int count() const;
     std::string text(int row) const;                      // "" past the end

@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Input.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <cctype>
@@ -40,14 +41,38 @@ class FieldInput : public Fl_Input {
             if (digits_only_ && Fl::event_length() > 0 &&
                 !numeric_field_accepts(static_cast<unsigned char>(Fl::event_text()[0])))
                 return 1;
+            // A character past the field's limit is refused aloud, never dropped unseen.
+            if (Fl::event_length() > 0 &&
+                !std::iscntrl(static_cast<unsigned char>(Fl::event_text()[0])) && !readonly() &&
+                full_after(1)) {
+                field_.overflowed();
+                return 1;
+            }
         }
-        if (event == FL_PASTE && digits_only_) return paste_digits();
+        if (event == FL_PASTE) {
+            const int pasted = digits_only_ ? digit_count() : Fl::event_length();
+            if (!readonly() && pasted > 0 && full_after(pasted)) field_.overflowed();
+            if (digits_only_) return paste_digits();
+        }
         return Fl_Input::handle(event);
     }
 
     int view_offset() const { return xscroll(); }
 
   private:
+    // Whether `added` characters more than fit, the selection being replaced by them.
+    bool full_after(int added) const {
+        const int selected = std::abs(position() - mark());
+        return size() - selected + added > maximum_size();
+    }
+
+    int digit_count() const {
+        int digits = 0;
+        for (int i = 0; i < Fl::event_length(); i++)
+            if (std::isdigit(static_cast<unsigned char>(Fl::event_text()[i]))) ++digits;
+        return digits;
+    }
+
     // The pasted text reaches the input with everything but digits taken out.
     int paste_digits() {
         std::string digits;
@@ -124,6 +149,11 @@ void TextField::take_caret() {
 
 bool TextField::has_caret() const {
     return Fl::focus() == input_;
+}
+
+void TextField::overflowed() {
+    fl_beep();
+    if (overflow_action_) overflow_action_();
 }
 
 void TextField::returned() {

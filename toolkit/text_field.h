@@ -28,6 +28,9 @@ class TextField : public Item {
     std::string value() const;
     void set_value(const std::string& text);
     void set_max_length(int chars); // longest text the field takes; 0 is no limit
+    // Run (after a beep) when a character typed or pasted is refused for the limit.
+    void set_overflow_action(Notify action) { overflow_action_ = std::move(action); }
+    void overflowed();
     void set_notify(Notify notify) { notify_ = std::move(notify); }
     void set_return_action(Notify action) { return_action_ = std::move(action); }
     void set_read_only(bool on);
@@ -47,9 +50,10 @@ class TextField : public Item {
     TextField(Panel& panel, const std::string& label, int chars, bool digits_only, Notify notify);
 
   private:
-    Fl_Input* input_;      // the FLTK input
-    Notify notify_;        // run after Return or Tab
-    Notify return_action_; // run on Return instead of moving on, when set
+    Fl_Input* input_;        // the FLTK input
+    Notify notify_;          // run after Return or Tab
+    Notify return_action_;   // run on Return instead of moving on, when set
+    Notify overflow_action_; // run when the limit refused a character
 };
 
 class NumericField : public TextField {

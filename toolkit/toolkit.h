@@ -42,6 +42,7 @@
 #include "toolkit/choice.h"
 #include "toolkit/color_map.h"
 #include "toolkit/display.h"
+#include "toolkit/drop_down.h"
 #include "toolkit/fonts.h"
 #include "toolkit/frame.h"
 #include "toolkit/help.h"

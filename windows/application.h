@@ -36,6 +36,7 @@
 #include "windows/help_index.h"
 #include "windows/manual_window.h"
 #include "windows/progress_window.h"
+#include "windows/recent_files.h"
 #include "windows/save_picture.h"
 
 class VORIX;
@@ -92,6 +93,10 @@ class VorixApp final : public ControlBar::Host,
     void reset_show_pitem();
     void tie_show_boxes(); // a window closed by the window manager unticks its Show/Hide box
     void menu_notify_proc(const char* entry);
+    // File > Open Recent: the problems opened last (kept in a file only when main says where).
+    RecentFiles recent_files;
+    void remember_opened(const std::string& path);
+    void show_recent_files(); // the submenu made anew from recent_files
     void model_selected(int value);
     void option_selected();
     void record_selected();
@@ -105,6 +110,12 @@ class VorixApp final : public ControlBar::Host,
     void update_canvas() override; // incremental redraw after a cycle
     void display_title(Window paint_window, Display* display, Window xwin);
     void event_proc(const tk::CanvasEvent& event); // mouse presses, releases and resizes
+    std::string help_key_at(int x, int y);         // F1 over a node: its kind's help
+    // The left footer's status ("Solved in 12 cycles"); an inspection line stands in for it
+    // while ADJUST is held.
+    std::string status_line;
+    void show_status(const std::string& text);
+    void show_solved(unsigned long cycles) override;
 
     // Zoom and scroll of the network view (view_menu.cpp, canvas_zoom.cpp). The canvas lies in
     // a holder with scroll bars; its viewport says which part of the virtual canvas it shows.
@@ -222,8 +233,9 @@ class VorixApp final : public ControlBar::Host,
     void set_recording(bool on);
 
   private:
-    void set_hooks(); // lets the engine reach these windows
-    void release();   // stops the timer, closes the report, frees the network and windows
+    void set_hooks();     // lets the engine reach these windows
+    void place_windows(); // the main window and, beside it, the control bar and progress window
+    void release();       // stops the timer, closes the report, frees the network and windows
 
     // Main window helpers
     void close_problem();

@@ -77,6 +77,7 @@ void ControlBar::run_one_cycle() {
     if (SolFound == 1) {
         host.update_canvas();
         stop_timer();
+        host.show_solved(network->cycles);
         host.print_found_solution();
         show_solved_notice();
         PAUSED = 1;

@@ -28,6 +28,7 @@ class ControlBar {
         virtual void update_canvas() = 0;        // the network view redrawn after a cycle
         virtual void print_found_solution() = 0; // a solution found on a FlatZinc model
         virtual tk::Canvas* notice_owner() = 0;  // the window its notices are shown over
+        virtual void show_solved(unsigned long cycles) = 0; // "Solved in N cycles" kept shown
 
       protected:
         ~Host() = default;

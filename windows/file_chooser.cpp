@@ -61,6 +61,15 @@ std::string chooser_purpose(const std::string& title) {
     return "problems";
 }
 
+// "VORIX V1.0 - queens8.csp, dir: /home/u/CSPFiles": the file's name and its folder, the same
+// however the file was opened (chosen, typed with a folder, named on the command line).
+std::string problem_title(const char* path, const std::string& listed) {
+    const char* slash = std::strrchr(path, '/');
+    const std::string name = slash ? slash + 1 : path;
+    const std::string folder = slash ? std::string(path, slash == path ? 1 : slash - path) : listed;
+    return "VORIX V1.0 - " + name + ", dir: " + folder;
+}
+
 bool is_directory(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -77,7 +86,7 @@ void VorixApp::could_not_open(const char* path, const char* reason) {
     show_error_notice(text.c_str(), reason);
 }
 
-void VorixApp::open_csp_file(const char* path, const char* name) {
+void VorixApp::open_csp_file(const char* path, const char* /*name as typed*/) {
     const int was_loaded = network->loaded;
     std::string error;
     if (!load_problem_file(path, error)) {
@@ -89,14 +98,17 @@ void VorixApp::open_csp_file(const char* path, const char* name) {
     std::snprintf(network->csp_name, sizeof network->csp_name, "%s", path);
     // The new problem's nodes start without lines: a ticked Connections box draws them.
     if (SHOW_CONNECTIONS) network->set_show_connections();
+    // A new problem opens fitted to the window, whatever the zoom of the one before.
+    main_view.fit();
+    main_view_changed();
     start_new_run();
     graph_window->repaint_graphcanvas();
-    frame->set_title(std::string("VORIX V1.0 - ") + name +
-                     ", dir: " + chooser->chooser_paths.directory());
+    frame->set_title(problem_title(path, chooser->chooser_paths.directory()));
     // A "Saved ..." of the problem before is no news about this one.
     frame->set_footer_left("");
     chooser->fileframe->hide();
     control_bar->activate_buttons();
+    remember_opened(path);
 }
 
 void VorixApp::switch_record_off() {
@@ -142,6 +154,10 @@ FileChooser::FileChooser(tk::Frame* owner, Host& app) : host(app) {
     pitemfile->set_help("vorix:Filename");
     pitemfile->set_return_action([this] { ok_notify_proc(); });
     filepanel->new_row();
+    pitemfilter = new tk::DropDown(*filepanel, "Show:", filter_names(),
+                                   [this](int) { setcwd(chooser_paths.directory().c_str()); });
+    pitemfilter->set_help("vorix:Show");
+    filepanel->new_row();
     list_panel_item = new tk::ScrollList(
         *filepanel, "files:", 10, 250,
         [this](const std::string& text, bool selected) {
@@ -169,6 +185,9 @@ FileChooser::FileChooser(tk::Frame* owner, Host& app) : host(app) {
     }
     setcwd(start.c_str());
     filepanel->fit();
+    // A larger chooser lists more entries: the list takes the room, OK and Cancel stay below.
+    filepanel->set_growing(list_panel_item);
+    fileframe->set_stretching(filepanel);
     fileframe->fit();
 }
 
@@ -187,6 +206,13 @@ int FileChooser::setcwd(const char* path) {
         host.could_not_open(path);
         return 0;
     }
+    const int filter = active_filter();
+    if (filter != 0)
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [filter](const std::string& entry) {
+                                         return !passes_filter(entry, filter);
+                                     }),
+                      entries.end());
     chooser_paths.set_directory(path);
     pitemdir->set_value(chooser_paths.directory());
     chooser_folders[chooser_purpose(fileframe->title())] = chooser_paths.directory();
@@ -234,8 +260,36 @@ void FileChooser::ok_notify_proc() {
         host.open_report(path);
 }
 
+const std::vector<std::string>& FileChooser::filter_names() {
+    static const std::vector<std::string> names = {
+        "All Files",   "CSP (.csp)", "DIMACS (.cnf)", "FlatZinc (.fzn)", "MiniZinc (.mzn, .dzn)",
+        "XCSP3 (.xml)"};
+    return names;
+}
+
+bool FileChooser::passes_filter(const std::string& entry, int filter) {
+    static const std::vector<std::vector<std::string>> endings = {
+        {}, {".csp"}, {".cnf", ".dimacs"}, {".fzn"}, {".mzn", ".dzn"}, {".xml"}};
+    if (filter <= 0 || filter >= static_cast<int>(endings.size())) return true;
+    if (!entry.empty() && entry.back() == '/') return true; // folders, "../" too
+    for (const std::string& ending : endings[filter])
+        if (entry.size() > ending.size() &&
+            entry.compare(entry.size() - ending.size(), ending.size(), ending) == 0)
+            return true;
+    return false;
+}
+
+int FileChooser::active_filter() const {
+    if (!pitemfilter || fileframe->title() != open_title) return 0;
+    return pitemfilter->value();
+}
+
 void FileChooser::set_chooser_mode(const char* title) {
+    const bool filter_changes =
+        (fileframe->title() == open_title) != (std::string(title) == open_title) &&
+        pitemfilter->value() != 0;
     fileframe->set_title(title);
+    pitemfilter->set_active(fileframe->title() == open_title);
     chooser_ok->set_label(ok_label_for(fileframe->title()));
     // Back to the folder of this purpose; a purpose not used yet starts where the chooser is
     // (a folder gone since keeps the listing as it is).
@@ -243,6 +297,8 @@ void FileChooser::set_chooser_mode(const char* title) {
     if (known != chooser_folders.end() && known->second != chooser_paths.directory() &&
         is_directory(known->second.c_str()))
         setcwd(known->second.c_str());
+    else if (filter_changes)
+        setcwd(chooser_paths.directory().c_str()); // listed again with or without the filter
     pitemdir->set_value(chooser_paths.directory());
 }
 

@@ -7,11 +7,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/file_paths.h"
 
 namespace tk {
 class Button;
+class DropDown;
 class Frame;
 class Panel;
 class ScrollList;
@@ -46,6 +48,7 @@ class FileChooser {
     tk::TextField* pitemdir = nullptr;         // "Directory:"
     tk::TextField* pitemfile = nullptr;        // "Filename:"
     tk::ScrollList* list_panel_item = nullptr; // "files:"
+    tk::DropDown* pitemfilter = nullptr;       // "Show:" the kinds of problem file listed
     tk::Button* chooser_ok = nullptr;          // "Open" or "Set Report File"
     ChooserPaths chooser_paths;                // the directory listed, names typed against it
     // The folder each purpose of the chooser (problems, reports, pictures and solutions) last
@@ -60,8 +63,14 @@ class FileChooser {
     void set_chooser_mode(const char* title); // the title and the OK button's label
     bool chooser_saves() const;               // the chooser is naming a picture or a solution file
 
+    // The file types "Show:" offers while a problem is opened ("All Files" first); folders
+    // are always listed, and the other purposes of the chooser list every file.
+    static const std::vector<std::string>& filter_names();
+    static bool passes_filter(const std::string& entry, int filter);
+
   private:
     void list_notify_proc(const char* text, bool selected);
+    int active_filter() const; // the filter of the open mode, 0 (all) in the others
 
     Host& host;
 };

@@ -70,6 +70,9 @@ HelpIndexWindow::HelpIndexWindow(tk::Frame* owner) {
     indexframe->close_on_escape(true);
     indexpanel->fit_height();
     indexpanel->fit();
+    // A larger window shows more topics: the list takes the room, the exit button stays below.
+    indexpanel->set_growing(index_list);
+    indexframe->set_stretching(indexpanel);
     indexframe->fit();
 }
 

@@ -16,11 +16,23 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
 const char* const USAGE = "usage: vorix [--solution-to-stdout] [--model-name NAME]\n"
                           "             [PROBLEM.csp | MODEL.fzn | MODEL.mzn [DATA.dzn]]\n";
+
+// A relative path named on the command line means the folder vorix was started in, as in
+// any program; the chooser's folder (CSPFiles/) is only for names typed into it.
+std::string from_working_directory(const char* path) {
+    if (!path || path[0] == '/' || path[0] == '~') return path ? path : "";
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
 
 bool ends_with(const char* text, const char* end) {
     const std::size_t n = std::strlen(text), k = std::strlen(end);
@@ -59,12 +71,21 @@ int main(int argc, char** argv) {
     // The window class by which desktops match the windows to vorix.desktop and its icon.
     Fl_Window::default_xclass("vorix");
     VorixApp app;
+    // vorix remembers the problems it opened for File > Open Recent; tests' applications do not.
+    if (!solution_to_stdout) {
+        app.recent_files.keep_in(RecentFiles::default_path());
+        app.show_recent_files();
+    }
     if (solution_to_stdout) {
         app.solution_out = &std::cout;
         app.refusal_out = &std::cerr;
     }
     if (model_name) app.command_line_name = model_name;
-    if (file) app.open_from_command_line(file, data);
+    if (file) {
+        const std::string file_path = from_working_directory(file);
+        const std::string data_path = from_working_directory(data);
+        app.open_from_command_line(file_path.c_str(), data ? data_path.c_str() : nullptr);
+    }
     app.refusal_out = nullptr;
     // told on stderr: MiniZinc ends its run with it, no window waits for Quit
     if (app.model_refused) return 1;

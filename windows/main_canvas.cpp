@@ -41,6 +41,14 @@ class PicksToWindows : public PickReporter {
     VorixApp& app_;
 };
 
+// Finds out whether a pick hit a node, showing nothing.
+class SilentPicks : public PickReporter {
+  public:
+    bool hit = false;
+    void show_footer_line(const char*) override { hit = true; }
+    void show_explanation(const char*) override { hit = true; }
+};
+
 // The whole paint window as a view; FLTK knows the size of every one of ours (the server may
 // not have it yet).
 CanvasView paint_window_view(Display* display, Window paint_window) {
@@ -151,6 +159,22 @@ void VorixApp::display_title(Window paint_window, Display* display, Window xwin)
         Surface{display, xwin, maingc, paint_window_view(display, paint_window), view_style});
 }
 
+// F1 over a label or a constraint node shows the help of that kind of node; elsewhere the
+// network view's own.
+std::string VorixApp::help_key_at(int x, int y) {
+    if (!network || !network->loaded) return "";
+    const Window window = canvas->begin_drawing();
+    if (!window) return "";
+    const Surface surface{fl_display, window, maingc, main_canvas_view(), view_style};
+    SilentPicks picks;
+    if (in_constraint_area(surface.view, y)) {
+        pick_constraint(*network, surface, x, y, PickMode::Inspect, picks);
+        return picks.hit ? "vorix:Constraint Node" : "";
+    }
+    pick_label(*network, surface.view, x, y, picks);
+    return picks.hit ? "vorix:Label Node" : "";
+}
+
 void VorixApp::event_proc(const tk::CanvasEvent& event) {
     // Zoom and scroll work with or without a problem; picking needs one.
     if (event.kind == tk::CanvasEvent::resize) {
@@ -188,6 +212,7 @@ void VorixApp::event_proc(const tk::CanvasEvent& event) {
             break;
         }
     } else if (event.kind == tk::CanvasEvent::release && event.button == tk::MouseButton::adjust) {
-        frame->set_footer_left("");
+        // The inspection line goes; what the status line said before it comes back.
+        frame->set_footer_left(status_line);
     }
 }

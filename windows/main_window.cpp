@@ -53,22 +53,36 @@ void VorixApp::close_problem() {
 void VorixApp::forget_problem() {
     flatzinc.reset();
     frame->set_title("VORIX V1.0");
-    frame->set_footer_left("");
+    show_status("");
     control_bar->inactivate_buttons();
     progress_window->chart->energy.reset();
-    repaint_canvas();
+    // Nothing of the closed problem stays: read-outs empty, the empty view at 1x without bars.
+    progress_window->clear_xy_panel();
+    main_view.fit();
+    main_view_changed();
     progress_window->chart->repaint_xycanvas();
     graph_window->repaint_graphcanvas();
 }
 
 // The network initiated for a new run: its first sample on a chart at the starting scale.
 void VorixApp::start_new_run() {
+    // "Solved in N cycles" was about the run before.
+    show_status("");
     network->initiate();
     progress_window->chart->reset_chart_scale();
     progress_window->chart->energy.reset();
     progress_window->chart->append_energy(network->network_energy());
     repaint_canvas();
     progress_window->chart->repaint_xycanvas();
+}
+
+void VorixApp::show_status(const std::string& text) {
+    status_line = text;
+    frame->set_footer_left(text);
+}
+
+void VorixApp::show_solved(unsigned long cycles) {
+    show_status("Solved in " + std::to_string(cycles) + (cycles == 1 ? " cycle" : " cycles"));
 }
 
 // The run's notices ("Problem Solved", the memory limit) are shown over the network view.
@@ -85,10 +99,10 @@ void VorixApp::createMainWindow() {
     if (tk::screen_depth() < 2) view_style.disable_colors();
 
     const auto choose = [this](const std::string& entry) { menu_notify_proc(entry.c_str()); };
-    file = new tk::MenuButton(
-        *panel, "File",
-        {"Open...", "Save Picture...", "Save Solution...", "Save Energy...", "Close", "Quit"},
-        choose, {FL_CTRL + 'o', 0, 0, 0, 0, FL_CTRL + 'q'});
+    file = new tk::MenuButton(*panel, "File",
+                              {"Open...", "Open Recent/", "Save Picture...", "Save Solution...",
+                               "Save Energy...", "Close", "Quit"},
+                              choose, {FL_CTRL + 'o', 0, 0, 0, 0, 0, FL_CTRL + 'q'});
     file->set_help("vorix:File Menu");
     help = new tk::MenuButton(*panel, "Help", {"Help Index...", "User's Manual...", "About..."},
                               choose);
@@ -119,6 +133,7 @@ void VorixApp::createMainWindow() {
     });
     canvas->on_event([this](const tk::CanvasEvent& event) { event_proc(event); });
     canvas->set_help("vorix:Network View");
+    canvas->set_help_at([this](int x, int y) { return help_key_at(x, y); });
 
     load_main_fonts(view_style);
     Display* display = tk::open_display();
@@ -137,6 +152,20 @@ void VorixApp::createMainWindow() {
     frame->on_close([this] { quit(); });
     reset_show_pitem();
     frame->set_size(850, 750);
+}
+
+void VorixApp::remember_opened(const std::string& path) {
+    recent_files.add(path);
+    show_recent_files();
+}
+
+void VorixApp::show_recent_files() {
+    file->set_submenu("Open Recent", recent_files.entries(), [this](int item) {
+        const std::vector<std::string>& entries = recent_files.entries();
+        if (item < 0 || item >= static_cast<int>(entries.size())) return;
+        const std::string path = entries[item]; // the list changes as the file opens
+        open_from_command_line(path.c_str());
+    });
 }
 
 void VorixApp::reset_show_pitem() {

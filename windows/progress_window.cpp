@@ -3,6 +3,7 @@
 // (energy_chart.cpp), which shows them again whenever it is drawn.
 #include "windows/progress_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/vorix.h"
@@ -41,26 +42,16 @@ ProgressWindow::ProgressWindow(tk::Frame* owner, VORIX* const& app_network, View
         {"Weight Changes", "vorix:Weight Changes", READ_OUT_CHARS, &pitemweights},
         {"Constraints Violated", "vorix:Constraints Violated", READ_OUT_CHARS, &pitemconstraints},
     };
-    // Two read-outs a row, each label followed by its field; placed here because a label
-    // is measured in the bold font it is drawn in only after it is made.
-    int x = tk::panel_margin, y = tk::panel_margin;
     for (int i = 0; i < 4; ++i) {
         const ReadOut& read_out = read_outs[i];
-        if (i == 2) {
-            x = tk::panel_margin;
-            y += tk::item_height + tk::panel_row_spacing;
-        }
-        tk::Message* label = new tk::Message(*xychartpanel, read_out.label);
-        label->set_text(read_out.label);
-        label->set_help(read_out.help_key);
-        label->move_to(x, y);
-        x += label->w() + tk::item_gap;
+        labels[i] = new tk::Message(*xychartpanel, read_out.label);
+        labels[i]->set_text(read_out.label);
+        labels[i]->set_help(read_out.help_key);
         *read_out.field = new tk::TextField(*xychartpanel, "", read_out.chars);
         (*read_out.field)->set_read_only(true);
         (*read_out.field)->set_help(read_out.help_key);
-        (*read_out.field)->move_to(x, y);
-        x += (*read_out.field)->w() + tk::panel_spacing;
     }
+    place_read_outs(2);
     xychartpanel->fit_height();
 
     chart = std::make_unique<EnergyChart>(*xychartframe, style, [this] { print_progress(); });
@@ -72,6 +63,45 @@ ProgressWindow::ProgressWindow(tk::Frame* owner, VORIX* const& app_network, View
     clear_xy_panel();
     xychartpanel->fit();
     xychartframe->fit();
+    // A window wide enough shows the four read-outs in one row, leaving the chart more height.
+    xychartframe->on_layout([this] {
+        const int width = xychartframe->w();
+        const int per_row = width >= read_outs_width(4) ? 4 : width >= read_outs_width(2) ? 2 : 1;
+        if (per_row == read_outs_per_row) return;
+        place_read_outs(per_row);
+        xychartpanel->fit_height(); // lays the window out again, the chart below the panel
+    });
+}
+
+// Each label followed by its field, `per_row` of them a row; placed here because a label is
+// measured in the bold font it is drawn in only after it is made.
+void ProgressWindow::place_read_outs(int per_row) {
+    read_outs_per_row = per_row;
+    tk::TextField* fields[4] = {pitemcycle, pitemenergy, pitemweights, pitemconstraints};
+    int x = tk::panel_margin, y = tk::panel_margin;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && i % per_row == 0) {
+            x = tk::panel_margin;
+            y += tk::item_height + tk::panel_row_spacing;
+        }
+        labels[i]->move_to(x, y);
+        x += labels[i]->w() + tk::item_gap;
+        fields[i]->move_to(x, y);
+        x += fields[i]->w() + tk::panel_spacing;
+    }
+}
+
+// The widest row of `per_row` read-outs.
+int ProgressWindow::read_outs_width(int per_row) const {
+    const tk::TextField* fields[4] = {pitemcycle, pitemenergy, pitemweights, pitemconstraints};
+    int widest = 0;
+    for (int first = 0; first < 4; first += per_row) {
+        int width = 2 * tk::panel_margin - tk::panel_spacing;
+        for (int i = first; i < first + per_row && i < 4; ++i)
+            width += labels[i]->w() + tk::item_gap + fields[i]->w() + tk::panel_spacing;
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void ProgressWindow::clear_xy_panel() {

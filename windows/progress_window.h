@@ -14,6 +14,7 @@ class VORIX;
 
 namespace tk {
 class Frame;
+class Message;
 class Panel;
 class TextField;
 } // namespace tk
@@ -38,5 +39,10 @@ class ProgressWindow {
     void print_progress(); // the read-outs of the last cycle
 
   private:
+    void place_read_outs(int per_row); // 1, 2 or 4 a row
+    int read_outs_width(int per_row) const;
+
+    tk::Message* labels[4] = {}; // "Cycle", "Energy", "Weight Changes", "Constraints Violated"
+    int read_outs_per_row = 2;
     VORIX* const& network; // the application's network; null once Quit released it
 };

@@ -4,6 +4,8 @@
 // (XGetImage), encoded as PNG and written.
 #include "windows/save_picture.h"
 
+#include <FL/Enumerations.H>
+
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -178,6 +180,12 @@ SavePictureDialog::SavePictureDialog(tk::Frame* const& owner, VORIX* const& app_
     cancel->set_help("vorix:Save Picture");
     pictureframe->set_icon(iconfile_bits);
     pictureframe->close_on_escape(true);
+    // Return is the default button, Save...
+    pictureframe->on_key([this](int key, int) {
+        if (key != FL_Enter && key != FL_KP_Enter) return false;
+        choose_picture_file();
+        return true;
+    });
     picturepanel->fit();
     pictureframe->fit();
 }

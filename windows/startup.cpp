@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/vorix.h"
@@ -32,12 +33,39 @@ VorixApp::VorixApp() {
     install_keys();
 
     network->random.seed(1);
-    // Beside the main window, so that none covers another where no window manager places them.
-    control_bar->controlbarframe->position(frame->w() + 10, 0);
-    progress_window->xychartframe->position(frame->w() + 10,
-                                            control_bar->controlbarframe->h() + 40);
+    place_windows();
     control_bar->controlbarframe->show();
     progress_window->xychartframe->show();
+}
+
+// The control bar and the progress window go in a column beside the main window, so that none
+// covers another. On a screen too narrow for the main window's 850 pixels and the column (a
+// laptop's 1366), the main window gives up width, down to what its panel and title screen
+// need; past that the progress window narrows, its read-outs going one under another.
+void VorixApp::place_windows() {
+    const int gap = 10, decoration_w = 8, decoration_h = 40;
+    const int narrowest_main = 780, narrowest_progress = 480;
+    tk::Frame* bar = control_bar->controlbarframe;
+    tk::Frame* progress = progress_window->xychartframe;
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh);
+    const int column = std::max(bar->w(), progress->w()) + decoration_w;
+    const int room = sw - column - gap - decoration_w;
+    if (frame->w() > room) frame->set_size(std::max(room, narrowest_main), frame->h());
+    // The main window goes where the window manager puts new windows (the top left corner of
+    // the screen without one); the column to the right of where it ends there.
+    const int left = sx + frame->w() + decoration_w + gap;
+    const int left_over = sx + sw - left - decoration_w;
+    if (progress->w() > left_over) {
+        const int panel_before = progress_window->xychartpanel->h();
+        const int width = std::max(left_over, narrowest_progress);
+        progress->set_size(width, progress->h());
+        // The read-outs took more rows: the chart keeps its height.
+        progress->set_size(width,
+                           progress->h() + progress_window->xychartpanel->h() - panel_before);
+    }
+    bar->position(left, sy);
+    progress->position(left, sy + bar->h() + decoration_h + gap);
 }
 
 VorixApp::~VorixApp() {

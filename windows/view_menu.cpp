@@ -3,6 +3,7 @@
 // mouse wheel zoom about the pointer (main_canvas.cpp hands the wheel over).
 #include "windows/application.h"
 
+#include <FL/Enumerations.H>
 #include <FL/Fl_Menu_Button.H>
 
 #include <cstdio>
@@ -42,7 +43,8 @@ bool chart_numbers_ticked(const Fl_Menu_Button& menu) {
 void VorixApp::add_view_menu() {
     view = new tk::MenuButton(
         *panel, "View", {"Zoom In", "Zoom Out", "Fit to Window", "Chart Numbers", "Assignment..."},
-        [this](const std::string& entry) { view_selected(entry.c_str()); });
+        [this](const std::string& entry) { view_selected(entry.c_str()); },
+        {FL_CTRL + '+', FL_CTRL + '-', FL_CTRL + '0', 0, 0});
     view->set_help("vorix:View Menu");
     add_chart_numbers_toggle(*view->widget());
 }

@@ -257,6 +257,9 @@ TEST_F(HelpWindows, HelpTextIsReflowedToTheWindow) {
     EXPECT_EQ(tk::reflow_text("Run: the button\nthat runs.\n\nKeys:\n- Space\n- S\n  1 2"),
               "Run: the button that runs.\n\nKeys:\n- Space\n- S\n  1 2");
     EXPECT_EQ(tk::reflow_text("1. one\n2. two\nmore"), "1. one\n2. two more");
+    // An example line stays whole: the sentence after it starts a line of its own.
+    EXPECT_EQ(tk::reflow_text("Start it so:\n  vorix queens8.csp\nwhich opens the file\nat once."),
+              "Start it so:\n  vorix queens8.csp\nwhich opens the file at once.");
     tk::help_show("vorix:Run Button");
     Fl_Window* help = tk::help_window_frame();
     ASSERT_TRUE(tk::testing::wait_for_expose(help));
@@ -264,6 +267,15 @@ TEST_F(HelpWindows, HelpTextIsReflowedToTheWindow) {
     Fl::screen_work_area(sx, sy, sw, sh);
     EXPECT_LE(help->w(), sw);
     EXPECT_LE(help->h(), sh);
+    // A narrow help window keeps its Done button whole and in the middle.
+    help->resize(help->x(), help->y(), 200, help->h());
+    Fl_Widget* done = nullptr;
+    for (int i = 0; i < help->children(); ++i)
+        if (help->child(i)->label() && std::string(help->child(i)->label()) == "Done")
+            done = help->child(i);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->w(), 80);
+    EXPECT_EQ(done->x(), (200 - 80) / 2);
     help->hide();
 }
 

@@ -73,7 +73,7 @@ traced() {
 # Starts vorix with a fresh trace and finds its three windows.
 start_vorix() {
   rm -f "$work/trace.log"
-  (cd "$work" && VORIX_TRACE="$work/trace.log" exec "$build/windows/vorix") &
+  (cd "$work" && VORIX_TRACE="$work/trace.log" XDG_CONFIG_HOME="$work/.config" exec "$build/windows/vorix") &
   pids+=($!)
   main=$(window "VORIX V1.0")
   bar=$(window "VORIX:Control Bar")
@@ -83,7 +83,7 @@ start_vorix() {
 open_problem() {
   xdotool windowraise "$main"
   click "$main" 38 20
-  popup_entry 0 6  # "Open..."
+  popup_entry 0 7  # "Open..."
   local chooser
   chooser=$(window "VORIX:Open File")
   xdotool windowraise "$chooser"
@@ -96,9 +96,9 @@ open_problem() {
 quit_vorix() {
   xdotool windowraise "$main"
   click "$main" 38 20
-  popup_entry 5 6  # "Quit"
+  popup_entry 6 7  # "Quit"
   local notice
-  notice=$(window "Notice")
+  notice=$(xdotool search --sync --onlyvisible --classname "^vorix-notice\$" | head -n1)
   xdotool windowraise "$notice"
   xdotool mousemove --window "$notice" 20 20 key Return 2>/dev/null  # "Yes", the default
   wait "$1" || true

@@ -22,14 +22,16 @@ namespace {
 
 // Places inside the windows (window coordinates), as the panels lay their items out.
 namespace main_window {
-const int file_menu_x = 38, menu_y = 20;  // the "File" menu button
-const int evolutionary_x = 440;           // the "Evolutionary" choice, on the menu row
-const int show_row_y = 50;                // the Show/Hide row
-const int constraint_graph_x = 365;       // its "Constraint Graph" box
-const int record_x = 785;                 // the "Record" box
+const int file_menu_x = 38, menu_y = 20; // the "File" menu button
+const int evolutionary_x = 440;          // the "Evolutionary" choice, on the menu row
+const int show_row_y = 50;               // the Show/Hide row
+const int constraint_graph_x = 365;      // its "Constraint Graph" box
+// On the test screen (1280 wide) the main window makes room for the control bar and the
+// progress window beside it: "Record" goes on a row of its own under the Show/Hide row.
+const int record_x = 78, record_y = 81;   // the "Record" box
 const int control_bar_x = 95;             // the Show/Hide row's "Control Bar" box
 const int canvas_x = 400, canvas_y = 400; // a point over the canvas, for keys
-const int open_entry = 0, close_entry = 3, quit_entry = 4, file_entries = 5;
+const int open_entry = 0, close_entry = 5, quit_entry = 6, file_entries = 7;
 const int label_area_top = 175, constraint_area = 45, constraint_area_bottom = 165; // canvas
 } // namespace main_window
 
@@ -40,9 +42,10 @@ const int slider_y = 81, slider_x = 200; // a point on the Speed slider's bar
 
 namespace chooser {
 const int filename_x = 230, filename_y = 50; // the Filename field
-const int ok_x = 30, ok_y = 283;
-const int list_x = 120, first_row_y = 80, row_pitch = 18, rows_shown = 10;
-const Rect list{60, 70, 200, 180}; // inside the list's white box
+// The "Show:" row of file types lies between the Filename field and the list.
+const int ok_x = 30, ok_y = 314;
+const int list_x = 120, first_row_y = 111, row_pitch = 18, rows_shown = 10;
+const Rect list{60, 101, 200, 180}; // inside the list's white box
 } // namespace chooser
 
 // The sample: solved within a second at Speed 100, its constraint grid shown, and not solved
@@ -95,14 +98,15 @@ class VorixSession : public ::testing::Test {
     void expect_solved(size_t from, const std::string& picture) {
         ASSERT_TRUE(app_.wait_trace("notice: VORIX | Problem Solved", from, 30))
             << "no \"Problem Solved\" notice";
-        ASSERT_NE(x_.wait_for("Notice"), 0u);
+        ASSERT_NE(x_.wait_for_notice(), 0u);
         keep_screenshot(x_, picture);
         ASSERT_TRUE(answer_notice(x_, 1, 1));
         EXPECT_TRUE(app_.wait_trace("answer: OK", from));
     }
 
     // Presses ADJUST at a canvas point, returns the footer text it shows, then releases and
-    // checks that the footer is emptied.
+    // checks that the footer gives the inspection line up (to the status line: empty, or
+    // "Solved in N cycles" after a solution).
     std::string inspect(Window canvas, int x, int y) {
         size_t from = app_.trace_size();
         x_.press(canvas, x, y, 2);
@@ -111,7 +115,8 @@ class VorixSession : public ::testing::Test {
         x_.release(2);
         std::string emptied = app_.wait_trace_prefix("footer-left: ", from, 10);
         EXPECT_NE(emptied, "") << "the footer was not emptied on release";
-        EXPECT_EQ(footer_text(emptied), "");
+        const std::string back = footer_text(emptied);
+        EXPECT_TRUE(back.empty() || back.rfind("Solved in ", 0) == 0) << back;
         return footer_text(shown);
     }
 
@@ -133,7 +138,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     ASSERT_NE(x_.wait_for("VORIX:Progress Window"), 0u);
     // Drawn (the control bar and the progress window are shown first): the panel's white
     // check boxes.
-    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 700, 70}, white, 50));
     keep_screenshot(x_, "vorix-01-start.png");
 
     // File > Open..., then a double click on the sample in the list (it starts in CSPFiles).
@@ -189,7 +194,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
 
     // Record on, and the report file named in the chooser.
     x_.raise(main);
-    x_.click(main, main_window::record_x, main_window::show_row_y);
+    x_.click(main, main_window::record_x, main_window::record_y);
     Window name_it = x_.wait_for("VORIX:Set Report Filename");
     ASSERT_NE(name_it, 0u) << "Record did not ask for a file name";
     ASSERT_TRUE(x_.wait_for_pixels(name_it, chooser::list, white, 1000));
@@ -215,7 +220,7 @@ TEST_F(VorixSession, OpenRunRecordInspectCloseAndQuit) {
     // Record off closes the report.
     x_.raise(main);
     from = app_.trace_size();
-    x_.click(main, main_window::record_x, main_window::show_row_y);
+    x_.click(main, main_window::record_x, main_window::record_y);
     ASSERT_TRUE(app_.wait_trace("footer-right: " + loaded_title + " | ", from));
 
     std::vector<std::string> lines = read_lines(report);
@@ -312,7 +317,7 @@ TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
 
     Window main = x_.wait_for("VORIX V1.0");
     ASSERT_NE(main, 0u) << "no main window";
-    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 850, 70}, white, 50));
+    ASSERT_TRUE(x_.wait_for_pixels(main, {0, 0, 700, 70}, white, 50));
     auto over_canvas = [&] {
         x_.raise(main);
         x_.point(main, main_window::canvas_x, main_window::canvas_y);
@@ -345,7 +350,7 @@ TEST_F(VorixSession, KeysAnExistingReportFileAndWindowManagerCloses) {
     enter_name(name_it, "existing.rep");
     const std::string question = "notice: File " + report + " exists. Replace it?";
     ASSERT_TRUE(app_.wait_trace(question, from)) << "no question before replacing";
-    Window notice = x_.wait_for("Notice");
+    Window notice = x_.wait_for_notice();
     ASSERT_NE(notice, 0u);
     keep_screenshot(x_, "vorix-10-replace-question.png");
     x_.raise(notice);

@@ -198,6 +198,60 @@ TEST_F(GeneratorWindow, NumericFieldsTakeOnlyDigits) {
     EXPECT_EQ(field->value(), "123");
 }
 
+// A digit past a field's limit is refused aloud: the footer names the field and its limit.
+TEST_F(GeneratorWindow, TypingPastAFieldsLimitNamesTheField) {
+    struct Case {
+        int item;
+        const char* typed;
+        const char* kept;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {VARIABLES, "1500", "150",
+         "Number of Variables takes at most 3 digits; the rest was not typed"},
+        {ATLEAST_ARITY, "12345", "123",
+         "At Least Arity takes at most 3 digits; the rest was not typed"},
+        {ILLEGAL_TIGHTNESS, "12", "12", ""},
+    };
+    for (const Case& c : cases) {
+        app->frame->set_footer_left("");
+        tk::NumericField* field = numeric(c.item);
+        field->set_value("");
+        field->take_caret();
+        tk::testing::type_text(field->input(), c.typed);
+        EXPECT_EQ(field->value(), c.kept) << c.typed;
+        EXPECT_EQ(app->frame->footer_left(), c.footer) << c.typed;
+    }
+    // A paste that does not fit says so too.
+    app->frame->set_footer_left("");
+    numeric(VALUES)->set_value("");
+    tk::testing::paste(numeric(VALUES)->input(), "1234567");
+    EXPECT_EQ(app->frame->footer_left(),
+              "Number of Values takes at most 5 digits; the rest was not typed");
+}
+
+// No variables (or no values) is said of that field, not of an arity left at 0 and off.
+TEST_F(GeneratorWindow, AnEmptyProblemSizeNamesItsField) {
+    struct Case {
+        int variables, values;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {0, 5, {"Number of Variables must be at least 1", "Allowed: Number of Variables 1 to 199"}},
+        {10, 0, {"Number of Values must be at least 1", "Allowed: Number of Values 1 to 65536"}},
+    };
+    for (const Case& c : cases) {
+        reset_fields();
+        numeric(VARIABLES)->set_int_value(c.variables);
+        numeric(VALUES)->set_int_value(c.values);
+        notices.clear();
+        generate();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices.back().lines, c.lines);
+        EXPECT_FALSE(exists("temp.csp"));
+    }
+}
+
 // Illegal records at density 100 % over 4 variables with tightness 2 are 10 records; with 3
 // at-most records the file holds 13 constraint nodes.
 TEST_F(GeneratorWindow, GenerationWritesAFileThatVorixLoads) {

@@ -57,8 +57,8 @@ TEST_F(Manual, PageFollowsTheWindowHeight) {
     EXPECT_GT(text->screen_line_count(), lines);
 }
 
-// The asked rows are whole, with the horizontal scroll bar (long lines) or without it, and a
-// page is the whole rows: nothing is cut in half or skipped.
+// The asked rows are whole, with long lines (wrapped at the window's edge) or short ones, and
+// a page is the whole rows: nothing is cut in half or skipped.
 TEST_F(Manual, TheAskedRowsAreWholeWithOrWithoutTheScrollBar) {
     for (size_t width : {10u, 400u}) {
         const std::string path = "/tmp/text_window_rows_" + std::to_string(width) + ".txt";

@@ -174,7 +174,7 @@ TEST_F(Chooser, APathWithADirectoryMovesTheChooserThere) {
     app->chooser->ok_notify_proc();
     ASSERT_EQ(app->network->loaded, 1);
     EXPECT_EQ(app->chooser->chooser_paths.directory(), dir + "/sub");
-    EXPECT_EQ(app->frame->title(), "VORIX V1.0 - sub/y.csp, dir: " + dir + "/sub");
+    EXPECT_EQ(app->frame->title(), "VORIX V1.0 - y.csp, dir: " + dir + "/sub");
 }
 
 } // namespace

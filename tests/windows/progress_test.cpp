@@ -265,7 +265,8 @@ TEST_F(ProgressChart, ChartNumbersFollowTheScaleAndGoWithoutATrace) {
     EXPECT_TRUE(snapshot() == plain) << "the plain chart differs after the numbers went";
 }
 
-TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
+// Nothing of a closed problem stays: the read-outs are emptied too.
+TEST_F(ProgressChart, CloseLeavesBareAxesAndEmptyReadOuts) {
     ASSERT_TRUE(open_through_chooser(fixture("stuck_energy_grows.csp")));
     app->control_bar->step_network();
     app->control_bar->step_network();
@@ -273,7 +274,7 @@ TEST_F(ProgressChart, CloseLeavesBareAxesAndTheLastNumbers) {
     EXPECT_EQ(count_pixels(app->progress_window->chart->xychartcanvas, 41, 41, 396, baseline() - 41,
                            app->progress_window->chart->xycolors[Colour::red]),
               0);
-    EXPECT_EQ(app->progress_window->pitemcycle->value(), "2");
+    EXPECT_EQ(app->progress_window->pitemcycle->value(), "");
 }
 
 } // namespace

@@ -41,8 +41,13 @@ TEST_F(Session, StartState) {
     EXPECT_EQ(app->pitemmodel->value(), 0);
     EXPECT_EQ(app->network->model, Model::Stable);
     EXPECT_EQ(app->frame->title(), "VORIX V1.0");
-    EXPECT_EQ(app->frame->w(), 850);
+    // 850 x 750, less the width a screen narrower than the main window and the column of the
+    // control bar and progress window beside it lacks (down to 780); none covers another.
+    EXPECT_LE(app->frame->w(), 850);
+    EXPECT_GE(app->frame->w(), 780);
     EXPECT_EQ(app->frame->h(), 750);
+    EXPECT_GT(app->control_bar->controlbarframe->x(), app->frame->x() + app->frame->w());
+    EXPECT_GT(app->progress_window->xychartframe->x(), app->frame->x() + app->frame->w());
     EXPECT_EQ(app->control_bar->controlbarframe->title(), "VORIX:Control Bar");
     EXPECT_EQ(app->progress_window->xychartframe->title(), "VORIX:Progress Window");
     EXPECT_TRUE(app->control_bar->controlbarframe->visible());

@@ -122,7 +122,7 @@ set -- "$@" -stroke none -fill black \
     -font Helvetica -pointsize 12 \
     -draw "text 0,182 'A connectionist network that solves CSPs'" \
     -draw "text 0,199 'Contact: the VORIX team, vorix@example.org'" \
-    -draw "text 0,216 'Date: June 2024'"
+    -draw "text 0,216 'Date: December 2026'"
 draw about_image 320 240 "$B/about_image.h" "$@"
 
 mkdir -p "$root/build/bitmaps" && cp "$work"/*.png "$root/build/bitmaps/" 2>/dev/null || true

@@ -30,13 +30,20 @@ WorkDir::~WorkDir() {
     if (!path_.empty() && !std::getenv("E2E_KEEP_WORKDIR")) fs::remove_all(path_, ignored);
 }
 
-AppProcess::AppProcess(const std::string& program, const std::string& directory)
+AppProcess::AppProcess(const std::string& program, const std::string& directory,
+                       const std::vector<std::string>& arguments)
     : trace_path_(directory + "/trace.log") {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(directory.c_str()) != 0) _exit(126);
         setenv("VORIX_TRACE", trace_path_.c_str(), 1);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        // What the program remembers for the user (File > Open Recent) stays in its folder.
+        setenv("XDG_CONFIG_HOME", (directory + "/.config").c_str(), 1);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }

@@ -27,7 +27,8 @@ class WorkDir {
 class AppProcess {
   public:
     // Starts `program` in `directory`; the trace goes to directory/trace.log.
-    AppProcess(const std::string& program, const std::string& directory);
+    AppProcess(const std::string& program, const std::string& directory,
+               const std::vector<std::string>& arguments = {});
     ~AppProcess(); // a program still running is killed
     AppProcess(const AppProcess&) = delete;
     AppProcess& operator=(const AppProcess&) = delete;

@@ -22,7 +22,7 @@ bool choose_menu_entry(XDriver& x, Window window, int button_x, int button_y, in
 bool answer_notice(XDriver& x, int button, int buttons, int width) {
     // The notice's buttons sit centred in a row 20 pixels above its bottom, 20 apart.
     const int margin = 20, button_h = 28;
-    Window notice = x.wait_for("Notice");
+    Window notice = x.wait_for_notice();
     if (!notice) return false;
     x.raise(notice);
     Rect box = x.geometry(notice);

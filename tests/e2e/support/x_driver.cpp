@@ -58,14 +58,84 @@ bool XDriver::viewable(Window window) const {
     return attributes.map_state == IsViewable;
 }
 
+namespace {
+
+bool has_class(Display* display, Window window, std::string* instance = nullptr) {
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint)) return false;
+    if (instance && hint.res_name) *instance = hint.res_name;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return true;
+}
+
+} // namespace
+
+// The programs' windows carry a class; a window manager's frames around them do not, so the
+// search goes into the frames, bottom to top.
+std::vector<Window> XDriver::client_windows() const {
+    std::vector<Window> found;
+    std::vector<Window> level = children(DefaultRootWindow(display_));
+    for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window window : level) {
+            if (has_class(display_, window)) {
+                if (viewable(window)) found.push_back(window);
+            } else {
+                for (Window inner : children(window))
+                    next.push_back(inner);
+            }
+        }
+        level = next;
+    }
+    return found;
+}
+
 Window XDriver::find(const std::string& title) const {
-    std::vector<Window> top_level = children(DefaultRootWindow(display_));
+    std::vector<Window> top_level = client_windows();
     Window found = 0;
     // Last in the list is on top: the topmost window of a title wins.
     for (size_t i = top_level.size(); i-- > 0 && !found;)
         if (viewable(top_level[i]) && title_of(top_level[i]) == title) found = top_level[i];
     XSync(display_, False);
     return found;
+}
+
+Window XDriver::wait_for_notice(double seconds) const {
+    Window notice = 0;
+    wait_until(
+        [&] {
+            for (Window window : client_windows()) {
+                std::string instance;
+                if (has_class(display_, window, &instance) && instance == "vorix-notice")
+                    notice = window;
+            }
+            return notice != 0;
+        },
+        seconds);
+    return notice;
+}
+
+void XDriver::resize(Window window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+    const Rect before = geometry(window);
+    wait_until(
+        [&] {
+            const Rect now = geometry(window);
+            return (now.w == width && now.h == height) ||
+                   ((now.w != before.w || now.h != before.h) && now.w > 0);
+        },
+        5);
+    settle(0.2);
+}
+
+bool XDriver::size_fixed(Window window) const {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return false;
+    return (hints.flags & PMinSize) && (hints.flags & PMaxSize) &&
+           hints.min_width == hints.max_width && hints.min_height == hints.max_height;
 }
 
 Window XDriver::wait_for(const std::string& title, double seconds) const {

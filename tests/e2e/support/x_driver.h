@@ -28,9 +28,13 @@ class XDriver {
     XDriver& operator=(const XDriver&) = delete;
     bool ok() const { return display_ != nullptr; }
 
-    // Windows: shown top-level windows, found by their exact title.
+    // Windows: shown top-level windows, found by their exact title. Under a window manager
+    // they lie inside its frames: the programs' own windows are found there too.
     Window find(const std::string& title) const; // 0 when none is shown
     Window wait_for(const std::string& title, double seconds = 20) const;
+    // A shown notice (any title: its class is "vorix-notice"), 0 after `seconds`.
+    Window wait_for_notice(double seconds = 20) const;
+    std::vector<Window> client_windows() const; // shown top-level windows of the programs
     bool wait_until_gone(Window window, double seconds = 20) const;
     // A pop-up menu: a shown override-redirect top-level window larger than 1 x 1.
     Window wait_for_popup(double seconds = 10) const;
@@ -42,6 +46,11 @@ class XDriver {
     Rect geometry(Window window) const; // on the screen
     void raise(Window window);
     void move(Window window, int x, int y);
+    // Asks for a new size as a user's drag does: through the window manager when one runs,
+    // which keeps to the window's size hints. Waits until the size changed (or 5 s passed).
+    void resize(Window window, int width, int height);
+    // The size hints the window gives the window manager: whether min = max (fixed).
+    bool size_fixed(Window window) const;
 
     // Pointer, relative to a window's top left corner (button 1 SELECT, 2 ADJUST, 3 MENU):
     void point(Window window, int x, int y);
