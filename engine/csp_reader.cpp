@@ -82,16 +82,13 @@ class CspReader {
     void read_pair();
     void read_cardinality(unsigned code);
     void read_illegal();
-<<<<<<< HEAD
     void read_linear();
     void read_all_different();
-=======
     void add_to_order(CspProblem::Record kind) {
         if (p_.order.size() == p_.order.capacity())
             p_.order.reserve(p_.order.size() + 1 + scanner_.remaining() / MIN_RECORD_BYTES);
         p_.order.push_back(kind);
     }
->>>>>>> loadspeed
 };
 
 void CspReader::read() {

@@ -5,93 +5,90 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
-<<<<<<< HEAD
 #include "constraints/measured.h"
-    =======
 #include "engine/huge_pages.h"
-    >>>>>>> loadspeed
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
-    namespace {
+namespace {
 
-    // What a node in `state` sends to a label whose own flag is `own`: weight x (state - own)
-    // when that difference is positive as a signed number, else nothing. Wraps in 32 bits, as the
-    // nodes' own update_var_input does.
-    inline unsigned amount(unsigned state, unsigned own, int weight) {
-        const int d = static_cast<int>(state - own);
-        return d > 0 ? static_cast<unsigned>(d) * static_cast<unsigned>(weight) : 0u;
+// What a node in `state` sends to a label whose own flag is `own`: weight x (state - own)
+// when that difference is positive as a signed number, else nothing. Wraps in 32 bits, as the
+// nodes' own update_var_input does.
+inline unsigned amount(unsigned state, unsigned own, int weight) {
+    const int d = static_cast<int>(state - own);
+    return d > 0 ? static_cast<unsigned>(d) * static_cast<unsigned>(weight) : 0u;
+}
+
+using Kind = NodeShape;
+
+Kind kind_of(const Constraint& c) {
+    return c.shape();
+}
+
+constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tuple
+constexpr unsigned PREFETCH_AHEAD = 4;
+
+void insert(std::vector<Constraint*>& set, Constraint& c) {
+    c.set_violated_at(static_cast<unsigned>(set.size()));
+    set.push_back(&c);
+}
+
+void erase(std::vector<Constraint*>& set, Constraint& c) {
+    Constraint* last = set.back();
+    const unsigned at = c.violated_at();
+    set[at] = last;
+    last->set_violated_at(at);
+    set.pop_back();
+    c.set_violated_at(Constraint::NOT_LISTED);
+}
+
+unsigned position_in(const BaseIllegalC& c, unsigned v) {
+    unsigned p = 0;
+    while (c.vars[p] != v)
+        ++p;
+    return p;
+}
+
+// Visits the variables of a node in the order the tables were filled with them.
+template <class F> void each_variable(const Constraint& c, Kind kind, F&& f) {
+    switch (kind) {
+    case Kind::Binary: {
+        const auto& b = static_cast<const BinaryC&>(c);
+        f(b.var1);
+        f(b.var2);
+        return;
     }
-
-    using Kind = NodeShape;
-
-    Kind kind_of(const Constraint& c) {
-        return c.shape();
-    }
-
-    constexpr unsigned TUPLE_BIT = 1; // in a watch entry: the node is an illegal tuple
-    constexpr unsigned PREFETCH_AHEAD = 4;
-
-    void insert(std::vector<Constraint*> & set, Constraint & c) {
-        c.set_violated_at(static_cast<unsigned>(set.size()));
-        set.push_back(&c);
-    }
-
-    void erase(std::vector<Constraint*> & set, Constraint & c) {
-        Constraint* last = set.back();
-        const unsigned at = c.violated_at();
-        set[at] = last;
-        last->set_violated_at(at);
-        set.pop_back();
-        c.set_violated_at(Constraint::NOT_LISTED);
-    }
-
-    unsigned position_in(const BaseIllegalC& c, unsigned v) {
-        unsigned p = 0;
-        while (c.vars[p] != v)
-            ++p;
-        return p;
-    }
-
-    // Visits the variables of a node in the order the tables were filled with them.
-    template <class F> void each_variable(const Constraint& c, Kind kind, F&& f) {
-        switch (kind) {
-        case Kind::Binary: {
-            const auto& b = static_cast<const BinaryC&>(c);
-            f(b.var1);
-            f(b.var2);
-            return;
-        }
-        case Kind::Tuple: {
-            const auto& t = static_cast<const BaseIllegalC&>(c);
-            for (unsigned p = 0; p < t.arity; ++p)
-                f(t.vars[p]);
-            return;
-        }
-        case Kind::Cardinality: {
-            const auto& m = static_cast<const AtMostC&>(c);
-            for (unsigned i = 0; i < m.num_vars; ++i)
-                f(m.vars[i]);
-            return;
-        }
-        case Kind::Measured: {
-            const auto& m = static_cast<const MeasuredC&>(c);
-            for (unsigned i = 0; i < m.num_vars; ++i)
-                f(m.vars[i]);
-            return;
-        }
-        }
-    }
-
-    // The value through which a binary or illegal node watches variable v.
-    unsigned watched_value(const Constraint& c, Kind kind, unsigned v) {
-        if (kind == Kind::Binary) {
-            const auto& b = static_cast<const BinaryC&>(c);
-            return v == b.var1 ? b.val1 : b.val2;
-        }
+    case Kind::Tuple: {
         const auto& t = static_cast<const BaseIllegalC&>(c);
-        return t.vals[position_in(t, v)];
+        for (unsigned p = 0; p < t.arity; ++p)
+            f(t.vars[p]);
+        return;
     }
+    case Kind::Cardinality: {
+        const auto& m = static_cast<const AtMostC&>(c);
+        for (unsigned i = 0; i < m.num_vars; ++i)
+            f(m.vars[i]);
+        return;
+    }
+    case Kind::Measured: {
+        const auto& m = static_cast<const MeasuredC&>(c);
+        for (unsigned i = 0; i < m.num_vars; ++i)
+            f(m.vars[i]);
+        return;
+    }
+    }
+}
+
+// The value through which a binary or illegal node watches variable v.
+unsigned watched_value(const Constraint& c, Kind kind, unsigned v) {
+    if (kind == Kind::Binary) {
+        const auto& b = static_cast<const BinaryC&>(c);
+        return v == b.var1 ? b.val1 : b.val2;
+    }
+    const auto& t = static_cast<const BaseIllegalC&>(c);
+    return t.vals[position_in(t, v)];
+}
 
 } // namespace
 
