@@ -17,7 +17,7 @@
 #include "support/output_file.h"
 #include "tools/convert_col.h"
 #include "tools/convert_mzn.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "support/csp_problem.h"
 #include "tools/tool_support.h"
 #include "support/variable_map.h"

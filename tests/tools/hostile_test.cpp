@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tools/convert_col.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "tools_test_util.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "support/variable_map.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "tools_test_util.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_text.h"
 
 #include <algorithm>
 #include <cctype>

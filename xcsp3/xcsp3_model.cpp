@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/xcsp3_model.h"
+#include "xcsp3/xcsp3_model.h"
 
 #include <pugixml.hpp>
 
@@ -10,8 +10,8 @@
 #include <memory>
 #include <set>
 
-#include "tools/xcsp3_expr.h"
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_expr.h"
+#include "xcsp3/xcsp3_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 
 #include <algorithm>
 
-#include "tools/xcsp3_model.h"
+#include "xcsp3/xcsp3_model.h"
 
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
                    std::string& error, double memory_limit) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/xcsp3_expr.h"
+#include "xcsp3/xcsp3_expr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_text.h"
 
 namespace {
 
