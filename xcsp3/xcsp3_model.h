@@ -35,6 +35,9 @@ struct Xcsp3Model {
     double memory_used = 0;         // estimated bytes of what reading built
 };
 
+// "extension, intension, ..., group, slide and block": the kinds read (xcsp3_kinds.def).
+std::string xcsp3_kind_list();
+
 // false with "source: reason" for a file it cannot or will not read.
 bool read_xcsp3(const std::string& xml, const std::string& source, Xcsp3Model& out,
                 std::string& error, double memory_limit = CONVERSION_MEMORY_LIMIT);
