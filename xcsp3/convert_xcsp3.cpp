@@ -4,6 +4,35 @@
 
 #include "xcsp3/xcsp3_model.h"
 
+namespace {
+
+// The map names the instance's variables only: a variable of the problem that no declared
+// variable of that name reads is the converter's own, "(aux_3)", and a declared variable that
+// reads another's (presolve unified them) is listed after it, with its own values.
+void name_apart(Xcsp3Conversion& out) {
+    std::vector<bool> owned(out.map.size(), false);
+    for (std::size_t v = 0; v < out.names.size(); ++v) {
+        const std::size_t k = static_cast<std::size_t>(out.bindings[v].csp_var);
+        if (out.map[k].name == out.names[v] && !owned[k]) owned[k] = true;
+    }
+    for (std::size_t k = 0; k < out.map.size(); ++k)
+        if (!owned[k]) out.map[k].name = "(" + out.map[k].name + ")";
+    std::vector<bool> listed(out.map.size(), false);
+    for (std::size_t v = 0; v < out.names.size(); ++v) {
+        const std::size_t k = static_cast<std::size_t>(out.bindings[v].csp_var);
+        if (out.map[k].name == out.names[v] && !listed[k]) {
+            listed[k] = true;
+            continue;
+        }
+        MappedAlias alias{out.names[v], {}};
+        for (FdValue value : out.bindings[v].values)
+            alias.values.push_back(std::to_string(value));
+        out.map[k].also.push_back(std::move(alias));
+    }
+}
+
+} // namespace
+
 bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conversion& out,
                    std::string& error, double memory_limit) {
     out = Xcsp3Conversion();
@@ -41,5 +70,6 @@ bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conve
         out.map.push_back(std::move(mapped));
     }
     out.bindings.resize(out.names.size()); // the declared variables come first
+    name_apart(out);
     return true;
 }

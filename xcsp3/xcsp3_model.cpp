@@ -149,8 +149,7 @@ class Reader {
     void automaton(const std::vector<FdVar>& list, const std::vector<std::vector<FdValue>>& moves,
                    FdValue start, const std::set<FdValue>& finals, const std::string& what,
                    const std::string& origin);
-    void collect_slide(pugi::xml_node node, std::size_t args, const std::string& group,
-                       int depth);
+    void collect_slide(pugi::xml_node node, std::size_t args, const std::string& group, int depth);
     std::vector<std::string> argument_words(const std::string& text, const std::string& what);
     FdVar term_var(const Term& t) {
         return t.is_var ? static_cast<FdVar>(t.var) : model_.constant(t.value);
@@ -282,8 +281,9 @@ void Reader::declare(pugi::xml_node variables) {
             }
             const bool per_element = static_cast<bool>(decl.child("domain"));
             const std::vector<long long> values =
-                per_element ? std::vector<long long>{}
-                            : sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id));
+                per_element
+                    ? std::vector<long long>{}
+                    : sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id));
             // Every element is counted before the first is made.
             std::size_t largest = values.size();
             for (const auto& d : own)
@@ -383,7 +383,7 @@ std::vector<Term> Reader::terms(const std::string& list, const std::string& what
             // An expression ("mul(x[0],3)"): an auxiliary variable holds its value.
             out.push_back(Term{true, static_cast<std::size_t>(expression_var(token, what)), 0});
         } else if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
-            token[0] == '+') {
+                   token[0] == '+') {
             for (long long v : parse_integers(token, what))
                 out.push_back(Term{false, 0, v});
         } else {
@@ -739,17 +739,29 @@ void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& g
         // %... stands for the arguments after the highest %i of the whole template.
         struct Highest : pugi::xml_tree_walker {
             std::size_t rest = 0;
+            bool uses_rest = false;
             bool for_each(pugi::xml_node& n) override {
-                if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+                if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
                     rest = std::max(rest, arguments_used(n.value()));
+                    uses_rest =
+                        uses_rest || std::string(n.value()).find("%...") != std::string::npos;
+                }
                 return true;
             }
         } highest;
         templ.traverse(highest);
         const std::size_t rest = highest.rest;
+        const bool uses_rest = highest.uses_rest;
         std::size_t number = 0;
         for (pugi::xml_node a : node.children("args")) {
             std::vector<std::string> words = argument_words(a.text().get(), describe(node));
+            // Without %... every argument has its %i: more arguments are a slip of the writer
+            // (a whole list meant for %0, say), refused rather than left out.
+            if (!uses_rest && words.size() > rest)
+                throw Xcsp3Refusal(describe(node) + ": <args> " + std::to_string(number + 1) +
+                                   " gives " + std::to_string(words.size()) +
+                                   " arguments, but its constraint uses " + std::to_string(rest) +
+                                   " (" + where(a) + ")");
             double bytes = 32;
             for (const std::string& w : words)
                 bytes += 32 + static_cast<double>(w.size());
@@ -807,28 +819,57 @@ void Reader::translate(const Pending& p) {
         (this->*handler(p.node.name()))(p);
     } catch (const Xcsp3Refusal& refusal) {
         const std::string message = refusal.what(), place = where(p.node);
-        if (message.find(place) != std::string::npos ||
-            message.find(p.origin) != std::string::npos)
+        if (message.find(place) != std::string::npos || message.find(p.origin) != std::string::npos)
             throw;
         throw Xcsp3Refusal(message + " (" + place + ")");
     }
 }
 
-void Reader::kind_extension(const Pending& p) { extension(p); }
-void Reader::kind_intension(const Pending& p) { intension(p); }
-void Reader::kind_allDifferent(const Pending& p) { all_different(p); }
-void Reader::kind_allEqual(const Pending& p) { ordered(p, true); }
-void Reader::kind_ordered(const Pending& p) { ordered(p, false); }
-void Reader::kind_sum(const Pending& p) { sum(p); }
-void Reader::kind_count(const Pending& p) { count_constraint(p); }
-void Reader::kind_element(const Pending& p) { element(p); }
-void Reader::kind_cardinality(const Pending& p) { cardinality(p); }
-void Reader::kind_regular(const Pending& p) { layered(p, false); }
-void Reader::kind_mdd(const Pending& p) { layered(p, true); }
-void Reader::kind_channel(const Pending& p) { channel(p); }
-void Reader::kind_minimum(const Pending& p) { extremum(p, true); }
-void Reader::kind_maximum(const Pending& p) { extremum(p, false); }
-void Reader::kind_nValues(const Pending& p) { n_values(p); }
+void Reader::kind_extension(const Pending& p) {
+    extension(p);
+}
+void Reader::kind_intension(const Pending& p) {
+    intension(p);
+}
+void Reader::kind_allDifferent(const Pending& p) {
+    all_different(p);
+}
+void Reader::kind_allEqual(const Pending& p) {
+    ordered(p, true);
+}
+void Reader::kind_ordered(const Pending& p) {
+    ordered(p, false);
+}
+void Reader::kind_sum(const Pending& p) {
+    sum(p);
+}
+void Reader::kind_count(const Pending& p) {
+    count_constraint(p);
+}
+void Reader::kind_element(const Pending& p) {
+    element(p);
+}
+void Reader::kind_cardinality(const Pending& p) {
+    cardinality(p);
+}
+void Reader::kind_regular(const Pending& p) {
+    layered(p, false);
+}
+void Reader::kind_mdd(const Pending& p) {
+    layered(p, true);
+}
+void Reader::kind_channel(const Pending& p) {
+    channel(p);
+}
+void Reader::kind_minimum(const Pending& p) {
+    extremum(p, true);
+}
+void Reader::kind_maximum(const Pending& p) {
+    extremum(p, false);
+}
+void Reader::kind_nValues(const Pending& p) {
+    n_values(p);
+}
 // Read as they come (collect()); never pending.
 void Reader::kind_instantiation(const Pending&) {}
 
@@ -868,8 +909,7 @@ void Reader::relation_of(const std::vector<FdVar>& vars, std::function<bool(cons
 // An auxiliary variable equal to an expression over a few variables: its values are those the
 // expression takes over their domains (a combination where it is undefined has none).
 FdVar Reader::expression_var(const std::string& text, const std::string& what) {
-    if (!building_)
-        throw Xcsp3Refusal(what + ": the expression " + text + " cannot stand there");
+    if (!building_) throw Xcsp3Refusal(what + ": the expression " + text + " cannot stand there");
     const Xcsp3Expression e(
         text, [&](const std::string& name) { return static_cast<int>(variable(name, what)); },
         what);
@@ -901,8 +941,7 @@ FdVar Reader::expression_var(const std::string& text, const std::string& what) {
             index[i] = 0;
         }
     }
-    if (values.empty())
-        throw Xcsp3Refusal(what + ": the expression " + text + " is never defined");
+    if (values.empty()) throw Xcsp3Refusal(what + ": the expression " + text + " is never defined");
     const FdVar result = introduce(std::vector<FdValue>(values.begin(), values.end()), what);
     std::vector<FdVar> scope(e.scope().begin(), e.scope().end());
     scope.push_back(result);
@@ -1035,12 +1074,12 @@ void Reader::all_different(const Pending& p) {
             for (std::size_t j = i + 1; j < vars.size(); ++j)
                 relation2(
                     vars[i], vars[j],
-                    [except](FdValue a, FdValue b) { return a != b || has(except, a); },
-                    p.origin);
+                    [except](FdValue a, FdValue b) { return a != b || has(except, a); }, p.origin);
     };
     if (p.node.child("matrix")) {
         // Each row and each column.
-        const std::vector<std::vector<FdVar>> rows = matrix(text_of(p.node, "matrix", p.args), what);
+        const std::vector<std::vector<FdVar>> rows =
+            matrix(text_of(p.node, "matrix", p.args), what);
         for (const std::vector<FdVar>& row : rows)
             post(row);
         for (std::size_t c = 0; c < rows[0].size(); ++c) {
@@ -1120,8 +1159,7 @@ std::vector<std::vector<FdVar>> Reader::matrix(const std::string& text, const st
 // Two lists of the same length that differ in at least one place.
 void Reader::differ_as_tuples(const std::vector<FdVar>& a, const std::vector<FdVar>& b,
                               const std::string& origin) {
-    if (a.size() != b.size())
-        throw Xcsp3Refusal(origin + ": lists of different lengths");
+    if (a.size() != b.size()) throw Xcsp3Refusal(origin + ": lists of different lengths");
     std::vector<FdVar> differs;
     charge((CONSTRAINT_BYTES + variable_bytes(0, 2)) * static_cast<double>(a.size()), origin);
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -1137,8 +1175,7 @@ void Reader::differ_as_tuples(const std::vector<FdVar>& a, const std::vector<FdV
 // a <=lex b (a <lex b when strict): a Boolean per position says the lists agree before it.
 void Reader::lex_pair(const std::vector<FdVar>& a, const std::vector<FdVar>& b, bool strict,
                       const std::string& origin) {
-    if (a.size() != b.size())
-        throw Xcsp3Refusal(origin + ": lists of different lengths");
+    if (a.size() != b.size()) throw Xcsp3Refusal(origin + ": lists of different lengths");
     charge((2 * CONSTRAINT_BYTES + variable_bytes(0, 2)) * static_cast<double>(a.size() + 1),
            origin);
     FdVar equal_so_far = model_.constant(1);
@@ -1146,9 +1183,12 @@ void Reader::lex_pair(const std::vector<FdVar>& a, const std::vector<FdVar>& b, 
         const FdVar next = model_.add_bool("");
         const FdVar e = equal_so_far, x = a[i], y = b[i];
         // e -> x <= y, and next = (e and x == y)
-        relation_of({e, x, y, next}, [](const FdValue* v) {
-            return (v[0] == 0 || v[1] <= v[2]) && (v[3] != 0) == (v[0] != 0 && v[1] == v[2]);
-        }, origin);
+        relation_of(
+            {e, x, y, next},
+            [](const FdValue* v) {
+                return (v[0] == 0 || v[1] <= v[2]) && (v[3] != 0) == (v[0] != 0 && v[1] == v[2]);
+            },
+            origin);
         equal_so_far = next;
     }
     if (strict) model_.linear({1}, {equal_so_far}, FdRel::Eq, 0, origin);
@@ -1163,7 +1203,8 @@ void Reader::kind_lex(const Pending& p) {
     const bool strict = op[0] == "lt" || op[0] == "gt", down = op[0] == "gt" || op[0] == "ge";
     std::vector<std::vector<std::vector<FdVar>>> sequences; // each in order
     if (p.node.child("matrix")) {
-        const std::vector<std::vector<FdVar>> rows = matrix(text_of(p.node, "matrix", p.args), what);
+        const std::vector<std::vector<FdVar>> rows =
+            matrix(text_of(p.node, "matrix", p.args), what);
         std::vector<std::vector<FdVar>> columns(rows[0].size());
         for (const std::vector<FdVar>& row : rows)
             for (std::size_t c = 0; c < row.size(); ++c)
@@ -1195,8 +1236,7 @@ void Reader::kind_clause(const Pending& p) {
         for (std::size_t v : expand(negative ? w.substr(4, w.size() - 5) : w, what)) {
             for (FdValue value : domain(static_cast<FdVar>(v)))
                 if (value != 0 && value != 1)
-                    throw Xcsp3Refusal(what + ": variable " + vars_[v].name +
-                                       " is not of 0 and 1");
+                    throw Xcsp3Refusal(what + ": variable " + vars_[v].name + " is not of 0 and 1");
             (negative ? neg : pos).push_back(static_cast<FdVar>(v));
         }
     }
@@ -1499,12 +1539,13 @@ void Reader::automaton(const std::vector<FdVar>& list,
         reach[i] = from;
     }
     if (reach[0].empty())
-        throw Xcsp3Refusal(what + " accepts no word over its list, so the instance has no solution");
+        throw Xcsp3Refusal(what +
+                           " accepts no word over its list, so the instance has no solution");
     charge(static_cast<double>(list.size()) * (CONSTRAINT_BYTES + variable_bytes(0, 4)), what);
     FdVar from = introduce({start}, what);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const FdVar to = introduce(std::vector<FdValue>(reach[i + 1].begin(), reach[i + 1].end()),
-                                   what);
+        const FdVar to =
+            introduce(std::vector<FdValue>(reach[i + 1].begin(), reach[i + 1].end()), what);
         model_.table({from, list[i], to}, std::move(level[i]), true, origin);
         from = to;
     }
@@ -1526,7 +1567,8 @@ void Reader::kind_stretch(const Pending& p) {
         const std::vector<long long> r = parse_integers(w, what);
         if (r.empty() || r.front() < 1)
             throw Xcsp3Refusal(what + ": the width " + w + " is not a range of lengths from 1");
-        width.push_back({r.front(), std::min<long long>(r.back(), static_cast<long long>(list.size()))});
+        width.push_back(
+            {r.front(), std::min<long long>(r.back(), static_cast<long long>(list.size()))});
     }
     std::set<std::pair<long long, long long>> patterns;
     const bool patterned = static_cast<bool>(p.node.child("patterns"));
