@@ -199,6 +199,9 @@ class Reader {
     std::vector<Pending> pending_;
     ConversionBudget budget_;
     bool building_ = false; // the model's variables exist (build())
+    // Tuples as written, by the <supports> or <conflicts> they were read from (nullptr: the
+    // last one read with parameters, not kept).
+    std::map<const void*, std::vector<std::vector<long long>>> parsed_tables_;
 };
 
 void Reader::add_variable(const std::string& name, const std::vector<long long>& values,
@@ -454,7 +457,8 @@ std::string Reader::where(pugi::xml_node node, const char* noun) const {
 
 std::string Reader::text_of(pugi::xml_node node, const char* child, std::size_t args) {
     const std::string text = node.child(child).text().get();
-    if (!args) return text;
+    // Without a parameter the text is the template's own: read, not a copy kept.
+    if (!args || text.find('%') == std::string::npos) return text;
     std::string substituted = substitute(text, args_[args - 1].words, args_[args - 1].rest);
     charge(static_cast<double>(substituted.size()), describe(node));
     return substituted;
@@ -546,9 +550,28 @@ void Reader::extension_tuples(pugi::xml_node node, std::size_t args,
     const std::vector<std::size_t> list = expand(text_of(node, "list", args), what);
     if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
     charge(8.0 * static_cast<double>(list.size()), what);
-    const std::vector<std::vector<long long>> written =
-        parse_tuples(text_of(node, supports ? "supports" : "conflicts", args), list.size(), what);
-    charge(tuple_bytes(list.size()) * static_cast<double>(written.size()), what);
+    // The tuples a group's template writes without parameters are read once for all its
+    // instances (a table of a million tuples over many pairs of variables); a copy is kept only
+    // while an instance is built, so it is counted once.
+    const pugi::xml_node table = node.child(supports ? "supports" : "conflicts");
+    const bool shared = std::string(table.text().get()).find('%') == std::string::npos;
+    const auto cached =
+        shared ? parsed_tables_.find(table.internal_object()) : parsed_tables_.end();
+    if (cached == parsed_tables_.end() || cached->second.front().size() != list.size()) {
+        std::vector<std::vector<long long>> read = parse_tuples(
+            text_of(node, supports ? "supports" : "conflicts", args), list.size(), what);
+        charge(tuple_bytes(list.size()) * static_cast<double>(read.size()), what);
+        if (!shared || read.empty()) {
+            parsed_tables_.erase(table.internal_object());
+            parsed_tables_[nullptr] = std::move(read);
+        } else {
+            parsed_tables_[table.internal_object()] = std::move(read);
+        }
+    }
+    const std::vector<std::vector<long long>>& written =
+        parsed_tables_[shared && parsed_tables_.count(table.internal_object())
+                           ? table.internal_object()
+                           : nullptr];
 
     // The distinct variables, and the tuples over them: stars expanded, tuples that give one
     // variable two values or a value outside its domain left out (they can never apply).
