@@ -9,7 +9,20 @@ namespace {
 // The map names the instance's variables only: a variable of the problem that no declared
 // variable of that name reads is the converter's own, "(aux_3)", and a declared variable that
 // reads another's (presolve unified them) is listed after it, with its own values.
-void name_apart(Xcsp3Conversion& out) {
+void name_apart(Xcsp3Conversion& out, const Xcsp3Model& read) {
+    // Symbolic variables show their symbols.
+    const auto shown = [&](std::size_t v, FdValue value) {
+        return read.symbolic[v] && value >= 0 &&
+                       static_cast<std::size_t>(value) < read.symbols.size()
+                   ? read.symbols[static_cast<std::size_t>(value)]
+                   : std::to_string(value);
+    };
+    for (std::size_t v = 0; v < out.names.size(); ++v) {
+        const std::size_t k = static_cast<std::size_t>(out.bindings[v].csp_var);
+        if (read.symbolic[v] && out.map[k].name == out.names[v])
+            for (std::size_t i = 0; i < out.map[k].values.size(); ++i)
+                out.map[k].values[i] = shown(v, out.bindings[v].values[i]);
+    }
     std::vector<bool> owned(out.map.size(), false);
     for (std::size_t v = 0; v < out.names.size(); ++v) {
         const std::size_t k = static_cast<std::size_t>(out.bindings[v].csp_var);
@@ -26,7 +39,7 @@ void name_apart(Xcsp3Conversion& out) {
         }
         MappedAlias alias{out.names[v], {}};
         for (FdValue value : out.bindings[v].values)
-            alias.values.push_back(std::to_string(value));
+            alias.values.push_back(shown(v, value));
         out.map[k].also.push_back(std::move(alias));
     }
 }
@@ -70,6 +83,6 @@ bool convert_xcsp3(const std::string& xml, const std::string& source, Xcsp3Conve
         out.map.push_back(std::move(mapped));
     }
     out.bindings.resize(out.names.size()); // the declared variables come first
-    name_apart(out);
+    name_apart(out, read);
     return true;
 }

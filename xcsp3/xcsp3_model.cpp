@@ -18,6 +18,7 @@ namespace {
 struct XVar {
     std::string name;
     std::vector<long long> values; // sorted, distinct
+    bool symbolic = false;         // its values are the codes of symbols
 };
 
 struct ArrayDecl {
@@ -111,6 +112,9 @@ class Reader {
     // Declarations
     void add_variable(const std::string& name, const std::vector<long long>& values,
                       bool charged = false);
+    std::vector<long long> domain_text(const std::string& text, bool symbolic,
+                                       const std::string& what);
+    std::string desymbol(const std::string& text) const;
     std::vector<std::size_t> expand(const std::string& list, const std::string& what) const;
     void expand_array(const std::string& token, const std::string& what,
                       std::vector<std::size_t>& out) const;
@@ -198,7 +202,8 @@ class Reader {
     std::vector<GroupArgs> args_; // the <args> of group instances
     std::vector<Pending> pending_;
     ConversionBudget budget_;
-    bool building_ = false; // the model's variables exist (build())
+    bool building_ = false;                    // the model's variables exist (build())
+    std::map<std::string, long long> symbols_; // symbolic values by name: their codes
     // Tuples as written, by the <supports> or <conflicts> they were read from (nullptr: the
     // last one read with parameters, not kept).
     std::map<const void*, std::vector<std::vector<long long>>> parsed_tables_;
@@ -225,9 +230,11 @@ void Reader::declare(pugi::xml_node variables) {
             throw Xcsp3Refusal("the name \"" + id + "\" holds white space");
         if (by_name_.count(id) || arrays_.count(id))
             throw Xcsp3Refusal("the name " + id + " is declared twice");
-        if (!type.empty() && type != "integer")
+        if (!type.empty() && type != "integer" && type != "symbolic")
             throw Xcsp3Refusal("variable " + id + " of type " + type +
-                               " is not supported (integer variables are)");
+                               " is not supported (integer and symbolic variables are)");
+        const bool symbolic = type == "symbolic";
+        const std::size_t first_new = vars_.size();
         if (kind == "var") {
             const std::string as = decl.attribute("as").value();
             if (!as.empty()) {
@@ -236,8 +243,7 @@ void Reader::declare(pugi::xml_node variables) {
                     throw Xcsp3Refusal("variable " + id + " is declared as the unknown " + as);
                 add_variable(id, vars_[other->second].values);
             } else {
-                add_variable(
-                    id, sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id)));
+                add_variable(id, domain_text(decl.text().get(), symbolic, "the domain of " + id));
             }
         } else if (kind == "array") {
             ArrayDecl a;
@@ -266,7 +272,7 @@ void Reader::declare(pugi::xml_node variables) {
             bool has_others = false;
             for (pugi::xml_node d : decl.children("domain")) {
                 const std::vector<long long> values =
-                    sorted_distinct(parse_integers(d.text().get(), "the domain of " + id));
+                    domain_text(d.text().get(), symbolic, "the domain of " + id);
                 charge(VALUE_BYTES * static_cast<double>(values.size()), "array " + id);
                 for (const std::string& f : split_words(d.attribute("for").value())) {
                     if (f == "others") {
@@ -284,9 +290,8 @@ void Reader::declare(pugi::xml_node variables) {
             }
             const bool per_element = static_cast<bool>(decl.child("domain"));
             const std::vector<long long> values =
-                per_element
-                    ? std::vector<long long>{}
-                    : sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id));
+                per_element ? std::vector<long long>{}
+                            : domain_text(decl.text().get(), symbolic, "the domain of " + id);
             // Every element is counted before the first is made.
             std::size_t largest = values.size();
             for (const auto& d : own)
@@ -312,7 +317,57 @@ void Reader::declare(pugi::xml_node variables) {
         } else {
             throw Xcsp3Refusal("the declaration <" + kind + "> is not supported");
         }
+        for (std::size_t v = first_new; v < vars_.size(); ++v)
+            vars_[v].symbolic = symbolic;
     }
+}
+
+// A domain: integers and ranges, or (symbolic) names, each given a code in order of first
+// appearance across the instance.
+std::vector<long long> Reader::domain_text(const std::string& text, bool symbolic,
+                                           const std::string& what) {
+    if (!symbolic) return sorted_distinct(parse_integers(text, what));
+    std::vector<long long> codes;
+    for (const std::string& w : split_words(text)) {
+        if (!std::isalpha(static_cast<unsigned char>(w[0])) ||
+            !std::all_of(w.begin(), w.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            }))
+            throw Xcsp3Refusal(what + ": \"" + w + "\" is not a symbol");
+        const auto known = symbols_.emplace(w, static_cast<long long>(symbols_.size()));
+        if (known.second) out_.symbols.push_back(w);
+        codes.push_back(known.first->second);
+        if (codes.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many values");
+    }
+    return sorted_distinct(codes);
+}
+
+// Symbols in a text of values (tuples, values, expressions) replaced by their codes; the
+// names of variables and of operators stay.
+std::string Reader::desymbol(const std::string& text) const {
+    if (symbols_.empty()) return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(text[i])) ||
+            (i > 0 &&
+             (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        const auto symbol = symbols_.find(word);
+        const bool named = end < text.size() && (text[end] == '[' || text[end] == '(');
+        if (symbol != symbols_.end() && !named && !by_name_.count(word))
+            out += std::to_string(symbol->second);
+        else
+            out += word;
+        i = end;
+    }
+    return out;
 }
 
 void Reader::expand_array(const std::string& token, const std::string& what,
@@ -456,7 +511,7 @@ std::string Reader::where(pugi::xml_node node, const char* noun) const {
 }
 
 std::string Reader::text_of(pugi::xml_node node, const char* child, std::size_t args) {
-    const std::string text = node.child(child).text().get();
+    const std::string text = desymbol(node.child(child).text().get());
     // Without a parameter the text is the template's own: read, not a copy kept.
     if (!args || text.find('%') == std::string::npos) return text;
     std::string substituted = substitute(text, args_[args - 1].words, args_[args - 1].rest);
@@ -468,7 +523,7 @@ std::string Reader::own_text(pugi::xml_node node, std::size_t args) {
     std::string text;
     for (pugi::xml_node part : node.children())
         if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
-            text += std::string(part.value()) + ' ';
+            text += desymbol(part.value()) + ' ';
     if (!args) return text;
     std::string substituted = substitute(text, args_[args - 1].words, args_[args - 1].rest);
     charge(static_cast<double>(substituted.size()), describe(node));
@@ -819,6 +874,7 @@ void Reader::build() {
                                " values; a CSP file allows at most " +
                                std::to_string(XCSP3_MAX_DOMAIN));
         model_.add_var(v.name, std::vector<FdValue>(v.values.begin(), v.values.end()), true);
+        out_.symbolic.push_back(v.symbolic);
     }
     building_ = true;
     for (const Pending& p : pending_)

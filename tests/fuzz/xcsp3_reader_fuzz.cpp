@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ++named[a.name];
         }
         for (const std::string& name : c.names)
-            if (named[name] != 1) fault = "the map names " + name + " " + std::to_string(named[name]) + " times";
-        if (named.size() != c.names.size()) fault = "the map names a variable the instance does not have";
+            if (named[name] != 1)
+                fault = "the map names " + name + " " + std::to_string(named[name]) + " times";
+        if (named.size() != c.names.size())
+            fault = "the map names a variable the instance does not have";
     } else if (error.empty()) {
         fault = "refused without a reason";
     }

@@ -403,6 +403,12 @@ std::vector<SemanticsCase> semantics_cases() {
              }
              return true;
          }},
+        // Symbols are coded 0, 1, ... in order of first appearance: red 0, green 1, blue 2.
+        {"symbolic_variables_and_values",
+         "<var id='s' type='symbolic'>red green blue</var><var id='t' as='s'/>",
+         "<extension><list>s t</list><supports>(red,green)(blue,blue)(green,red)</supports>"
+         "</extension><intension>ne(s,green)</intension>",
+         [](A& a) { return (a["s"] == 0 && a["t"] == 1) || (a["s"] == 2 && a["t"] == 2); }},
         {"noOverlap", XYZ, "<noOverlap><origins>x y</origins><lengths>2 1</lengths></noOverlap>",
          [](A& a) { return a["x"] + 2 <= a["y"] || a["y"] + 1 <= a["x"]; }},
         {"noOverlap_two_dimensions_with_a_variable_length", XYZ + B,
@@ -613,8 +619,8 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
              "</variables><objectives><minimize id='o'>x</minimize></objectives></instance>",
          "t.xml: cspconv writes satisfaction problems; the objective <minimize id=\"o\"> "
          "(t.xml: line 1, objective o) is not converted"},
-        {instance("<var id='s' type='symbolic'>a b</var>", ""),
-         "t.xml: variable s of type symbolic is not supported (integer variables are)"},
+        {instance("<var id='s' type='set'>a b</var>", ""),
+         "t.xml: variable s of type set is not supported (integer and symbolic variables are)"},
         {instance("<array id='a' size='[2]'><domain for='a[0]'>0 1</domain></array>", ""),
          "t.xml: array a: a[1] has no <domain>"},
         {instance(xy, "<intension reifiedBy='y'>eq(x,1)</intension>"),
