@@ -54,6 +54,8 @@ class CspScanner {
 
     // The token just read, when it was glued (at most 40 characters).
     const std::string& text() const { return text_; }
+    // Bytes not read yet.
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - at_); }
     // 1 plus the newlines read so far.
     unsigned long line() const;
 

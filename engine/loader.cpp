@@ -2,12 +2,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,13 +17,14 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
-#include "engine/csp_scanner.h"
+#include "engine/csp_checks.h"
+#include "engine/csp_reader.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
 
 namespace {
 
-// The nodes of a file live in the network's arena: a node not yet in the list is destroyed
+// The nodes of a problem live in the network's arena: a node not yet in the list is destroyed
 // without giving its storage back, which the arena releases with the problem.
 struct DestroyNode {
     void operator()(Constraint* c) const { c->~Constraint(); }
@@ -37,399 +36,121 @@ template <class Kind, class... Args> NodePtr make_node(NodeArena& arena, Args&&.
     return NodePtr(new (arena.allocate(sizeof(Kind))) Kind(std::forward<Args>(args)...));
 }
 
-// What a node costs besides its object: per variable it is on, a table entry and a watch
-// entry (or a cardinality entry).
-constexpr unsigned long long PER_ATTACHMENT = sizeof(Constraint*) + sizeof(unsigned);
-// What every node costs besides its object and attachments: its entry in the node states.
-constexpr unsigned long long PER_NODE = NodeStates::ENTRY_BYTES;
-// A separate allocation's overhead.
-constexpr unsigned long long PER_ALLOCATION = 16;
-// What a variable costs besides its labels: its pointer, its place in the visit order and in
-// the cycle's free positions, its table (an allocation with a little room for evolved nodes),
-// its counts, and its entries in the live state.
-constexpr unsigned long long PER_VARIABLE = sizeof(void*) + 3 * sizeof(unsigned) + PER_ALLOCATION +
-                                            (VORIX::FIRST_EVOLVED_ROOM + 1) * sizeof(void*) +
-                                            3 * sizeof(int) + 3 * sizeof(unsigned);
+// A variable numbered this or above cannot open a matrix section: the file holds such a
+// matrix transposed (or as single pairs), and the network is built the way that file reads.
+constexpr unsigned FIRST_CODE = 9000;
 
-// Why a file was refused; the loader adds the source and the line.
-struct LoadFailure {
-    std::string reason;
-};
-
-std::string str(unsigned long n) {
-    return std::to_string(n);
-}
-
-// Reads one problem into a network. Every record is read and checked in full before a
-// node is built from it: the nodes' bookkeeping trusts that each variable exists and
-// appears once, and that each value names a label.
-class CspReader {
+// Builds the network of a checked problem, record by record in its order; each node goes to
+// the front of the list.
+class NetworkBuilder {
   public:
-    CspReader(VORIX& net, const char* data, std::size_t size)
-        : net_(net), scanner_(data, size), memory_limit_(net.loader_memory_limit()) {}
-
-    unsigned long line() const { return scanner_.line(); }
-    void read();
+    NetworkBuilder(VORIX& net, const CspProblem& p) : net_(net), p_(p) {}
+    void build();
 
   private:
     VORIX& net_;
-    CspScanner scanner_;              // the numbers of the input, and the line they are on
-    unsigned largest_domain_ = 0;     // the largest domain size of the problem
-    unsigned long flag_bytes_ = 0;    // per-variable flags of the cardinality nodes so far
-    std::vector<unsigned> vars_;      // variable numbers of the record being read
-    std::vector<unsigned> vals_;      // values of the record being read
-    std::vector<int> entries_;        // per variable: the table entries of the nodes so far
-    std::vector<unsigned> var_seen_;  // record stamp per variable, to find repeats
-    std::vector<unsigned> val_seen_;  // record stamp per value, to find repeats
-    unsigned stamp_ = 0;              // the stamp of the record being checked
-    std::istringstream feed_;         // hands a checked record to a node's read_constraint
-    unsigned long long memory_ = 0;   // what the problem needs so far, in bytes (an estimate)
-    unsigned long long memory_limit_; // refuse past this
+    const CspProblem& p_;
+    std::vector<int> entries_; // per variable: the table entries of the nodes so far
+    std::istringstream feed_;  // hands a cardinality record to its node's read_constraint
 
-    [[noreturn]] static void fail(const std::string& reason) { throw LoadFailure{reason}; }
-
-    [[noreturn]] void fail_glued(const char* where) {
-        fail("\"" + scanner_.text() + "\": a number glued to other text " + where);
+    void add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
+        NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
+        ++entries_[i];
+        ++entries_[j];
+        add(std::move(node));
     }
-    // A number that does not fit T is refused, never wrapped: a negative one where T is
-    // unsigned, one beyond T's limits (named in the message) otherwise.
-    template <class T> static T in_range(const CspScanner::Integer& x, const char* where) {
-        using limits = std::numeric_limits<T>;
-        if (x.negative && std::is_unsigned<T>::value)
-            fail(std::string("a negative number ") + where);
-        const unsigned long long most = x.negative
-                                            ? 0ull - static_cast<unsigned long long>(limits::min())
-                                            : static_cast<unsigned long long>(limits::max());
-        if (x.too_large || x.magnitude > most)
-            fail("a number beyond " + std::to_string(x.negative ? limits::min() : limits::max()) +
-                 " " + where);
-        return x.negative ? static_cast<T>(0ll - static_cast<long long>(x.magnitude))
-                          : static_cast<T>(x.magnitude);
+    void add(NodePtr node) {
+        net_.constraints.insert(node.release());
+        ++net_.num_constraints;
     }
-    // The next number, as a T; anything else fails the load, saying what and where.
-    template <class T> T number(const char* where) {
-        CspScanner::Integer x;
-        const CspScanner::Token token = scanner_.integer(x);
-        if (token == CspScanner::Token::Glued) fail_glued(where);
-        if (token != CspScanner::Token::Number)
-            fail(std::string("the input ends or holds a non-number ") + where);
-        return in_range<T>(x, where);
-    }
-    unsigned header_number();
-    bool section_code(unsigned& code);
-
-    void read_variables();
-    void read_reserved(unsigned k);
-    void read_matrix(unsigned i);
-    void read_pair();
-    void read_cardinality(unsigned code);
-    void read_illegal();
-
-    void check_variable(unsigned v, const std::string& what) const;
-    void check_value(unsigned v, unsigned a, const std::string& what) const;
-    void check_distinct_vars(const std::string& what);
-    void check_distinct_vals(const std::string& what);
-    void charge(unsigned long long bytes);
-    void add_binary(unsigned i, unsigned a, unsigned j, unsigned b);
-    void add_node(NodePtr node);
-    void feed(Constraint& node, const std::vector<unsigned>& first,
-              const std::vector<unsigned>& second);
+    void add_matrix(const CspProblem::Matrix& m);
+    void add_cardinality(const CspProblem::Cardinality& c, bool at_least);
+    void add_illegal(const std::vector<CspLabel>& labels);
 };
 
-void CspReader::read() {
-    const unsigned n = header_number();
-    if (n > VORIX::MAX_VARIABLES)
-        fail(str(n) + " variables; a problem may have at most " + str(VORIX::MAX_VARIABLES));
-    // What every variable costs whatever its records: its pointer, its place in the visit order,
-    // its table and its entries in the live state; charged before any of it is allocated.
-    charge(static_cast<unsigned long long>(n) * PER_VARIABLE);
-    const unsigned k = header_number();
-    // N x K + N reserved numbers follow; a count that does not fit 32 bits would wrap.
-    if ((static_cast<unsigned long long>(k) + 1) * n > std::numeric_limits<unsigned>::max())
-        fail("N x K + N = " + std::to_string((static_cast<unsigned long long>(k) + 1) * n) +
-             " reserved numbers; at most " + str(std::numeric_limits<unsigned>::max()));
-    scanner_.skip_line();
-
+void NetworkBuilder::build() {
+    const unsigned n = static_cast<unsigned>(p_.domains.size());
     net_.num_variables = n;
     net_.loaded = 1;
     net_.num_constraints = 0;
     net_.variables = new Variable*[n]();
     net_.node_order = new unsigned[n];
-    read_variables();
-    read_reserved(k);
-
-    var_seen_.assign(n, 0);
-    entries_.assign(n, 0);
-    val_seen_.assign(largest_domain_, 0);
-
-    unsigned code = 0;
-    while (section_code(code) && code != 9999) {
-        if (code < 9000)
-            read_matrix(code);
-        else if (code == 9000)
-            read_pair();
-        else if (code == 9010 || code == 9020)
-            read_cardinality(code);
-        else if (code == 9050)
-            read_illegal();
+    for (unsigned i = 0; i < n; ++i) {
+        net_.variables[i] = new Variable;
+        net_.variables[i]->allocate_labels(p_.domains[i]);
     }
-
+    entries_.assign(n, 0);
+    p_.for_each_record([this](CspProblem::Record kind, std::size_t k) {
+        switch (kind) {
+        case CspProblem::Record::Matrix:
+            add_matrix(p_.matrices[k]);
+            break;
+        case CspProblem::Record::Pair: {
+            const auto& pair = p_.pairs[k];
+            add_binary(pair.first.var, pair.first.val, pair.second.var, pair.second.val);
+            break;
+        }
+        case CspProblem::Record::Illegal:
+            add_illegal(p_.illegal[k]);
+            break;
+        case CspProblem::Record::AtMost:
+            add_cardinality(p_.at_most[k], false);
+            break;
+        case CspProblem::Record::AtLeast:
+            add_cardinality(p_.at_least[k], true);
+            break;
+        }
+    });
     net_.init_constraint_table(entries_.data());
     net_.violated_labels = new stack<unsigned>(2 * n);
     net_.live.build(net_);
 }
 
-unsigned CspReader::header_number() {
-    const char* where = "where the header's two unsigned numbers should be";
-    CspScanner::Integer x;
-    const CspScanner::Token token = scanner_.integer(x);
-    if (token == CspScanner::Token::Glued) fail_glued(where);
-    if (token != CspScanner::Token::Number)
-        fail("the header does not start with two unsigned numbers");
-    return in_range<unsigned>(x, where);
-}
-
-// False at the end of the input or at a word: the sections end there. A negative number, one
-// beyond 32 bits or one glued to other text is a damaged file, not an end.
-bool CspReader::section_code(unsigned& code) {
-    const char* where = "where a section code should be";
-    CspScanner::Integer x;
-    const CspScanner::Token token = scanner_.integer(x);
-    if (token == CspScanner::Token::Glued) fail_glued(where);
-    if (token != CspScanner::Token::Number) return false;
-    code = in_range<unsigned>(x, where);
-    return true;
-}
-
-void CspReader::read_variables() {
-    for (unsigned i = 0; i < net_.num_variables; ++i) {
-        Variable* v = new Variable;
-        net_.variables[i] = v;
-        const std::string where = "inside the record of variable " + str(i);
-        CspScanner::Integer d;
-        const CspScanner::Token token = scanner_.integer(d);
-        if (token == CspScanner::Token::Glued) fail_glued(where.c_str());
-        if (token != CspScanner::Token::Number ||
-            (!d.negative && (d.too_large || d.magnitude > ~0u)))
-            fail("the input ends or holds a non-number " + where);
-        if (d.negative) fail("variable " + str(i) + ": a negative domain size");
-        if (d.magnitude > Variable::MAX_DOMAIN_SIZE)
-            fail("variable " + str(i) + ": domain size " + std::to_string(d.magnitude) +
-                 " is above the limit of " + str(Variable::MAX_DOMAIN_SIZE));
-        if (d.magnitude == 0) fail("variable " + str(i) + ": domain size 0");
-        charge(sizeof(Variable) + 3 * PER_ALLOCATION +
-               d.magnitude * (sizeof(int) + sizeof(unsigned) + 3 * sizeof(unsigned)));
-        v->allocate_labels(static_cast<unsigned>(d.magnitude));
-        for (unsigned a = 0; a < v->domain_size; ++a)
-            number<int>(where.c_str()); // ignored
-        if (v->domain_size > largest_domain_) largest_domain_ = v->domain_size;
+// A forbidden cell (0) makes a node, row by row of the section's first variable.
+void NetworkBuilder::add_matrix(const CspProblem::Matrix& m) {
+    const unsigned d1 = p_.domains[m.first], d2 = p_.domains[m.second];
+    if (m.first >= FIRST_CODE && m.second < FIRST_CODE) {
+        for (unsigned b = 0; b < d2; ++b)
+            for (unsigned a = 0; a < d1; ++a)
+                if (!m.allowed[std::size_t(a) * d2 + b]) add_binary(m.second, b, m.first, a);
+        return;
     }
+    for (unsigned a = 0; a < d1; ++a)
+        for (unsigned b = 0; b < d2; ++b)
+            if (!m.allowed[std::size_t(a) * d2 + b]) add_binary(m.first, a, m.second, b);
 }
 
-// N x K + N numbers, the product in 32 bits as the format counts them.
-void CspReader::read_reserved(unsigned k) {
-    const unsigned count = net_.num_variables * k + net_.num_variables;
-    for (unsigned i = 0; i < count; ++i) {
-        const CspScanner::Token token = scanner_.real();
-        if (token == CspScanner::Token::Glued) fail_glued("among the reserved numbers");
-        if (token != CspScanner::Token::Number)
-            fail("the input ends or holds a non-number among the reserved numbers");
-    }
-}
-
-void CspReader::check_variable(unsigned v, const std::string& what) const {
-    if (v >= net_.num_variables)
-        fail(what + ": variable " + str(v) + " is not below the number of variables " +
-             str(net_.num_variables));
-}
-
-void CspReader::check_value(unsigned v, unsigned a, const std::string& what) const {
-    const unsigned d = net_.variables[v]->domain_size;
-    if (a >= d)
-        fail(what + ": value " + str(a) + " is not below the domain size " + str(d) +
-             " of variable " + str(v));
-}
-
-void CspReader::check_distinct_vars(const std::string& what) {
-    ++stamp_;
-    for (unsigned v : vars_) {
-        if (var_seen_[v] == stamp_) fail(what + " names variable " + str(v) + " twice");
-        var_seen_[v] = stamp_;
-    }
-}
-
-void CspReader::check_distinct_vals(const std::string& what) {
-    ++stamp_;
-    for (unsigned a : vals_) {
-        if (val_seen_[a] == stamp_) fail(what + " repeats the value " + str(a));
-        val_seen_[a] = stamp_;
-    }
-}
-
-// "12 MiB", or "40 KiB" below a mebibyte.
-std::string size_text(unsigned long long bytes) {
-    return bytes < (1ull << 20) ? std::to_string(bytes >> 10) + " KiB"
-                                : std::to_string(bytes >> 20) + " MiB";
-}
-
-// Refuses a problem that would need more memory than the limit, before it gets it.
-void CspReader::charge(unsigned long long bytes) {
-    memory_ += bytes;
-    if (memory_ > memory_limit_)
-        fail("the problem needs more than " + size_text(memory_limit_) + ", the memory limit (" +
-             std::to_string(net_.num_constraints) + " constraint nodes read so far need about " +
-             size_text(memory_) + ")");
-}
-
-void CspReader::add_binary(unsigned i, unsigned a, unsigned j, unsigned b) {
-    charge(sizeof(BinaryC) + PER_NODE + 2 * (PER_ATTACHMENT + 2 * sizeof(unsigned)));
-    NodePtr node = make_node<BinaryC>(net_.node_arena, i, a, j, b);
-    ++entries_[i];
-    ++entries_[j];
-    net_.constraints.insert(node.release());
-    ++net_.num_constraints;
-}
-
-void CspReader::read_matrix(unsigned i) {
-    const unsigned j = number<unsigned>("where the second variable of a matrix section should be");
-    const std::string what = "matrix section " + str(i) + " " + str(j);
-    check_variable(i, what);
-    check_variable(j, what);
-    if (i == j) fail(what + " pairs a variable with itself");
-    const unsigned di = net_.variables[i]->domain_size;
-    const unsigned dj = net_.variables[j]->domain_size;
-    for (unsigned a = 0; a < di; ++a)
-        for (unsigned b = 0; b < dj; ++b)
-            if (number<int>("inside a matrix section") == 0) add_binary(i, a, j, b);
-}
-
-void CspReader::read_pair() {
-    const char* where = "inside a 9000 record";
-    const unsigned i = number<unsigned>(where), a = number<unsigned>(where);
-    const unsigned j = number<unsigned>(where), b = number<unsigned>(where);
-    static const std::string what = "record 9000";
-    check_variable(i, what);
-    check_variable(j, what);
-    if (i == j) fail(what + " pairs variable " + str(i) + " with itself");
-    check_value(i, a, what);
-    check_value(j, b, what);
-    add_binary(i, a, j, b);
-}
-
-// Writes the checked numbers where the node's read_constraint will find them: first
-// then second.
-void CspReader::feed(Constraint& node, const std::vector<unsigned>& first,
-                     const std::vector<unsigned>& second) {
+void NetworkBuilder::add_cardinality(const CspProblem::Cardinality& c, bool at_least) {
+    const unsigned n = net_.num_variables;
+    const auto m = static_cast<unsigned>(c.vars.size());
+    const auto s = static_cast<unsigned>(c.vals.size());
+    NodePtr node = at_least ? make_node<AtLeastC>(net_.node_arena, net_.variables, n, m, s, c.bound)
+                            : make_node<AtMostC>(net_.node_arena, n, m, s, c.bound);
     std::string text;
-    text.reserve(12 * (first.size() + second.size()));
-    for (unsigned v : first)
-        text.append(str(v)).append(" ");
-    for (unsigned a : second)
-        text.append(str(a)).append(" ");
+    text.reserve(12 * (m + s));
+    for (unsigned v : c.vars)
+        text.append(std::to_string(v)).append(" ");
+    for (unsigned a : c.vals)
+        text.append(std::to_string(a)).append(" ");
     feed_.str(text);
     feed_.clear();
-    feed_ >> node;
+    feed_ >> *node;
+    for (unsigned v : c.vars)
+        ++entries_[v];
+    add(std::move(node));
 }
 
-void CspReader::read_cardinality(unsigned code) {
-    const bool at_least = code == 9020;
-    const std::string what = "record " + str(code);
-    const std::string where = "inside a " + str(code) + " record";
-    const unsigned m = number<unsigned>(where.c_str());
-    const unsigned s = number<unsigned>(where.c_str());
-    const unsigned t = number<unsigned>(where.c_str());
-
-    // Sizes first, so that nothing is allocated for a count the problem cannot hold.
-    if (m == 0) fail(what + " has no variables");
-    if (m > net_.num_variables)
-        fail(what + " has " + str(m) + " variables; the problem has " + str(net_.num_variables));
-    if (!at_least && s == 0) fail(what + " has no values");
-    if (s > largest_domain_)
-        fail(what + " has " + str(s) + " values; the largest domain size is " +
-             str(largest_domain_));
-    if (at_least && s == largest_domain_) fail(what + ": its set leaves no value outside it");
-    if (at_least && t > m) fail(what + ": at least " + str(t) + " of its " + str(m) + " variables");
-    flag_bytes_ += net_.num_variables;
-    charge(sizeof(AtLeastC) + PER_NODE + 4 * PER_ALLOCATION + net_.num_variables +
-           2ull * (static_cast<unsigned long long>(m) + largest_domain_) * sizeof(unsigned) +
-           m * PER_ATTACHMENT);
-    if (flag_bytes_ > VORIX::MAX_CARDINALITY_FLAGS)
-        fail(what + ": the cardinality nodes would need more than " +
-             str(VORIX::MAX_CARDINALITY_FLAGS) + " bytes of variable flags");
-
-    vars_.resize(m);
-    vals_.resize(s);
-    for (unsigned& v : vars_)
-        v = number<unsigned>(where.c_str());
-    for (unsigned& a : vals_)
-        a = number<unsigned>(where.c_str());
-
-    // An at-least node fills its complement from the set as it reads it: check first.
-    if (at_least)
-        for (unsigned v : vars_)
-            check_variable(v, what);
-    for (unsigned a : vals_)
-        if (a >= largest_domain_)
-            fail(what + ": value " + str(a) + " is not below the largest domain size " +
-                 str(largest_domain_));
-    if (at_least) {
-        check_distinct_vars(what);
-        check_distinct_vals(what);
-    }
-
-    const unsigned n = net_.num_variables;
-    NodePtr node = at_least ? make_node<AtLeastC>(net_.node_arena, net_.variables, n, m, s, t)
-                            : make_node<AtMostC>(net_.node_arena, n, m, s, t);
-    // An at-most node reports an undeclared variable itself and sets failbit.
-    feed(*node, vars_, vals_);
-    if (feed_.fail()) {
-        for (unsigned v : vars_)
-            check_variable(v, what);
-        fail(what + ": the node refused its record");
-    }
-    if (!at_least) {
-        check_distinct_vars(what);
-        check_distinct_vals(what);
-    }
-    add_node(std::move(node));
-}
-
-void CspReader::read_illegal() {
-    const std::string what = "record 9050";
-    const char* where = "inside a 9050 record";
-    const unsigned k = number<unsigned>(where);
-    if (k == 0) fail(what + " has arity 0");
-    if (k > net_.num_variables)
-        fail(what + " has " + str(k) + " labels; the problem has " + str(net_.num_variables) +
-             " variables");
-    charge(sizeof(IllegalC) + PER_NODE + 3 * PER_ALLOCATION +
-           k * (4 * sizeof(unsigned) + 1 + PER_ATTACHMENT));
-    vars_.resize(k);
-    vals_.resize(k);
-    for (unsigned p = 0; p < k; ++p) {
-        vars_[p] = number<unsigned>(where);
-        vals_[p] = number<unsigned>(where);
-    }
-    for (unsigned p = 0; p < k; ++p) {
-        check_variable(vars_[p], what);
-        check_value(vars_[p], vals_[p], what);
-    }
-    check_distinct_vars(what);
-
-    // Checked in full above: the labels go straight into the node, as its reader would put them.
+// Checked in full: the labels go straight into the node, as its reader would put them.
+void NetworkBuilder::add_illegal(const std::vector<CspLabel>& labels) {
+    const auto k = static_cast<unsigned>(labels.size());
     auto* illegal = new (net_.node_arena.allocate(sizeof(IllegalC))) IllegalC(k);
     NodePtr node(illegal);
-    std::copy(vars_.begin(), vars_.end(), illegal->vars);
-    std::copy(vals_.begin(), vals_.end(), illegal->vals);
-    add_node(std::move(node));
-}
-
-// Puts the node at the front of the list; its variables are those of the record just read.
-void CspReader::add_node(NodePtr node) {
-    for (unsigned v : vars_)
-        ++entries_[v];
-    net_.constraints.insert(node.release());
-    ++net_.num_constraints;
+    for (unsigned p = 0; p < k; ++p) {
+        illegal->vars[p] = labels[p].var;
+        illegal->vals[p] = labels[p].val;
+        ++entries_[labels[p].var];
+    }
+    add(std::move(node));
 }
 
 // Why path cannot be read as a CSP file, or null when it is a regular file.
@@ -524,18 +245,38 @@ int VORIX::read_csp(std::istream& in, const char* source) {
 int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source) {
     if (loaded) clear_csp();
     load_error.clear();
-    CspReader reader(*this, data, size);
-    std::string reason;
+    CspProblem problem;
+    CspReadError error;
+    if (read_csp_problem(data, size, loader_memory_limit(), problem, error))
+        return build(problem, source);
+    clear_csp();
+    load_error = std::string(source) + ":" + std::to_string(error.line) + ": " + error.reason;
+    say(load_error);
+    return 0;
+}
+
+int VORIX::load(const CspProblem& problem, const char* source) {
+    if (loaded) clear_csp();
+    load_error.clear();
     try {
-        reader.read();
-        return 1;
+        check_csp_problem(problem, loader_memory_limit());
     } catch (const LoadFailure& failure) {
-        reason = failure.reason;
+        clear_csp();
+        load_error = std::string(source) + ": " + failure.reason;
+        say(load_error);
+        return 0;
+    }
+    return build(problem, source);
+}
+
+int VORIX::build(const CspProblem& problem, const char* source) {
+    try {
+        NetworkBuilder(*this, problem).build();
+        return 1;
     } catch (const std::bad_alloc&) {
-        reason = "not enough memory for the problem";
     }
     clear_csp();
-    load_error = std::string(source) + ":" + std::to_string(reader.line()) + ": " + reason;
+    load_error = std::string(source) + ": not enough memory for the problem";
     say(load_error);
     return 0;
 }

@@ -2,20 +2,16 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "constraints/binary.h"
 #include "constraints/constraint.h"
+#include "engine/csp_reader.h"
 #include "engine/variable.h"
 
 VORIX::VORIX() = default;
 
 // The default leaves a quarter of the machine to everything else.
 unsigned long long VORIX::loader_memory_limit() const {
-    if (max_memory) return max_memory;
-    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page <= 0) return ~0ull;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page) / 4 * 3;
+    return max_memory ? max_memory : default_load_memory_limit();
 }
 
 VORIX::~VORIX() {

@@ -18,6 +18,7 @@
 
 class Variable;
 class Constraint;
+struct CspProblem;
 
 // The whole network: label nodes, constraint nodes, the per-variable tables that tie them
 // together, the convergence counters, the random source and the report stream. Everything a
@@ -84,8 +85,12 @@ class VORIX {
     int read_file(const char* path); // 1 loaded, 0 not (load_error says why)
     // 1 read, 0 not; the object is empty after a failure. source names the input in load_error.
     int read_csp(std::istream& in, const char* source = "input");
-    // As read_csp, from size bytes in memory (a problem compiled without a file).
+    // As read_csp, from size bytes of a CSP file in memory.
     int read_csp_buffer(const char* data, std::size_t size, const char* source = "input");
+    // The way into the network: every reader above yields a problem and builds it here. 1
+    // loaded, 0 not (load_error says why: "source: reason"); the object is empty after a
+    // failure. A problem loads exactly as the file write_csp makes of it reads.
+    int load(const CspProblem& problem, const char* source = "input");
     void clear_csp();
     // counts, when given, holds the entries of each variable's table as the loader counted them
     // while it built the nodes, which saves a walk over every node.
@@ -130,4 +135,5 @@ class VORIX {
     void report_memory_exceeded(const std::string& limit);
     void say(const std::string& message) const; // one stderr line, after the program's name
     void grow_table(unsigned v);                // the message, and learning stops for the run
+    int build(const CspProblem& problem, const char* source); // a checked problem's network
 };

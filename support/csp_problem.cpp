@@ -1,16 +1,10 @@
 #include "support/csp_problem.h"
 
+#include "engine/csp_reader.h"
+
 #include <algorithm>
-#include <cctype>
 #include <istream>
 #include <ostream>
-
-unsigned CspProblem::largest_domain() const {
-    unsigned d = 0;
-    for (unsigned s : domains)
-        d = std::max(d, s);
-    return d;
-}
 
 namespace {
 
@@ -72,156 +66,6 @@ void write_cardinality(std::ostream& out, unsigned code, const CspProblem::Cardi
     out << '\n';
 }
 
-// Whitespace-separated numbers with the line they stand on.
-class NumberReader {
-  public:
-    explicit NumberReader(std::istream& in) : in_(in) {}
-    unsigned line() const { return line_; }
-    bool at_end() const { return at_end_; }
-    unsigned last_line() const { return last_line_; }
-
-    // The next token as a whole number; false at the end or on a token that is not one.
-    bool next(long long& v) {
-        int c;
-        while ((c = in_.get()) != EOF && std::isspace(c))
-            if (c == '\n') ++line_;
-        if (c == EOF) return (at_end_ = true, false);
-        last_line_ = line_;
-        std::string token(1, static_cast<char>(c));
-        while ((c = in_.peek()) != EOF && !std::isspace(c))
-            token += static_cast<char>(in_.get());
-        std::size_t used = 0;
-        try {
-            v = std::stoll(token, &used);
-        } catch (...) {
-            return false;
-        }
-        return used == token.size();
-    }
-    // Skips one token whatever it holds; false at the end.
-    bool skip() {
-        int c;
-        while ((c = in_.get()) != EOF && std::isspace(c))
-            if (c == '\n') ++line_;
-        if (c == EOF) return (at_end_ = true, false);
-        last_line_ = line_;
-        while ((c = in_.peek()) != EOF && !std::isspace(c))
-            in_.get();
-        return true;
-    }
-    void skip_line() {
-        int c;
-        while ((c = in_.get()) != EOF && c != '\n') {
-        }
-        ++line_;
-    }
-
-  private:
-    std::istream& in_;
-    unsigned line_ = 1;      // line of the reading position
-    unsigned last_line_ = 1; // line of the last token read
-    bool at_end_ = false;    // the input has ended
-};
-
-struct Reader {
-    NumberReader numbers;
-    const std::string& source;
-    CspProblem& p;
-    std::string& error;
-
-    bool fail(const std::string& reason) {
-        error = source + ":" + std::to_string(numbers.line()) + ": " + reason;
-        return false;
-    }
-    bool number(long long& v, const char* what) {
-        if (numbers.next(v)) return true;
-        if (!numbers.at_end()) return fail(std::string("expected a number: ") + what);
-        error =
-            source + ":" + std::to_string(numbers.last_line()) + ": the file ends before " + what;
-        return false;
-    }
-    bool variable(unsigned& out) {
-        long long v;
-        if (!number(v, "a variable")) return false;
-        if (v < 0 || v >= static_cast<long long>(p.domains.size()))
-            return fail("variable " + std::to_string(v) + " is not declared");
-        out = static_cast<unsigned>(v);
-        return true;
-    }
-    bool label(CspLabel& l) {
-        long long v;
-        if (!variable(l.var) || !number(v, "a value")) return false;
-        if (v < 0 || v >= p.domains[l.var])
-            return fail("value " + std::to_string(v) + " is outside the domain of variable " +
-                        std::to_string(l.var));
-        l.val = static_cast<unsigned>(v);
-        return true;
-    }
-    bool cardinality(CspProblem::Cardinality& c) {
-        long long m, s, t;
-        if (!number(m, "a variable count") || !number(s, "a value count") || !number(t, "a bound"))
-            return false;
-        if (m < 1 || s < 1 || t < 0 || m > 1000000 || s > 1000000)
-            return fail("a cardinality record needs variables, values and a bound of 0 or more");
-        c.vars.resize(static_cast<std::size_t>(m));
-        c.vals.resize(static_cast<std::size_t>(s));
-        c.bound = static_cast<unsigned>(t);
-        for (unsigned& v : c.vars)
-            if (!variable(v)) return false;
-        for (unsigned& a : c.vals) {
-            long long v;
-            if (!number(v, "a value")) return false;
-            if (v < 0 || v >= p.largest_domain())
-                return fail("value " + std::to_string(v) + " is outside every domain");
-            a = static_cast<unsigned>(v);
-        }
-        return true;
-    }
-    bool matrix(unsigned first) {
-        CspProblem::Matrix m;
-        m.first = first;
-        if (!variable(m.second)) return false;
-        const std::size_t cells = std::size_t(p.domains[first]) * p.domains[m.second];
-        m.allowed.resize(cells);
-        for (char& cell : m.allowed) {
-            long long x;
-            if (!number(x, "a matrix entry")) return false;
-            cell = x != 0;
-        }
-        p.matrices.push_back(std::move(m));
-        return true;
-    }
-    bool sections() {
-        long long code;
-        while (numbers.next(code) && code != 9999) {
-            if (code < 0) return true;
-            if (code < FIRST_CODE) {
-                if (code >= static_cast<long long>(p.domains.size()))
-                    return fail("variable " + std::to_string(code) + " is not declared");
-                if (!matrix(static_cast<unsigned>(code))) return false;
-            } else if (code == 9000) {
-                std::pair<CspLabel, CspLabel> pair;
-                if (!label(pair.first) || !label(pair.second)) return false;
-                p.pairs.push_back(pair);
-            } else if (code == 9010 || code == 9020) {
-                CspProblem::Cardinality c;
-                if (!cardinality(c)) return false;
-                (code == 9010 ? p.at_most : p.at_least).push_back(std::move(c));
-            } else if (code == 9050) {
-                long long k;
-                if (!number(k, "a label count")) return false;
-                if (k < 1 || k > static_cast<long long>(p.domains.size()))
-                    return fail("an illegal record needs 1 to N labels");
-                std::vector<CspLabel> labels(static_cast<std::size_t>(k));
-                for (CspLabel& l : labels)
-                    if (!label(l)) return false;
-                p.illegal.push_back(std::move(labels));
-            }
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 void write_csp(std::ostream& out, const CspProblem& p) {
@@ -244,28 +88,20 @@ void write_csp(std::ostream& out, const CspProblem& p) {
 }
 
 bool read_csp_text(std::istream& in, const std::string& source, CspProblem& p, std::string& error) {
-    p = CspProblem();
-    Reader r{NumberReader(in), source, p, error};
-    long long n, k;
-    if (!r.number(n, "the number of variables") || !r.number(k, "the count per variable"))
-        return false;
-    if (n < 0 || k < 0 || n > 1000000 || k > 1000000) return r.fail("the header needs two counts");
-    r.numbers.skip_line();
-    p.domains.resize(static_cast<std::size_t>(n));
-    for (unsigned& d : p.domains) {
-        long long size, ignored;
-        if (!r.number(size, "a domain size")) return false;
-        if (size < 1 || size > 65536) return r.fail("a domain size must be 1 to 65536");
-        d = static_cast<unsigned>(size);
-        for (long long a = 0; a < size; ++a)
-            if (!r.number(ignored, "a value of the domain")) return false;
-    }
-    // The reserved numbers may be written as floating-point numbers; only their count matters.
-    for (long long i = 0; i < n * k + n; ++i)
-        if (!r.numbers.skip()) {
-            error = source + ":" + std::to_string(r.numbers.last_line()) +
-                    ": the file ends inside the reserved numbers";
+    // Read whole first, up to the memory limit, then by the network's own reader.
+    const unsigned long long limit = default_load_memory_limit();
+    std::string bytes;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > limit) {
+            error = source + ":1: the input is larger than the memory limit (" +
+                    std::to_string(limit) + " bytes)";
             return false;
         }
-    return r.sections();
+    }
+    CspReadError failure;
+    if (read_csp_problem(bytes.data(), bytes.size(), limit, p, failure)) return true;
+    error = source + ":" + std::to_string(failure.line) + ": " + failure.reason;
+    return false;
 }

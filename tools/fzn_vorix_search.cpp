@@ -5,7 +5,6 @@
 #include <climits>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "engine/variable.h"
 #include "engine/vorix.h"
@@ -83,11 +82,8 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             VORIX network;
             network.program_name = "fzn-vorix";
             {
-                std::ostringstream text;
-                write_csp(text, compiled.problem);
-                const std::string bytes = text.str();
                 QuietStderr quiet;
-                if (!network.read_csp_buffer(bytes.data(), bytes.size(), "the compiled model")) {
+                if (!network.load(compiled.problem, "the compiled model")) {
                     error_ = network.load_error;
                     return SearchEnd::Error;
                 }

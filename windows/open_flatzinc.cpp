@@ -5,13 +5,11 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "flatzinc/fzn_output.h"
-#include "support/csp_problem.h"
 #include "support/file_paths.h"
 #include "windows/application.h"
 #include "windows/open_minizinc.h"
@@ -34,10 +32,7 @@ bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::s
         error = "every variable of the model is fixed: there is nothing for the network to solve";
         return false;
     }
-    std::ostringstream text;
-    write_csp(text, out.compiled.problem);
-    const std::string bytes = text.str();
-    if (!network.read_csp_buffer(bytes.data(), bytes.size(), path)) {
+    if (!network.load(out.compiled.problem, path)) {
         error = network.load_error;
         return false;
     }

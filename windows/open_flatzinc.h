@@ -22,7 +22,7 @@ bool is_flatzinc_path(const char* path);
 
 // Reads, compiles and loads the model at `path` into the network; false with the reason (a
 // refused constraint by name with its figure, a model with nothing left to solve, a load
-// error). The network is left as read_csp_buffer leaves it after a failure.
+// error). The network is left as VORIX::load leaves it after a failure.
 bool open_flatzinc(VORIX& network, const char* path, OpenedFlatZinc& out, std::string& error);
 
 // MiniZinc's whole answer for a model that presolve settles without the network (open_flatzinc

@@ -67,17 +67,21 @@ struct BadFile {
 
 TEST(CspProblem, FilesOutsideTheFormatAreRefusedWithTheLine) {
     const BadFile cases[] = {
-        {"", "t.csp:1: the file ends before the number of variables"},
-        {"x 1\n", "t.csp:1: expected a number: the number of variables"},
-        {"2 1\n2 0 1\n", "t.csp:2: the file ends before a domain size"},
-        {"1 1\n0\n", "t.csp:2: a domain size must be 1 to 65536"},
-        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 2\n1 1\n1 1\n", "t.csp:5: variable 2 is not declared"},
+        {"", "t.csp:1: the header does not start with two unsigned numbers"},
+        {"x 1\n", "t.csp:1: the header does not start with two unsigned numbers"},
+        {"2 1\n2 0 1\n",
+         "t.csp:3: the input ends or holds a non-number inside the record of variable 1"},
+        {"1 1\n0\n", "t.csp:2: variable 0: domain size 0"},
+        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 2\n1 1\n1 1\n",
+         "t.csp:5: matrix section 0 2: variable 2 is not below the number of variables 2"},
         {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n0 1\n1 1\n1\n",
-         "t.csp:7: the file ends before a matrix entry"},
+         "t.csp:8: the input ends or holds a non-number inside a matrix section"},
         {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9000 0 2 1 0\n",
-         "t.csp:5: value 2 is outside the domain of variable 0"},
-        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9010 2 1 1\n0 5\n1\n", "t.csp:6: variable 5 is not declared"},
-        {"2 1\n2 0 1\n2 0 1\n0 0 0\n", "t.csp:4: the file ends inside the reserved numbers"},
+         "t.csp:5: record 9000: value 2 is not below the domain size 2 of variable 0"},
+        {"2 1\n2 0 1\n2 0 1\n0 0 0 0\n9020 2 1 1\n0 5\n1\n",
+         "t.csp:7: record 9020: variable 5 is not below the number of variables 2"},
+        {"2 1\n2 0 1\n2 0 1\n0 0 0\n",
+         "t.csp:5: the input ends or holds a non-number among the reserved numbers"},
     };
     for (const BadFile& bad : cases) {
         std::istringstream in(bad.text);
