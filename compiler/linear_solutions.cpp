@@ -10,8 +10,7 @@ class SolutionSearch {
   public:
     SolutionSearch(const std::vector<SumInput>& inputs, FdWide total, double max_solutions,
                    double max_steps, LinearSolutions& out)
-        : inputs_(inputs), total_(total), max_solutions_(max_solutions), max_steps_(max_steps),
-          out_(out) {
+        : total_(total), max_solutions_(max_solutions), max_steps_(max_steps), out_(out) {
         const std::size_t n = inputs.size();
         // The widest input is solved for; the others are enumerated largest span first, so
         // that the bounds of the rest prune early.
@@ -71,7 +70,6 @@ class SolutionSearch {
         return true;
     }
 
-    const std::vector<SumInput>& inputs_;
     FdWide total_;
     double max_solutions_, max_steps_;
     LinearSolutions& out_;

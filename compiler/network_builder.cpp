@@ -35,7 +35,7 @@ std::string figure_text(double n) {
 
 NetworkBuilder::NetworkBuilder(const FdModel& model, const Presolve& presolve,
                                const CompileLimits& limits, Compiled& out)
-    : model_(model), limits_(limits), out_(out) {
+    : limits_(limits), out_(out) {
     const std::size_t n = model.vars().size();
     values_.resize(n);
     names_.resize(n);

@@ -92,7 +92,6 @@ class NetworkBuilder {
     std::size_t slot_count() const { return values_.size(); }
 
   private:
-    const FdModel& model_;
     const CompileLimits& limits_;
     Compiled& out_;
     std::vector<const std::vector<FdValue>*> values_;

@@ -24,6 +24,7 @@ int VORIX::initiate() {
 
     for (unsigned i = 0; i < num_variables; ++i)
         variables[i]->init_state(random);
+    if (start_hook) start_hook(*this);
     Islist_iter<Constraint> it(constraints);
     while (Constraint* c = it())
         c->init_state(variables);
@@ -60,6 +61,7 @@ int VORIX::iteration() {
         Variable* var = vars[v];
         // The variable's inputs as its nodes would add them up now, kept for the inspection.
         std::memcpy(var->input, live.inputs_of(v), var->domain_size * sizeof(int));
+        if (!pruned_labels.empty()) shut_pruned(v, var->input, var->domain_size);
         const unsigned r = var->activate(sideways, random);
         if (r > 1) {
             ++flipped;

@@ -196,7 +196,7 @@ const char* read_whole(int fd, unsigned long long size_hint, Bytes& bytes) {
 
 } // namespace
 
-int VORIX::read_file(const char* path) {
+int VORIX::read_file(const char* path, CspProblem* kept) {
     // Only a regular file: a named pipe without a writer would block the open for ever, and
     // a directory opens but cannot be read.
     const char* why = not_readable(path);
@@ -215,7 +215,7 @@ int VORIX::read_file(const char* path) {
         say(load_error);
         return 0;
     }
-    return read_csp_buffer(bytes.data.get(), bytes.size, path);
+    return read_csp_buffer(bytes.data.get(), bytes.size, path, kept);
 }
 
 int VORIX::read_csp(std::istream& in, const char* source) {
@@ -242,13 +242,17 @@ int VORIX::read_csp(std::istream& in, const char* source) {
     return read_csp_buffer(bytes.data.get(), bytes.size, source);
 }
 
-int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source) {
+int VORIX::read_csp_buffer(const char* data, std::size_t size, const char* source,
+                           CspProblem* kept) {
     if (loaded) clear_csp();
     load_error.clear();
     CspProblem problem;
     CspReadError error;
-    if (read_csp_problem(data, size, loader_memory_limit(), problem, error))
-        return build(problem, source);
+    if (read_csp_problem(data, size, loader_memory_limit(), problem, error)) {
+        const int built = build(problem, source);
+        if (built && kept) *kept = std::move(problem);
+        return built;
+    }
     clear_csp();
     load_error = std::string(source) + ":" + std::to_string(error.line) + ": " + error.reason;
     say(load_error);

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -67,6 +68,14 @@ class VORIX {
     NodeStates node_states;    // an entry per node of the list, by ordinal
     NodeStates evolved_states; // an entry per evolved node, in the order they were made
 
+    // Set before the first cycle by a search over the problem (search/); empty: a plain run.
+    // Labels no solution uses, one flag per label variable after variable: no cycle switches
+    // them on. pruned_base holds each variable's first flag.
+    std::vector<unsigned char> pruned_labels;
+    std::vector<std::size_t> pruned_base;
+    // Called by initiate once the random labels are drawn: it may switch on others.
+    std::function<void(VORIX&)> start_hook;
+
     // Evolved nodes a variable's table may take; its room grows as they come.
     static constexpr int EVOLVED_SLOTS = 10000;
 
@@ -82,11 +91,14 @@ class VORIX {
     VORIX& operator=(const VORIX&) = delete;
 
     // Loading
-    int read_file(const char* path); // 1 loaded, 0 not (load_error says why)
+    // 1 loaded, 0 not (load_error says why). `kept`, when given, receives the problem read,
+    // for the searches that look at its records (search/).
+    int read_file(const char* path, CspProblem* kept = nullptr);
     // 1 read, 0 not; the object is empty after a failure. source names the input in load_error.
     int read_csp(std::istream& in, const char* source = "input");
     // As read_csp, from size bytes of a CSP file in memory.
-    int read_csp_buffer(const char* data, std::size_t size, const char* source = "input");
+    int read_csp_buffer(const char* data, std::size_t size, const char* source = "input",
+                        CspProblem* kept = nullptr);
     // The way into the network: every reader above yields a problem and builds it here. 1
     // loaded, 0 not (load_error says why: "source: reason"); the object is empty after a
     // failure. A problem loads exactly as the file write_csp makes of it reads.
@@ -136,4 +148,11 @@ class VORIX {
     void say(const std::string& message) const; // one stderr line, after the program's name
     void grow_table(unsigned v);                // the message, and learning stops for the run
     int build(const CspProblem& problem, const char* source); // a checked problem's network
+    // A pruned label gets the lowest input there is: activate never picks it while the
+    // variable has another.
+    void shut_pruned(unsigned v, int* input, unsigned d) const {
+        const unsigned char* gone = pruned_labels.data() + pruned_base[v];
+        for (unsigned l = 0; l < d; ++l)
+            if (gone[l]) input[l] = INT_MIN;
+    }
 };

@@ -155,6 +155,24 @@ class Bounds {
                                   __int128(x.hi) * y.lo, __int128(x.hi) * y.hi};
             return learn(a[2], *std::min_element(p, p + 4), *std::max_element(p, p + 4));
         }
+        // MiniZinc leaves the result of pow, div and mod a `var int`
+        if (n == "int_pow" && a.size() == 3) {
+            if (!bounds(a[0], x) || !bounds(a[1], y)) return false;
+            // |z| <= max(1, |x|^y); a negative exponent gives -1, 0 or 1
+            const __int128 base = std::max<__int128>(-__int128(x.lo), x.hi);
+            __int128 most = 1;
+            if (base > 1)
+                for (long long e = 0; e < y.hi && most <= LIMIT; ++e)
+                    most *= base; // at most 2^62 * 2^62 before it stops
+            return learn(a[2], -most, most);
+        }
+        if ((n == "int_div" || n == "int_mod") && a.size() == 3 && bounds(a[0], x)) {
+            // |x div y| <= |x|; |x mod y| <= |x| and < |y|
+            __int128 most = std::max<__int128>(-__int128(x.lo), x.hi);
+            if (n == "int_mod" && bounds(a[1], y))
+                most = std::min(most, std::max<__int128>(-__int128(y.lo), y.hi) - 1);
+            return learn(a[2], -most, most);
+        }
         if (n == "int_abs" && a.size() == 2 && bounds(a[0], x))
             return learn(a[1], 0, std::max<__int128>(-__int128(x.lo), x.hi));
         if ((n == "array_int_element" || n == "array_var_int_element") && a.size() == 3) {

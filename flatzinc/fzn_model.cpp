@@ -1,16 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "flatzinc/fzn_model.h"
 
+#include "flatzinc/fzn_arithmetic.h"
 #include "flatzinc/fzn_bounds.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -33,28 +39,40 @@ struct Symbol {
     std::vector<FdVar> vars;       // Var (one), VarArray
 };
 
+// The number of values from lo to hi: up to 2^64, which a long long cannot hold.
+__int128 width(long long lo, long long hi) {
+    return hi < lo ? 0 : __int128(hi) - lo + 1;
+}
+
+std::string decimal(__int128 v) {
+    if (v < 0) return "-" + decimal(-v);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+        v /= 10;
+    } while (v > 0);
+    return digits;
+}
+
 long long count_values(const Ranges& r, int line) {
-    long long n = 0;
-    for (const auto& range : r) {
-        if (range.second < range.first) continue;
-        // the width of a range near the ends of 64 bits does not fit: it is too large anyway
-        if (range.first < -(1LL << 62) || range.second > (1LL << 62))
-            throw BuildError(line,
-                             "a range of more than " + std::to_string(FZN_MAX_DOMAIN) + " values");
-        n += range.second - range.first + 1;
-        if (n > FZN_MAX_DOMAIN)
-            throw BuildError(line, "a domain or set of more than " +
-                                       std::to_string(FZN_MAX_DOMAIN) + " values");
-    }
-    return n;
+    __int128 n = 0; // a file's ranges are far fewer than 2^64: the sum fits
+    for (const auto& range : r)
+        n += width(range.first, range.second);
+    if (n > FZN_MAX_DOMAIN)
+        throw BuildError(line, "a domain or set of " + decimal(n) + " values, more than the " +
+                                   std::to_string(FZN_MAX_DOMAIN) + " allowed");
+    return static_cast<long long>(n);
 }
 
 std::vector<FdValue> expand(const Ranges& r, int line) {
-    count_values(r, line);
     std::vector<FdValue> values;
-    for (const auto& range : r)
-        for (long long v = range.first; v <= range.second; ++v)
-            values.push_back(v);
+    values.reserve(static_cast<std::size_t>(count_values(r, line)));
+    for (const auto& range : r) {
+        // counted, not run up to hi: hi may be the largest long long
+        const long long n = static_cast<long long>(width(range.first, range.second));
+        for (long long k = 0; k < n; ++k)
+            values.push_back(range.first + k);
+    }
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     return values;
@@ -79,12 +97,54 @@ class Builder {
             note_output_elements(d);
         for (const FznDecl& d : file.decls)
             declare(d);
-        for (const FznConstraint& c : file.constraints)
-            constrain(c);
+        // a constraint written twice (500,000 identical int_le) is recorded once
+        std::unordered_set<std::string> seen;
+        for (const FznConstraint& c : file.constraints) {
+            std::string key = c.name;
+            for (const FznExpr& a : c.args)
+                append_key(a, key);
+            if (seen.insert(std::move(key)).second) constrain(c);
+        }
         goal(file.solve);
     }
 
   private:
+    // An expression as text that tells every two different ones apart (annotations aside).
+    static void append_key(const FznExpr& e, std::string& key) {
+        key += '(';
+        key += std::to_string(static_cast<int>(e.kind));
+        key += ' ';
+        switch (e.kind) {
+        case FznExpr::Kind::Bool:
+        case FznExpr::Kind::Int:
+            key += std::to_string(e.number);
+            break;
+        case FznExpr::Kind::Float: {
+            char exact[40];
+            std::snprintf(exact, sizeof exact, "%a", e.real);
+            key += exact;
+            break;
+        }
+        case FznExpr::Kind::Set:
+            for (const auto& range : e.set)
+                key += std::to_string(range.first) + ".." + std::to_string(range.second) + ",";
+            break;
+        case FznExpr::Kind::Access:
+            key +=
+                std::to_string(e.name.size()) + ":" + e.name + "[" + std::to_string(e.number) + "]";
+            break;
+        case FznExpr::Kind::Name:
+        case FznExpr::Kind::String:
+        case FznExpr::Kind::Array:
+        case FznExpr::Kind::Call: // the length first: a string may hold any character
+            key += std::to_string(e.name.size()) + ":" + e.name;
+            for (const FznExpr& item : e.items)
+                append_key(item, key);
+            break;
+        }
+        key += ')';
+    }
+
     // Declarations
 
     // Variables that appear in an output array are output variables too.
@@ -150,16 +210,25 @@ class Builder {
             } else {
                 s.kind = Symbol::Kind::IntArray;
                 for (const FznExpr& e : d.value.items)
-                    s.values.push_back(par_int(e));
+                    s.values.push_back(typed(par_int(e), s.boolean, d));
             }
         } else if (t.base == FznType::Base::SetOfInt) {
             s.kind = Symbol::Kind::Set;
             s.set = par_set(d.value);
         } else {
             s.kind = s.boolean ? Symbol::Kind::Bool : Symbol::Kind::Int;
-            s.value = par_int(d.value);
+            s.value = typed(par_int(d.value), s.boolean, d);
         }
         define(d.name, std::move(s), d.line);
+    }
+
+    // A value given to a Boolean is true or false (read as 1 or 0): `var bool: b = 3` is a
+    // type error, not a model without solutions.
+    static long long typed(long long value, bool boolean, const FznDecl& d) {
+        if (boolean && value != 0 && value != 1)
+            throw BuildError(d.line, "'" + d.name + "' is a bool, and " + std::to_string(value) +
+                                         " is not");
+        return value;
     }
 
     std::vector<FdValue> domain_of(const FznDecl& d) {
@@ -173,12 +242,12 @@ class Builder {
                                      "' is a var int without bounds, which is not supported");
             ranges = {it->second};
         }
-        std::vector<FdValue> values = expand(ranges, d.line);
-        total_values_ += static_cast<long long>(values.size());
+        // counted before a value is stored: the refusal costs nothing
+        total_values_ += count_values(ranges, d.line);
         if (total_values_ > FZN_MAX_TOTAL_VALUES)
             throw BuildError(d.line, "the domains together have more than " +
                                          std::to_string(FZN_MAX_TOTAL_VALUES) + " values");
-        return values;
+        return expand(ranges, d.line);
     }
 
     void declare_var(const FznDecl& d) {
@@ -195,7 +264,7 @@ class Builder {
             v = var(d.value);
             if (boolean || d.type.has_domain) restrict_to(v, domain_of(d), d.name, d.line);
         } else if (d.assigned) {
-            const long long value = par_int(d.value);
+            const long long value = typed(par_int(d.value), boolean, d);
             std::vector<FdValue> domain{value};
             if (!boolean && !d.type.has_domain) {
                 // a fixed var int needs no bounds
@@ -247,17 +316,18 @@ class Builder {
             o.vars = s.vars;
             if (a->items.size() != 1 || a->items[0].kind != FznExpr::Kind::Array)
                 throw BuildError(d.line, "output_array needs a list of index sets");
-            long long cells = 1;
+            __int128 cells = 1; // at most 2^20 times what the array holds
             for (const FznExpr& dim : a->items[0].items) {
                 if (dim.kind != FznExpr::Kind::Set || dim.set.size() != 1)
                     throw BuildError(d.line, "output_array needs index sets lo..hi");
                 const auto range = dim.set[0];
-                const long long width =
-                    range.second < range.first ? 0 : range.second - range.first + 1;
-                if (width < 0 || width > FZN_MAX_DOMAIN)
-                    throw BuildError(d.line, "output_array: an index set too large");
-                cells *= width;
-                if (cells > d.type.size + 1) break;
+                const __int128 cells_of_dim = width(range.first, range.second);
+                if (cells_of_dim > FZN_MAX_DOMAIN)
+                    throw BuildError(d.line, "output_array: an index set of " +
+                                                 decimal(cells_of_dim) + " values, more than the " +
+                                                 std::to_string(FZN_MAX_DOMAIN) + " allowed");
+                cells *= cells_of_dim;
+                if (cells > __int128(d.type.size) + 1) break;
                 o.dims.push_back(range);
             }
             if (cells != d.type.size || o.dims.size() != a->items[0].items.size())
@@ -441,159 +511,186 @@ class Builder {
         out_.model.relation(std::move(scope), std::move(holds), where(c.name, c.line));
     }
 
-    static bool comparison(const std::string& base, FdRel& rel) {
-        static const std::map<std::string, FdRel> rels = {
-            {"eq", FdRel::Eq}, {"ne", FdRel::Ne}, {"lt", FdRel::Lt}, {"le", FdRel::Le}};
-        auto it = rels.find(base);
-        if (it == rels.end()) return false;
-        rel = it->second;
-        return true;
+    // The builtins: one handler per name, the forms it has and its arguments. A name is
+    // looked up once: "_reif" or "_imp" taken off the end, then "fzn_" off the front of a
+    // global; a reified form takes the Boolean as one more argument.
+    enum Forms : unsigned { PLAIN = 1, REIF = 2, IMP = 4, EVERY_FORM = PLAIN | REIF | IMP };
+    using Handler = void (Builder::*)(const FznConstraint&, const std::string& base, Form);
+    struct Builtin {
+        Handler handler;
+        unsigned forms;
+        int arity;   // of the plain form; -1: the handler checks it
+        bool global; // may be written with the fzn_ prefix
+    };
+
+    static const std::map<std::string, Builtin>& builtins() {
+        static const std::map<std::string, Builtin> table = [] {
+            std::map<std::string, Builtin> t;
+            for (const char* rel : {"eq", "ne", "lt", "le"}) {
+                t[std::string("int_") + rel] = {&Builder::compare, EVERY_FORM, 2, false};
+                t[std::string("bool_") + rel] = {&Builder::compare, EVERY_FORM, 2, false};
+                t[std::string("int_lin_") + rel] = {&Builder::int_lin, EVERY_FORM, 3, false};
+            }
+            for (const char* op : {"bool_and", "bool_or", "bool_xor"})
+                t[op] = {&Builder::bool_op, EVERY_FORM, -1, false};
+            for (const char* op : {"array_bool_and", "array_bool_or"})
+                t[op] = {&Builder::array_bool_op, EVERY_FORM, -1, false};
+            t["set_in"] = {&Builder::set_in, EVERY_FORM, 2, false};
+            t["int_plus"] = {&Builder::int_plus, PLAIN, 3, false};
+            for (const char* op :
+                 {"int_times", "int_div", "int_mod", "int_min", "int_max", "int_pow"})
+                t[op] = {&Builder::arithmetic, PLAIN, 3, false};
+            t["int_abs"] = {&Builder::int_abs, PLAIN, 2, false};
+            t["bool2int"] = {&Builder::bool2int, PLAIN, 2, false};
+            t["bool_not"] = {&Builder::bool_not, PLAIN, 2, false};
+            t["bool_clause"] = {&Builder::bool_clause, PLAIN, 2, false};
+            t["array_bool_xor"] = {&Builder::array_bool_xor, PLAIN, 1, false};
+            t["bool_lin_eq"] = {&Builder::bool_lin, PLAIN, 3, false};
+            t["bool_lin_le"] = {&Builder::bool_lin, PLAIN, 3, false};
+            t["array_int_element"] = {&Builder::element, PLAIN, 3, false};
+            t["array_bool_element"] = {&Builder::element, PLAIN, 3, false};
+            t["array_var_int_element"] = {&Builder::element_var, PLAIN, 3, false};
+            t["array_var_bool_element"] = {&Builder::element_var, PLAIN, 3, false};
+            t["vorix_array_var_int_element2d"] = {&Builder::element2d, PLAIN, 7, false};
+            t["vorix_array_var_bool_element2d"] = {&Builder::element2d, PLAIN, 7, false};
+            // globals, as MiniZinc names them with or without fzn_
+            t["all_different_int"] = {&Builder::all_different, PLAIN, 1, true};
+            t["among"] = {&Builder::among, PLAIN, 3, true};
+            for (const char* count :
+                 {"at_most_int", "at_least_int", "exactly_int", "at_most", "at_least", "exactly"})
+                t[count] = {&Builder::count, PLAIN, 3, true};
+            for (const char* count : {"vorix_count_eq", "vorix_count_le", "vorix_count_ge"})
+                t[count] = {&Builder::count_var, PLAIN, 3, true};
+            for (const char* gcc : {"global_cardinality", "global_cardinality_closed"})
+                t[gcc] = {&Builder::global_cardinality, PLAIN, 3, true};
+            for (const char* gcc :
+                 {"global_cardinality_low_up", "global_cardinality_low_up_closed"})
+                t[gcc] = {&Builder::global_cardinality_low_up, PLAIN, 4, true};
+            t["table_int"] = {&Builder::table, PLAIN, 2, true};
+            t["table_bool"] = {&Builder::table, PLAIN, 2, true};
+            return t;
+        }();
+        return table;
     }
 
     void constrain(const FznConstraint& c) {
         std::string base;
         Form form;
         split(c.name, base, form);
-        const std::size_t extra = form == Form::Plain ? 0 : 1; // the reifying Boolean
-        FdRel rel;
-
-        // int_eq, int_le, bool_lt, ... and their reified forms: a - b rel 0
-        if ((base.rfind("int_", 0) == 0 || base.rfind("bool_", 0) == 0) &&
-            comparison(base.substr(base.find('_') + 1), rel)) {
-            arity(c, 2 + extra);
-            linear(c, form, {1, -1}, {var(c.args[0]), var(c.args[1])}, rel, 0, 2);
-            return;
+        auto it = builtins().find(base);
+        if (it == builtins().end() && base.rfind("fzn_", 0) == 0) {
+            it = builtins().find(base.substr(4));
+            if (it != builtins().end() && !it->second.global) it = builtins().end();
         }
-        if (base.rfind("int_lin_", 0) == 0 && comparison(base.substr(8), rel)) {
-            arity(c, 3 + extra);
-            linear(c, form, par_ints(c.args[0]), vars(c.args[1]), rel, par_int(c.args[2]), 3);
-            return;
-        }
-        if (form == Form::Plain && plain(c)) return;
-        if (base == "bool_xor" || base == "bool_and" || base == "bool_or") {
-            // (a, b, r): r <-> a op b (bool_xor(a, b) alone: a != b); _imp: r -> a op b
-            const bool pair = base == "bool_xor" && c.args.size() == 2 && form == Form::Plain;
-            if (!pair) arity(c, 3);
-            const Form as = pair ? Form::Plain : form == Form::Imp ? Form::Imp : Form::Reif;
-            const FdVar a = var(c.args[0]), b = var(c.args[1]);
-            if (base == "bool_xor")
-                linear(c, as, {1, -1}, {a, b}, FdRel::Ne, 0, 2);
-            else
-                linear(c, as, {1, 1}, {a, b}, FdRel::Ge, base == "bool_and" ? 2 : 1, 2);
-            return;
-        }
-        if (base == "array_bool_and" || base == "array_bool_or") {
-            arity(c, 2);
-            std::vector<FdVar> xs = vars(c.args[0]);
-            const FdValue need = base == "array_bool_and" ? static_cast<FdValue>(xs.size()) : 1;
-            linear(c, form == Form::Imp ? Form::Imp : Form::Reif,
-                   std::vector<FdValue>(xs.size(), 1), xs, FdRel::Ge, need, 1);
-            return;
-        }
-        if (base == "set_in" && form != Form::Plain) {
-            arity(c, 3);
-            auto set = std::make_shared<Ranges>(par_set(c.args[1]));
-            const bool implied = form == Form::Imp;
-            relation(c, {var(c.args[0]), var(c.args[2])}, [set, implied](const FdValue* x) {
-                const bool in = contains(*set, x[0]);
-                return implied ? (!x[1] || in) : (in == (x[1] != 0));
-            });
-            return;
-        }
-        throw BuildError(c.line, "constraint '" + c.name + "' is not supported");
+        if (it == builtins().end())
+            throw BuildError(c.line, "constraint '" + c.name + "' is not supported");
+        const Builtin& b = it->second;
+        const unsigned wanted = form == Form::Plain ? PLAIN : form == Form::Reif ? REIF : IMP;
+        if (!(b.forms & wanted))
+            throw BuildError(c.line, "constraint '" + c.name + "' is not supported (" + it->first +
+                                         " is, without " + (form == Form::Reif ? "_reif" : "_imp") +
+                                         ")");
+        if (b.arity >= 0) arity(c, static_cast<std::size_t>(b.arity) + (form != Form::Plain));
+        (this->*b.handler)(c, it->first, form);
     }
 
-    // The constraints that have no reified form here; false for a name that is none of them.
-    bool plain(const FznConstraint& c) {
-        const std::string& n = c.name;
-        const std::string origin = where(n, c.line);
-        FdModel& m = out_.model;
-        if (n == "int_plus") {
-            arity(c, 3);
-            m.linear({1, 1, -1}, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, FdRel::Eq, 0,
-                     origin);
-        } else if (n == "int_times" || n == "int_div" || n == "int_mod" || n == "int_min" ||
-                   n == "int_max" || n == "int_pow") {
-            arity(c, 3);
-            relation(c, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, arithmetic(n));
-        } else if (n == "int_abs") {
-            arity(c, 2);
-            relation(c, {var(c.args[0]), var(c.args[1])}, [](const FdValue* x) {
-                return x[0] != LLONG_MIN && (x[0] < 0 ? -x[0] : x[0]) == x[1];
-            });
-        } else if (n == "bool2int") {
-            arity(c, 2);
-            m.linear({1, -1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 0, origin);
-        } else if (n == "bool_not") {
-            arity(c, 2);
-            m.linear({1, 1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 1, origin);
-        } else if (n == "bool_clause") {
-            arity(c, 2);
-            m.clause(vars(c.args[0]), vars(c.args[1]), origin);
-        } else if (n == "array_bool_xor") {
-            arity(c, 1);
-            parity(c, vars(c.args[0]));
-        } else if (n == "bool_lin_eq" || n == "bool_lin_le") {
-            arity(c, 3);
-            std::vector<FdValue> coefs = par_ints(c.args[0]);
-            std::vector<FdVar> xs = vars(c.args[1]);
-            if (coefs.size() != xs.size())
-                throw BuildError(c.line, "constraint '" + n +
-                                             "': coefficients and variables differ in number");
-            coefs.push_back(-1);
-            xs.push_back(var(c.args[2]));
-            m.linear(coefs, xs, n == "bool_lin_eq" ? FdRel::Eq : FdRel::Le, 0, origin);
-        } else if (n == "array_int_element" || n == "array_bool_element") {
-            arity(c, 3);
-            m.element(var(c.args[0]), par_ints(c.args[1]), 1, var(c.args[2]), origin);
-        } else if (n == "array_var_int_element" || n == "array_var_bool_element") {
-            arity(c, 3);
-            m.element_var(var(c.args[0]), vars(c.args[1]), 1, var(c.args[2]), origin);
-        } else if (n == "vorix_array_var_int_element2d" || n == "vorix_array_var_bool_element2d") {
-            arity(c, 7);
-            const FdValue columns = par_int(c.args[5]);
-            if (columns <= 0)
-                throw BuildError(c.line, "constraint '" + n + "': rows of " +
-                                             std::to_string(columns) + " entries");
-            m.element_var2d(var(c.args[0]), var(c.args[1]), vars(c.args[2]), par_int(c.args[3]),
-                            par_int(c.args[4]), columns, var(c.args[6]), origin);
-        } else if (n == "set_in") {
-            arity(c, 2);
-            auto set = std::make_shared<Ranges>(par_set(c.args[1]));
+    static FdRel rel_named(const std::string& base) {
+        static const std::map<std::string, FdRel> rels = {
+            {"eq", FdRel::Eq}, {"ne", FdRel::Ne}, {"lt", FdRel::Lt}, {"le", FdRel::Le}};
+        return rels.at(base.substr(base.rfind('_') + 1));
+    }
+
+    // int_eq, int_le, bool_lt, ... and their reified forms: a - b rel 0
+    void compare(const FznConstraint& c, const std::string& base, Form form) {
+        linear(c, form, {1, -1}, {var(c.args[0]), var(c.args[1])}, rel_named(base), 0, 2);
+    }
+
+    void int_lin(const FznConstraint& c, const std::string& base, Form form) {
+        linear(c, form, par_ints(c.args[0]), vars(c.args[1]), rel_named(base), par_int(c.args[2]),
+               3);
+    }
+
+    // (a, b, r): r <-> a op b (bool_xor(a, b) alone: a != b); _imp: r -> a op b
+    void bool_op(const FznConstraint& c, const std::string& base, Form form) {
+        const bool pair = base == "bool_xor" && c.args.size() == 2 && form == Form::Plain;
+        if (!pair) arity(c, 3);
+        const Form as = pair ? Form::Plain : form == Form::Imp ? Form::Imp : Form::Reif;
+        const FdVar a = var(c.args[0]), b = var(c.args[1]);
+        if (base == "bool_xor")
+            linear(c, as, {1, -1}, {a, b}, FdRel::Ne, 0, 2);
+        else
+            linear(c, as, {1, 1}, {a, b}, FdRel::Ge, base == "bool_and" ? 2 : 1, 2);
+    }
+
+    void array_bool_op(const FznConstraint& c, const std::string& base, Form form) {
+        arity(c, 2);
+        std::vector<FdVar> xs = vars(c.args[0]);
+        const FdValue need = base == "array_bool_and" ? static_cast<FdValue>(xs.size()) : 1;
+        linear(c, form == Form::Imp ? Form::Imp : Form::Reif, std::vector<FdValue>(xs.size(), 1),
+               xs, FdRel::Ge, need, 1);
+    }
+
+    void set_in(const FznConstraint& c, const std::string&, Form form) {
+        auto set = std::make_shared<Ranges>(par_set(c.args[1]));
+        if (form == Form::Plain) {
             relation(c, {var(c.args[0])}, [set](const FdValue* x) { return contains(*set, x[0]); });
-        } else {
-            return global(c);
+            return;
         }
-        return true;
+        const bool implied = form == Form::Imp;
+        relation(c, {var(c.args[0]), var(c.args[2])}, [set, implied](const FdValue* x) {
+            const bool in = contains(*set, x[0]);
+            return implied ? (!x[1] || in) : (in == (x[1] != 0));
+        });
     }
 
-    static std::function<bool(const FdValue*)> arithmetic(const std::string& n) {
-        if (n == "int_times")
-            return [](const FdValue* x) {
-                long long p;
-                return !__builtin_mul_overflow(x[0], x[1], &p) && p == x[2];
-            };
-        if (n == "int_div") // truncated towards zero
-            return [](const FdValue* x) {
-                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] / x[1] == x[2];
-            };
-        if (n == "int_mod") // the sign of the dividend
-            return [](const FdValue* x) {
-                return x[1] != 0 && !(x[0] == LLONG_MIN && x[1] == -1) && x[0] % x[1] == x[2];
-            };
-        if (n == "int_min") return [](const FdValue* x) { return std::min(x[0], x[1]) == x[2]; };
-        if (n == "int_max") return [](const FdValue* x) { return std::max(x[0], x[1]) == x[2]; };
-        return [](const FdValue* x) { // int_pow: a negative exponent is undefined
-            if (x[1] < 0) return false;
-            long long p = 1;
-            for (long long i = 0; i < x[1]; ++i)
-                if (__builtin_mul_overflow(p, x[0], &p)) return false;
-            return p == x[2];
-        };
+    void int_plus(const FznConstraint& c, const std::string&, Form) {
+        out_.model.linear({1, 1, -1}, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, FdRel::Eq,
+                          0, where(c.name, c.line));
+    }
+
+    // z = x op y as MiniZinc defines op (fzn_arithmetic.h): no z where it is undefined.
+    void arithmetic(const FznConstraint& c, const std::string& base, Form) {
+        using Op = std::optional<long long> (*)(long long, long long);
+        static const std::map<std::string, Op> ops = {
+            {"int_times", fzn_times},
+            {"int_div", fzn_div},
+            {"int_mod", fzn_mod},
+            {"int_pow", fzn_pow},
+            {"int_min",
+             [](long long x, long long y) -> std::optional<long long> { return std::min(x, y); }},
+            {"int_max",
+             [](long long x, long long y) -> std::optional<long long> { return std::max(x, y); }}};
+        const Op op = ops.at(base);
+        relation(c, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, [op](const FdValue* x) {
+            const std::optional<long long> z = op(x[0], x[1]);
+            return z && *z == x[2];
+        });
+    }
+
+    void int_abs(const FznConstraint& c, const std::string&, Form) {
+        relation(c, {var(c.args[0]), var(c.args[1])}, [](const FdValue* x) {
+            const std::optional<long long> z = fzn_abs(x[0]);
+            return z && *z == x[1];
+        });
+    }
+
+    void bool2int(const FznConstraint& c, const std::string&, Form) {
+        out_.model.linear({1, -1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 0,
+                          where(c.name, c.line));
+    }
+
+    void bool_not(const FznConstraint& c, const std::string&, Form) {
+        out_.model.linear({1, 1}, {var(c.args[0]), var(c.args[1])}, FdRel::Eq, 1,
+                          where(c.name, c.line));
+    }
+
+    void bool_clause(const FznConstraint& c, const std::string&, Form) {
+        out_.model.clause(vars(c.args[0]), vars(c.args[1]), where(c.name, c.line));
     }
 
     // An odd number of xs true: a chain of exclusive ors through introduced Booleans.
-    void parity(const FznConstraint& c, const std::vector<FdVar>& xs) {
+    void array_bool_xor(const FznConstraint& c, const std::string&, Form) {
+        const std::vector<FdVar> xs = vars(c.args[0]);
         FdModel& m = out_.model;
         if (xs.empty()) throw BuildError(c.line, "array_bool_xor of no Booleans never holds");
         FdVar acc = xs[0];
@@ -606,72 +703,102 @@ class Builder {
         m.linear({1}, {acc}, FdRel::Eq, 1, where(c.name, c.line));
     }
 
-    bool global(const FznConstraint& c) {
-        std::string n = c.name;
-        if (n.rfind("fzn_", 0) == 0) n = n.substr(4);
+    void bool_lin(const FznConstraint& c, const std::string& base, Form) {
+        std::vector<FdValue> coefs = par_ints(c.args[0]);
+        std::vector<FdVar> xs = vars(c.args[1]);
+        if (coefs.size() != xs.size())
+            throw BuildError(c.line, "constraint '" + c.name +
+                                         "': coefficients and variables differ in number");
+        coefs.push_back(-1);
+        xs.push_back(var(c.args[2]));
+        out_.model.linear(coefs, xs, base == "bool_lin_eq" ? FdRel::Eq : FdRel::Le, 0,
+                          where(c.name, c.line));
+    }
+
+    void element(const FznConstraint& c, const std::string&, Form) {
+        out_.model.element(var(c.args[0]), par_ints(c.args[1]), 1, var(c.args[2]),
+                           where(c.name, c.line));
+    }
+
+    void element_var(const FznConstraint& c, const std::string&, Form) {
+        out_.model.element_var(var(c.args[0]), vars(c.args[1]), 1, var(c.args[2]),
+                               where(c.name, c.line));
+    }
+
+    void element2d(const FznConstraint& c, const std::string&, Form) {
+        const FdValue columns = par_int(c.args[5]);
+        if (columns <= 0)
+            throw BuildError(c.line, "constraint '" + c.name + "': rows of " +
+                                         std::to_string(columns) + " entries");
+        out_.model.element_var2d(var(c.args[0]), var(c.args[1]), vars(c.args[2]),
+                                 par_int(c.args[3]), par_int(c.args[4]), columns, var(c.args[6]),
+                                 where(c.name, c.line));
+    }
+
+    void all_different(const FznConstraint& c, const std::string&, Form) {
+        out_.model.all_different(vars(c.args[0]), where(c.name, c.line));
+    }
+
+    void among(const FznConstraint& c, const std::string&, Form) {
+        out_.model.count_var(vars(c.args[1]), expand(par_set(c.args[2]), c.line), FdRel::Eq,
+                             var(c.args[0]), where(c.name, c.line));
+    }
+
+    void count(const FznConstraint& c, const std::string& base, Form) {
+        const FdRel r = base.rfind("at_most", 0) == 0    ? FdRel::Le
+                        : base.rfind("at_least", 0) == 0 ? FdRel::Ge
+                                                         : FdRel::Eq;
+        out_.model.count(vars(c.args[1]), {par_int(c.args[2])}, r, par_int(c.args[0]),
+                         where(c.name, c.line));
+    }
+
+    void count_var(const FznConstraint& c, const std::string& base, Form) {
+        const FdRel r = base == "vorix_count_eq"   ? FdRel::Eq
+                        : base == "vorix_count_le" ? FdRel::Le
+                                                   : FdRel::Ge;
+        out_.model.count_var(vars(c.args[0]), {par_int(c.args[1])}, r, var(c.args[2]),
+                             where(c.name, c.line));
+    }
+
+    void global_cardinality(const FznConstraint& c, const std::string& base, Form) {
+        const std::vector<FdVar> xs = vars(c.args[0]);
+        const std::vector<long long> cover = par_ints(c.args[1]);
+        const std::vector<FdVar> counts = vars(c.args[2]);
+        if (cover.size() != counts.size())
+            throw BuildError(c.line,
+                             "constraint '" + c.name + "': cover and counts differ in length");
+        for (std::size_t i = 0; i < cover.size(); ++i)
+            out_.model.count_var(xs, {cover[i]}, FdRel::Eq, counts[i], where(c.name, c.line));
+        if (base == "global_cardinality_closed") closed(c, xs, cover);
+    }
+
+    void global_cardinality_low_up(const FznConstraint& c, const std::string& base, Form) {
+        const std::vector<FdVar> xs = vars(c.args[0]);
+        const std::vector<long long> cover = par_ints(c.args[1]);
+        const std::vector<long long> low = par_ints(c.args[2]);
+        const std::vector<long long> up = par_ints(c.args[3]);
+        if (cover.size() != low.size() || cover.size() != up.size())
+            throw BuildError(c.line,
+                             "constraint '" + c.name + "': cover and bounds differ in length");
         const std::string origin = where(c.name, c.line);
-        FdModel& m = out_.model;
-        if (n == "all_different_int") {
-            arity(c, 1);
-            m.all_different(vars(c.args[0]), origin);
-        } else if (n == "among") {
-            arity(c, 3);
-            m.count_var(vars(c.args[1]), expand(par_set(c.args[2]), c.line), FdRel::Eq,
-                        var(c.args[0]), origin);
-        } else if (n == "at_most_int" || n == "at_least_int" || n == "exactly_int" ||
-                   n == "at_most" || n == "at_least" || n == "exactly") {
-            arity(c, 3);
-            const FdRel r = n.rfind("at_most", 0) == 0    ? FdRel::Le
-                            : n.rfind("at_least", 0) == 0 ? FdRel::Ge
-                                                          : FdRel::Eq;
-            m.count(vars(c.args[1]), {par_int(c.args[2])}, r, par_int(c.args[0]), origin);
-        } else if (n == "vorix_count_eq" || n == "vorix_count_le" || n == "vorix_count_ge") {
-            arity(c, 3);
-            const FdRel r = n == "vorix_count_eq"   ? FdRel::Eq
-                            : n == "vorix_count_le" ? FdRel::Le
-                                                    : FdRel::Ge;
-            m.count_var(vars(c.args[0]), {par_int(c.args[1])}, r, var(c.args[2]), origin);
-        } else if (n == "global_cardinality" || n == "global_cardinality_closed") {
-            arity(c, 3);
-            const std::vector<FdVar> xs = vars(c.args[0]);
-            const std::vector<long long> cover = par_ints(c.args[1]);
-            const std::vector<FdVar> counts = vars(c.args[2]);
-            if (cover.size() != counts.size())
-                throw BuildError(c.line,
-                                 "constraint '" + c.name + "': cover and counts differ in length");
-            for (std::size_t i = 0; i < cover.size(); ++i)
-                m.count_var(xs, {cover[i]}, FdRel::Eq, counts[i], origin);
-            if (n == "global_cardinality_closed") closed(c, xs, cover);
-        } else if (n == "global_cardinality_low_up" || n == "global_cardinality_low_up_closed") {
-            arity(c, 4);
-            const std::vector<FdVar> xs = vars(c.args[0]);
-            const std::vector<long long> cover = par_ints(c.args[1]);
-            const std::vector<long long> low = par_ints(c.args[2]);
-            const std::vector<long long> up = par_ints(c.args[3]);
-            if (cover.size() != low.size() || cover.size() != up.size())
-                throw BuildError(c.line,
-                                 "constraint '" + c.name + "': cover and bounds differ in length");
-            for (std::size_t i = 0; i < cover.size(); ++i) {
-                m.count(xs, {cover[i]}, FdRel::Ge, low[i], origin);
-                m.count(xs, {cover[i]}, FdRel::Le, up[i], origin);
-            }
-            if (n == "global_cardinality_low_up_closed") closed(c, xs, cover);
-        } else if (n == "table_int" || n == "table_bool") {
-            arity(c, 2);
-            const std::vector<FdVar> xs = vars(c.args[0]);
-            const std::vector<long long> flat = par_ints(c.args[1]);
-            if (xs.empty() || flat.size() % xs.size())
-                throw BuildError(c.line,
-                                 "constraint '" + c.name + "': " + std::to_string(flat.size()) +
-                                     " table entries are not rows of " + std::to_string(xs.size()));
-            std::vector<std::vector<FdValue>> tuples;
-            for (std::size_t at = 0; at < flat.size(); at += xs.size())
-                tuples.emplace_back(flat.begin() + at, flat.begin() + at + xs.size());
-            m.table(xs, std::move(tuples), true, origin);
-        } else {
-            return false;
+        for (std::size_t i = 0; i < cover.size(); ++i) {
+            out_.model.count(xs, {cover[i]}, FdRel::Ge, low[i], origin);
+            out_.model.count(xs, {cover[i]}, FdRel::Le, up[i], origin);
         }
-        return true;
+        if (base == "global_cardinality_low_up_closed") closed(c, xs, cover);
+    }
+
+    void table(const FznConstraint& c, const std::string&, Form) {
+        const std::vector<FdVar> xs = vars(c.args[0]);
+        const std::vector<long long> flat = par_ints(c.args[1]);
+        if (xs.empty() || flat.size() % xs.size())
+            throw BuildError(c.line, "constraint '" + c.name + "': " + std::to_string(flat.size()) +
+                                         " table entries are not rows of " +
+                                         std::to_string(xs.size()));
+        std::vector<std::vector<FdValue>> tuples;
+        for (std::size_t at = 0; at < flat.size(); at += xs.size())
+            tuples.emplace_back(flat.begin() + at, flat.begin() + at + xs.size());
+        out_.model.table(xs, std::move(tuples), true, where(c.name, c.line));
     }
 
     // Every x takes a value of cover.
@@ -713,6 +840,13 @@ bool read_flatzinc(const std::string& path, FlatZincModel& out, std::string& err
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be opened";
+        return false;
+    }
+    // a file's size is known before a byte is read: one too large is refused at once
+    struct stat about {};
+    if (stat(path.c_str(), &about) == 0 && S_ISREG(about.st_mode) &&
+        static_cast<unsigned long long>(about.st_size) > FZN_MAX_TEXT_BYTES) {
+        error = path + ": " + fzn_too_large(static_cast<unsigned long long>(about.st_size), true);
         return false;
     }
     FznFile file;

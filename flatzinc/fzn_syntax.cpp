@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "flatzinc/fzn_syntax.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-constexpr std::size_t MAX_TEXT_BYTES = std::size_t(1) << 30; // a FlatZinc file read whole
 
 struct Token {
     enum class Kind { End, Ident, Int, Float, String, Punct };
@@ -450,16 +449,24 @@ class Parser {
 
 } // namespace
 
+std::string fzn_too_large(unsigned long long bytes, bool whole) {
+    return (whole ? "" : "more than ") + std::to_string(bytes) + " bytes, more than the " +
+           std::to_string(FZN_MAX_TEXT_BYTES >> 20) + " MiB a FlatZinc file may have";
+}
+
 bool parse_fzn(std::istream& in, const std::string& source, FznFile& out, std::string& error) {
     std::string text;
     char chunk[1 << 16];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > MAX_TEXT_BYTES) {
-            error = source + ": larger than " + std::to_string(MAX_TEXT_BYTES >> 20) +
-                    " MiB, the most a FlatZinc file may have";
+        const std::size_t n = static_cast<std::size_t>(in.gcount());
+        if (text.size() + n > FZN_MAX_TEXT_BYTES) {
+            error = source + ": " + fzn_too_large(text.size() + n, false);
             return false;
         }
+        // grown by hand, so that the string never holds much more than the limit
+        if (text.size() + n > text.capacity())
+            text.reserve(std::min(FZN_MAX_TEXT_BYTES, 2 * text.capacity() + n));
+        text.append(chunk, n);
     }
     if (in.bad()) {
         error = source + ": could not be read";

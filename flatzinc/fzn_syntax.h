@@ -12,6 +12,11 @@
 // FZN_MAX_NESTING and never allocates from a number it reads: a range stays two numbers.
 
 constexpr int FZN_MAX_NESTING = 32; // brackets and calls inside one another (annotations)
+constexpr std::size_t FZN_MAX_TEXT_BYTES = std::size_t(1) << 30; // a FlatZinc file read whole
+
+// Why a text of `bytes` is refused ("2147483648 bytes, more than the 1024 MiB ..."); not
+// `whole`: the bytes read before the limit was passed.
+std::string fzn_too_large(unsigned long long bytes, bool whole);
 
 // An expression: a literal, a name, an array, a set or an annotation call.
 struct FznExpr {

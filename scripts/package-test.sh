@@ -35,7 +35,8 @@ started=$SECONDS
 "$top/scripts/install-deps.sh"
 
 build=${VORIX_PACKAGE_BUILD:-$top/build}
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+. "$top/scripts/configure-build.sh"
+configure_build "$top" "$build"
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/vorix_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -90,7 +91,17 @@ HOME=$home env -u XDG_DATA_HOME -u VORIX_WORKDIR "$top/scripts/with-xvfb.sh" bas
 HOME=$home env -u XDG_DATA_HOME -u VORIX_WORKDIR "$top/scripts/with-xvfb.sh" bash "$0" gui /usr/share/applications/mkprob.desktop \
   "Random CSP Generator"
 [ "$(cat "$work/CSPFiles/queens8.csp")" = "my own queens" ]
-for f in manual.doc vorix.info mkprob.info CSPFiles/rota.csp; do test -e "$work/$f"; done
+for f in manual.doc vorix.info mkprob.info CSPFiles/rota.csp samples/petersen.col; do
+  test -e "$work/$f"
+done
+# Without a display the launchers say what they need and what to run instead.
+for program in vorix mkprob; do
+  if said=$(HOME=$home env -u DISPLAY -u XDG_DATA_HOME -u VORIX_WORKDIR "/usr/bin/$program" 2>&1); then
+    echo "FAIL: $program started without a display" >&2; exit 1
+  fi
+  case $said in *"no X display"*"$program-batch"*) ;; *)
+    echo "FAIL: $program without a display said: $said" >&2; exit 1 ;; esac
+done
 
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vorix >/dev/null
 if dpkg-query -W vorix >/dev/null 2>&1; then echo "FAIL: vorix still known to dpkg" >&2; exit 1; fi

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds everything with warnings as errors and runs every test: the format check, the plain
-# build, then the ASan+UBSan build. VORIX_SKIP_SANITIZE=1 runs the plain build only.
+# build (in build/, configured as scripts/run-vorix.sh configures it, so what that built is
+# not built again), then the ASan+UBSan build. VORIX_SKIP_SANITIZE=1 runs the plain build
+# only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
 scripts/format.sh --check
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIX_WERROR=ON >/dev/null
+. scripts/configure-build.sh
+configure_build . build
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 

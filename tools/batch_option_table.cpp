@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 
 namespace {
 
@@ -46,12 +46,13 @@ bool parse_seconds(const char* text, double& out) {
 bool set_model(Options& opt, const char* value) {
     if (!std::strcmp(value, "all")) {
         opt.models.assign(std::begin(ALL_MODELS), std::end(ALL_MODELS));
-        opt.experiment = true;
+        opt.experiment = opt.all_models = true;
         return true;
     }
     Model m;
     if (!model_named(value, m)) return false;
     opt.models = {m};
+    opt.all_models = false;
     return true;
 }
 
@@ -125,6 +126,17 @@ const std::vector<BatchOption> OPTIONS = {
     {"--max-seconds", "T", "a number of seconds above 0 (such as 2.5)",
      [](Options& o, const char* v) { return parse_seconds(v, o.max_seconds); }, true, false},
     {"--shard", "K/M", "K/M with 1 <= K <= M <= 1000000", set_shard, true, false},
+    {"--start", "random|greedy", "random or greedy",
+     [](Options& o, const char* v) { return start_named(v, o.start); }, true, false},
+    {"--prune", nullptr, nullptr, [](Options& o, const char*) { return o.prune = true; }, true,
+     false},
+    {"--complete", nullptr, nullptr, [](Options& o, const char*) { return o.complete = true; },
+     true, false},
+    {"--complete-nodes", "N", "a number from 1 to 10^15",
+     [](Options& o, const char* v) {
+         return set_unsigned(v, 1, 1000000000000000ull, o.complete_nodes);
+     },
+     true, false},
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/batch_options.h"
+#include "batch/batch_options.h"
 
 struct BatchOption {
     const char* name;     // "--runs"

@@ -19,7 +19,7 @@
 #include "tools/convert_mzn.h"
 #include "xcsp3/convert_xcsp3.h"
 #include "support/csp_problem.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 #include "support/variable_map.h"
 #include "engine/solver_limits.h"
 #include "vorix_version.h"

@@ -4,6 +4,7 @@
 // N worker processes race (different models and seeds) and this process prints what they
 // find, each solution once.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -22,16 +23,18 @@
 #include <vector>
 
 #include "flatzinc/fzn_model.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 #include "tools/fzn_vorix_search.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 #include "vorix_version.h"
 
 namespace {
 
 const char* const USAGE =
     "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-s] [-f]\n"
-    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui] MODEL.fzn\n"
+    "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui]\n"
+    "                 [--start random|greedy] [--no-prune] [--complete] [--complete-nodes N]\n"
+    "                 MODEL.fzn\n"
     "Solves a FlatZinc model with the network and prints each solution as MiniZinc reads\n"
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
@@ -39,11 +42,19 @@ const char* const USAGE =
     "after K (========== once no other is left, when a short complete search proves it);\n"
     "-s prints statistics; -f is accepted and changes nothing. --model picks the\n"
     "learning model (default stable; with -p, the workers take the three in turn);\n"
-    "--cycles N restarts from the next seed after N cycles without a solution.\n"
+    "--cycles N restarts from the next seed after N cycles without a solution (0, the\n"
+    "default: never).\n"
+    "Labels that no solution uses are pruned before the first cycle (--no-prune: not); a\n"
+    "variable left without any prints =====UNSATISFIABLE=====. --start greedy starts the\n"
+    "network from clusters settled one at a time. With -p N a complete search (forward\n"
+    "checking, dom/wdeg, restarts) races as one more worker, proving =====UNSATISFIABLE=====\n"
+    "or, with -a, that every solution was printed; --complete runs it alone and\n"
+    "--complete-nodes N bounds its choices per problem. -s names the member that won.\n"
     "Optimisation models print each better solution; optimality is never claimed.\n"
     "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
     "runs it; each solution found there is printed here.\n"
-    "Exit status: 0 done, 1 a model that cannot be read, compiled or loaded, 2 a usage error.\n";
+    "Exit status: 0 done (also when the limit or a stop signal ended it), 1 a model that\n"
+    "cannot be read, compiled or loaded, or output that cannot be written, 2 a usage error.\n";
 
 struct Options {
     std::string file;
@@ -57,6 +68,10 @@ struct Options {
     Model model = Model::Stable;
     unsigned long cycles = 0;
     bool gui = false;
+    StartKind start = StartKind::Random;
+    bool prune = true;
+    bool complete = false;                 // the complete search alone
+    unsigned long long complete_nodes = 0; // its budget of choices; 0: none
 };
 
 int usage_error(const std::string& what) {
@@ -111,10 +126,20 @@ int parse(int argc, char** argv, Options& o) {
                 return usage_error("--model needs stable, sideways or evolutionary");
             o.model_given = true;
         } else if (a == "--cycles") {
-            if (!value(1, 1LL << 40, v)) return usage_error("--cycles needs a number");
+            if (!value(0, 1LL << 40, v)) return usage_error("--cycles needs a number");
             o.cycles = static_cast<unsigned long>(v);
         } else if (a == "--gui") {
             o.gui = true;
+        } else if (a == "--start") {
+            if (i + 1 >= argc || !start_named(argv[++i], o.start))
+                return usage_error("--start needs random or greedy");
+        } else if (a == "--no-prune") {
+            o.prune = false;
+        } else if (a == "--complete") {
+            o.complete = true;
+        } else if (a == "--complete-nodes") {
+            if (!value(1, 1LL << 50, v)) return usage_error("--complete-nodes needs a number");
+            o.complete_nodes = static_cast<unsigned long long>(v);
         } else if (!a.empty() && a[0] == '-') {
             return usage_error("unknown option " + a);
         } else if (o.file.empty()) {
@@ -172,13 +197,30 @@ int open_in_desktop(const Options& o) {
     return 1;
 }
 
-void print_stats(const SearchStats& s, unsigned long solutions) {
-    std::printf("%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
-                "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
-                "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
-                "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
-                s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
-                s.solve_seconds);
+// Everything for standard output goes through here: a write that fails (a full disk, a closed
+// output) is said and ends the command with status 1, the workers of a race with it.
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (flushed(stdout)) return;
+    std::fprintf(stderr, "fzn-vorix: could not write to standard output: %s\n",
+                 std::strerror(errno));
+    _exit(1);
+}
+
+void print_stats(const SearchStats& s, unsigned long solutions, const std::string& winner) {
+    std::string lines;
+    if (s.choices) lines += "%%%mzn-stat: completeChoices=" + std::to_string(s.choices) + "\n";
+    if (s.pruned) lines += "%%%mzn-stat: prunedLabels=" + std::to_string(s.pruned) + "\n";
+    if (!winner.empty()) lines += "%%%mzn-stat: winner=" + winner + "\n";
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
+                  "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
+                  "%%%%%%mzn-stat: nSolutions=%lu\n%%%%%%mzn-stat: loadTime=%.3f\n"
+                  "%%%%%%mzn-stat: solveTime=%.3f\n%%%%%%mzn-stat-end\n",
+                  s.cycles, s.flips, s.local_minima, s.nodes, solutions, s.load_seconds,
+                  s.solve_seconds);
+    say(lines + text);
 }
 
 void add(SearchStats& total, const SearchStats& s) {
@@ -186,6 +228,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.flips += s.flips;
     total.local_minima += s.local_minima;
     total.nodes = std::max(total.nodes, s.nodes);
+    total.choices += s.choices;
+    total.pruned = std::max(total.pruned, s.pruned);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }
@@ -229,8 +273,7 @@ class Printer {
             return true;
         }
         ++printed_;
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        say(text);
         return goal != FdModel::Goal::Satisfy || options_.all || printed_ < options_.solutions;
     }
     unsigned long printed() const { return printed_; }
@@ -245,6 +288,11 @@ class Printer {
 
 SearchSettings settings_for(const Options& o, unsigned worker) {
     SearchSettings s;
+    s.start.start = o.start;
+    s.start.prune = o.prune;
+    s.complete_nodes = o.complete_nodes;
+    // with -p N, worker N is the complete search
+    s.complete = o.complete || (o.workers > 1 && worker == o.workers);
     s.model = o.model_given ? o.model : ALL_MODELS[worker % 3];
     s.seed = o.seed + static_cast<long>(worker) * 1000003L;
     s.max_cycles = o.cycles;
@@ -253,50 +301,83 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
     return s;
 }
 
-void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed) {
-    if (stats) print_stats(s, printed);
-    if (status) std::puts(status);
-    std::fflush(stdout);
+void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed,
+            const std::string& winner = "") {
+    if (stats) print_stats(s, printed, winner);
+    if (status) say(std::string(status) + "\n");
 }
 
-// Compiling and loading a large model cannot be interrupted: while the search is at it, a
-// deadline or a stop signal ends the process from here, with what was found already printed.
-class LoadWatch {
+// Reading, building, compiling and loading a large model look at no deadline and no signal:
+// while one of them is under way, a deadline or a stop signal ends the process from here,
+// with what is owed printed first (statistics under -s, =====UNKNOWN===== when nothing was
+// found). The search's own runs look at both themselves.
+class StopWatch {
   public:
-    LoadWatch(const FznSearch& search, Deadline deadline)
-        : thread_([this, &search, deadline]() mutable { watch(search, deadline); }) {}
-    ~LoadWatch() {
+    StopWatch(const Options& o, Deadline deadline, std::chrono::steady_clock::time_point start)
+        : options_(o), start_(start), thread_([this, deadline]() mutable { watch(deadline); }) {}
+    ~StopWatch() {
         done_ = true;
         thread_.join();
     }
-    LoadWatch(const LoadWatch&) = delete;
-    LoadWatch& operator=(const LoadWatch&) = delete;
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+    // The search that is running now (its loading() is watched), or none; and whether
+    // the work before or between searches (reading, building, starting workers) is under way.
+    void watch_search(const FznSearch* search) { search_ = search; }
+    void set_busy(bool busy) { busy_ = busy; }
 
   private:
-    void watch(const FznSearch& search, Deadline& deadline) {
+    void watch(Deadline& deadline) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stopped_at{};
         while (!done_) {
-            if (search.loading() && (stop_signal || deadline.passed())) {
-                if (!search.found()) std::puts("=====UNKNOWN=====");
-                std::fflush(stdout);
-                _exit(stop_signal ? stop_status() : 0);
+            const FznSearch* search = search_;
+            const bool unwatched = busy_ || (search && search->loading());
+            const bool stopped = stop_signal || deadline.passed();
+            if (stopped && stopped_at == Clock::time_point{}) stopped_at = Clock::now();
+            // A reader that stopped reading holds the command in a write: once the limit is
+            // long past, it ends without the lines that cannot be written.
+            if (stopped && Clock::now() - stopped_at > STALLED) {
+                std::fprintf(stderr, "fzn-vorix: standard output is not being read; stopped "
+                                     "without the last lines\n");
+                _exit(0);
+            }
+            if (unwatched && stopped) {
+                SearchStats stats;
+                unsigned long found = 0;
+                if (search) {
+                    stats = search->stats();
+                    found = search->found();
+                }
+                stats.load_seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start_)
+                        .count() -
+                    stats.solve_seconds;
+                finish(found ? nullptr : "=====UNKNOWN=====", options_.stats, stats, found);
+                _exit(0);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    static constexpr std::chrono::seconds STALLED{3};
+    const Options& options_;
+    std::chrono::steady_clock::time_point start_;
     std::atomic<bool> done_{false};
+    std::atomic<bool> busy_{true};
+    std::atomic<const FznSearch*> search_{nullptr};
     std::thread thread_;
 };
 
-int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline) {
+int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
     Printer printer(model, o);
     FznSearch search(model, settings_for(o, 0), [&](const std::string& text, FdValue objective) {
         printer.solution(text, objective);
     });
-    SearchEnd end;
-    {
-        LoadWatch watch(search, deadline);
-        end = search.run(deadline, &stop_signal);
-    }
+    watch.watch_search(&search);
+    watch.set_busy(false);
+    const SearchEnd end = search.run(deadline, &stop_signal);
+    watch.watch_search(nullptr); // what is left prints here
     if (end == SearchEnd::Error) {
         std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
         return 1;
@@ -334,10 +415,13 @@ struct Worker {
     SearchStats stats;
 };
 
-int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
-    std::vector<Worker> workers(o.workers);
+int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
+    // the network's workers and, last, the complete search
+    const unsigned members = o.workers + 1;
+    std::vector<Worker> workers(members);
     std::fflush(stdout);
-    for (unsigned w = 0; w < o.workers; ++w) {
+    const pid_t parent = getpid();
+    for (unsigned w = 0; w < members; ++w) {
         int fds[2];
         if (pipe(fds) != 0) {
             std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
@@ -350,6 +434,9 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
             return 1;
         }
         if (pid == 0) {
+            // a worker never outlives the command, even one killed without a word
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
             close(fds[0]);
             for (unsigned k = 0; k < w; ++k)
                 close(workers[k].fd);
@@ -360,10 +447,12 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
         workers[w].fd = fds[0];
     }
 
+    watch.set_busy(false); // the loop below looks at the deadline and the signals
     Printer printer(model, o);
     bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
-    unsigned open = o.workers;
+    unsigned open = members;
+    int winner = -1; // the worker whose answer was printed first
     while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
         std::vector<pollfd> fds;
         std::vector<unsigned> which;
@@ -400,16 +489,22 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
                 } else if (kind == 'S' && body.size() >= sizeof(FdValue)) {
                     FdValue objective;
                     std::memcpy(&objective, body.data(), sizeof objective);
-                    if (!printer.solution(body.substr(sizeof objective), objective)) {
+                    const unsigned long before = printer.printed();
+                    const bool more = printer.solution(body.substr(sizeof objective), objective);
+                    if (winner < 0 && printer.printed() > before)
+                        winner = static_cast<int>(which[k]);
+                    if (!more) {
                         enough = true;
                         break;
                     }
                 } else if (kind == 'U') {
+                    winner = static_cast<int>(which[k]);
                     unsatisfiable = true;
                     enough = true;
                     break;
                 } else if (kind == 'X') {
                     // what this worker found was printed, and nothing else is left
+                    winner = static_cast<int>(which[k]);
                     exhausted = true;
                     enough = true;
                     break;
@@ -437,7 +532,14 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline) {
     if (unsatisfiable && !printer.printed()) status = "=====UNSATISFIABLE=====";
     if (exhausted) status = "==========";
     if (!printer.printed() && !unsatisfiable && !exhausted) status = "=====UNKNOWN=====";
-    finish(status, o.stats, total, printer.printed());
+    std::string won;
+    if (winner >= 0) {
+        const SearchSettings s = settings_for(o, static_cast<unsigned>(winner));
+        won = s.complete ? std::string("complete")
+                         : std::string(model_name(s.model)) + "/" + start_name(s.start.start) +
+                               "/seed-" + std::to_string(s.seed);
+    }
+    finish(status, o.stats, total, printer.printed(), won);
     return 0;
 }
 
@@ -452,6 +554,7 @@ int main(int argc, char** argv) {
     catch_stop_signals();
     Deadline deadline;
     if (o.time_ms) deadline = Deadline(start + std::chrono::milliseconds(o.time_ms));
+    StopWatch watch(o, deadline, start); // from here on, a stop ends even the reading
 
     FlatZincModel model;
     std::string error;
@@ -459,5 +562,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
         return 1;
     }
-    return o.workers > 1 ? race(model, o, deadline) : solve_here(model, o, deadline);
+    return o.workers > 1 ? race(model, o, deadline, watch) : solve_here(model, o, deadline, watch);
 }

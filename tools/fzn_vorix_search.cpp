@@ -9,7 +9,8 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "flatzinc/fzn_output.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
+#include "search/complete_search.h"
 #include "tools/fzn_vorix_proof.h"
 
 namespace {
@@ -71,14 +72,58 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             if (!found_) return SearchEnd::Unsatisfiable;
             return optimising ? SearchEnd::Done : SearchEnd::Exhausted;
         }
-        if (!optimising && settings_.proof_budget &&
-            search_for_solution(compiled.problem, settings_.proof_budget) ==
-                ProofOutcome::NoSolution) {
+        // Nothing left once a variable lost every label: no (further) solution exists
+        auto none_left = [&] {
+            stats_.load_seconds += seconds_since(load_start);
+            if (!found_) return SearchEnd::Unsatisfiable;
+            return optimising ? SearchEnd::Done : SearchEnd::Exhausted;
+        };
+        auto searched = std::make_shared<SearchedProblem>(compiled.problem);
+        if (settings_.start.prune) {
+            const PruneOutcome& pruned = searched->prune();
+            stats_.pruned = pruned.removed;
+            if (pruned.unsatisfiable) return none_left();
+        }
+        static const LabelSet every;
+        const LabelSet& possible = settings_.start.prune ? searched->possible() : every;
+        std::vector<unsigned> labels;
+        if (settings_.complete) {
+            CompleteSettings cs;
+            cs.max_nodes = settings_.complete_nodes;
+            cs.seed = seed++;
+            cs.stop = stop;
+            cs.give_up = [&deadline] { return deadline.passed(); };
+            CompleteSearch complete(searched->index(), possible, cs);
+            loading.reset();
+            const auto solve_start = std::chrono::steady_clock::now();
+            const CompleteOutcome outcome = complete.solve();
+            stats_.solve_seconds += seconds_since(solve_start);
+            stats_.choices += complete.stats().nodes;
+            if (outcome == CompleteOutcome::Unsatisfiable) return none_left();
+            if (outcome == CompleteOutcome::Undecided) return SearchEnd::Limit;
+            labels = complete.solution();
+            // the network judges the solution before it is printed
+            if (!compiled.problem.domains.empty()) {
+                VORIX network;
+                network.program_name = "fzn-vorix";
+                QuietStderr quiet;
+                if (!network.load(compiled.problem, "the compiled model")) {
+                    error_ = network.load_error;
+                    return SearchEnd::Error;
+                }
+                stats_.nodes = network.num_constraints;
+                if (!network_accepts(network, labels)) {
+                    error_ = "the complete search found an assignment that breaks a node";
+                    return SearchEnd::Error;
+                }
+            }
+        } else if (!optimising && settings_.proof_budget &&
+                   search_for_solution(compiled.problem, settings_.proof_budget) ==
+                       ProofOutcome::NoSolution) {
             stats_.load_seconds += seconds_since(load_start);
             return found_ ? SearchEnd::Exhausted : SearchEnd::Unsatisfiable;
         }
-        std::vector<unsigned> labels;
-        if (!compiled.problem.domains.empty()) {
+        if (!settings_.complete && !compiled.problem.domains.empty()) {
             VORIX network;
             network.program_name = "fzn-vorix";
             {
@@ -91,6 +136,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             stats_.nodes = network.num_constraints;
             stats_.load_seconds += seconds_since(load_start);
             loading.reset();
+            use_start(network, searched, settings_.start);
 
             // Run until a solution; the evolved-node limits or a cycle limit take the next seed
             const unsigned long max_cycles =
@@ -108,7 +154,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             labels.resize(network.num_variables);
             for (unsigned i = 0; i < network.num_variables; ++i)
                 labels[i] = static_cast<unsigned>(network.variables[i]->value);
-        } else {
+        } else if (!settings_.complete) {
             stats_.load_seconds += seconds_since(load_start);
         }
         loading.reset();

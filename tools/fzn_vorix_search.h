@@ -7,8 +7,9 @@
 
 #include "compiler/compiler.h"
 #include "engine/model.h"
+#include "batch/deadline.h"
 #include "flatzinc/fzn_model.h"
-#include "tools/deadline.h"
+#include "search/network_start.h"
 
 // One search of fzn-vorix: the model compiled and loaded into a network, run from a seed until
 // a solution or the limit; after a solution the model gains a constraint (the solution
@@ -21,9 +22,11 @@ struct SearchStats {
     unsigned long long cycles = 0;
     unsigned long long flips = 0;
     unsigned long long local_minima = 0;
-    unsigned long long nodes = 0; // constraint nodes of the last problem loaded
-    double load_seconds = 0;      // compiling and loading, every time
-    double solve_seconds = 0;     // the network's cycles
+    unsigned long long nodes = 0;   // constraint nodes of the last problem loaded
+    unsigned long long choices = 0; // choices of the complete search
+    unsigned long long pruned = 0;  // labels pruning removed from the last problem
+    double load_seconds = 0;        // compiling and loading, every time
+    double solve_seconds = 0;       // the network's cycles
 };
 
 struct SearchSettings {
@@ -35,6 +38,11 @@ struct SearchSettings {
     // Satisfaction: the work (records looked at) of a complete search on each compiled
     // problem that may prove that no (further) solution exists; 0: never tried.
     unsigned long long proof_budget = 5000000;
+    // How the network's runs start; labels no solution uses are pruned first.
+    StartPlan start{StartKind::Random, true};
+    // The complete search instead of the network: solutions, and proofs that none is left.
+    bool complete = false;
+    unsigned long long complete_nodes = 0; // its budget of choices per problem; 0: none
     CompileLimits limits;
 };
 

@@ -20,7 +20,7 @@
 #include "generator/parameters.h"
 #include "vorix_version.h"
 #include "generator/work_estimate.h"
-#include "tools/tool_support.h"
+#include "batch/tool_support.h"
 #include "engine/solver_limits.h"
 
 namespace {

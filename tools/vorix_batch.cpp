@@ -22,16 +22,16 @@
 
 #include "support/output_file.h"
 #include "tools/batch_option_table.h"
-#include "tools/batch_options.h"
-#include "tools/batch_report.h"
-#include "tools/batch_runner.h"
-#include "tools/deadline.h"
-#include "tools/experiment.h"
-#include "tools/experiment_csv.h"
-#include "tools/experiment_merge.h"
-#include "tools/experiment_plot.h"
-#include "tools/experiment_stats.h"
-#include "tools/tool_support.h"
+#include "batch/batch_options.h"
+#include "batch/batch_report.h"
+#include "batch/batch_runner.h"
+#include "batch/deadline.h"
+#include "batch/experiment.h"
+#include "batch/experiment_csv.h"
+#include "batch/experiment_merge.h"
+#include "batch/experiment_plot.h"
+#include "batch/experiment_stats.h"
+#include "batch/tool_support.h"
 #include "vorix_version.h"
 
 namespace {
@@ -41,8 +41,9 @@ const char* const USAGE_REST =
     "       vorix-batch --merge A.csv B.csv... [--summary] [--plot FILE.svg] [--csv FILE]\n"
     "       vorix-batch --help | --version\n"
     "Runs the network on each CSP file from a fresh seed until it finds a solution or has\n"
-    "run N cycles (default 100000), and prints one line per file. With --report, writes\n"
-    "the report that vorix writes with Record on.\n"
+    "run N cycles (default 100000), and prints one line per file (starting with file=\n"
+    "when more than one is given). With --report, writes the report that vorix writes\n"
+    "with Record on.\n"
     "Experiments: --runs R runs each file R times with the seeds S to S+R-1 (S from --seed,\n"
     "default 1); --model all runs the three models on the same seeds; each run's line then\n"
     "starts with file=, model= and seed=. --csv FILE writes one row per run, --summary\n"
@@ -64,6 +65,13 @@ const char* const USAGE_REST =
     "Many machines: --shard K/M makes only the K-th of M slices of the runs (run i when\n"
     "i mod M = K-1); --merge reads their CSV files and gives the summary, plot and CSV of\n"
     "the whole experiment.\n"
+    "Structure: --start greedy starts each run from clusters settled one at a time, fewest\n"
+    "labels left first (default random); --prune removes labels no solution uses before the\n"
+    "first cycle, and a variable left with none prints unsatisfiable=1. --complete races a\n"
+    "complete search (forward checking, dom/wdeg, restarts) beside the network; it wins\n"
+    "with model=complete, solved=1 or unsatisfiable=1; --complete-nodes N bounds its\n"
+    "choices. Under --race, --model all races the three models from both starts and the\n"
+    "complete search.\n"
     "Output files must not be inputs; the report is locked while it is written, the CSV\n"
     "and the plot replace their files only when complete.\n"
     "Exit status: 0 every file was read, 1 the evolved-node limits stopped a run or a\n"
@@ -122,7 +130,11 @@ int parse_options(int argc, char** argv, Options& opt) {
     if (opt.race && (opt.csv || opt.plot || opt.summary || opt.shards))
         return usage_error("--race prints each file's winner only: it takes no --csv, --plot, "
                            "--summary or --shard");
+    if ((opt.complete || opt.complete_nodes) && !opt.race)
+        return usage_error("--complete and --complete-nodes race the complete search beside the "
+                           "network: they need --race");
     if (opt.files.empty()) return usage_error("no CSP file given");
+    opt.name_files = opt.files.size() > 1; // a line must say which file it is about
     // Seeds S to S+R-1 must all be seeds the generator tells apart.
     const unsigned long long last_seed =
         static_cast<unsigned long long>(opt.seed) + opt.chains() - 1;

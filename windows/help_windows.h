@@ -1,5 +1,5 @@
 #pragma once
 
 // The help topics of the help index, "VORIX:Help Index": 27 topic names, then null. The
-// windows themselves (explanation, help index, manual, about) belong to VorixApp.
+// windows themselves are objects of their own (HelpIndexWindow, ManualWindow, AboutWindow).
 extern const char* const topics[];

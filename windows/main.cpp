@@ -7,6 +7,7 @@
 // gets its answer printed, and status 0).
 #include "vorix_version.h"
 #include "windows/application.h"
+#include "toolkit/display.h"
 #include "toolkit/frame.h"
 #include "toolkit/main_loop.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv) {
             file = argv[i];
         }
     }
+    if (!tk::display_or_explain("vorix", "Without a display, vorix-batch solves CSP files "
+                                         "(vorix-batch CSPFiles/queens8.csp) and fzn-vorix "
+                                         "FlatZinc models; see man vorix-batch."))
+        return 1;
     // The window class by which desktops match the windows to vorix.desktop and its icon.
     Fl_Window::default_xclass("vorix");
     VorixApp app;

@@ -61,16 +61,20 @@ ResultLine parse_line(const std::string& line) {
     return r;
 }
 
+// Given several files, each line starts with the name of its file as given.
 TEST(Batch, SolvesTheSamplesUnderEveryModel) {
+    const char* const files[] = {"queens8.csp", "queens20.csp", "colouring40x4.csp"};
     for (const char* model : {"stable", "sideways", "evolutionary"}) {
-        const Outcome o =
-            run_batch(std::string("--model ") + model + " " + sample("queens8.csp") + " " +
-                      sample("queens20.csp") + " " + sample("colouring40x4.csp"));
+        const Outcome o = run_batch(std::string("--model ") + model + " " + sample(files[0]) + " " +
+                                    sample(files[1]) + " " + sample(files[2]));
         EXPECT_EQ(o.status, 0) << model << o.err;
         std::size_t lines = 0, at = 0;
-        for (std::size_t nl; (nl = o.out.find('\n', at)) != std::string::npos;
+        for (std::size_t nl; (nl = o.out.find('\n', at)) != std::string::npos && lines < 3;
              at = nl + 1, ++lines) {
-            const std::string line = o.out.substr(at, nl - at + 1);
+            const std::string named = o.out.substr(at, nl - at + 1);
+            const std::string file = "file=" + sample(files[lines]) + " ";
+            ASSERT_EQ(named.rfind(file, 0), 0u) << model << ": " << named;
+            const std::string line = named.substr(file.size());
             EXPECT_TRUE(parse_line(line).ok) << line;
             EXPECT_EQ(line.rfind("solved=1 ", 0), 0u) << model << ": " << line;
             EXPECT_NE(line.find(" violated=0 "), std::string::npos);
@@ -94,8 +98,11 @@ TEST(Batch, ExampleRunsToTheLimitOrStopsAtTheEvolvedNodeLimit) {
     EXPECT_EQ(evol.err, "vorix-batch: Allocated memory exceeded: the evolved-node limit was "
                         "reached (10000 nodes on "
                         "variable 1); learning stops for this run\n");
-    EXPECT_TRUE(parse_line(evol.out).ok) << evol.out; // the second file is not run
-    EXPECT_EQ(evol.out.rfind("solved=0 ", 0), 0u);
+    const std::string named = "file=" + sample("example.csp") + " ";
+    ASSERT_EQ(evol.out.rfind(named, 0), 0u) << evol.out;
+    const std::string line = evol.out.substr(named.size());
+    EXPECT_TRUE(parse_line(line).ok) << evol.out; // the second file is not run
+    EXPECT_EQ(line.rfind("solved=0 ", 0), 0u);
     const std::string report = read_whole("/tmp/vorix-batch-ev.txt");
     std::remove("/tmp/vorix-batch-ev.txt");
     EXPECT_EQ(report.substr(report.size() - 3), "\n\n\n"); // flushed to the last record
@@ -138,7 +145,9 @@ TEST(Batch, UsageAndUnreadableFiles) {
     EXPECT_EQ(o.status, 2);
     EXPECT_NE(o.err.find(bad + ":7: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find("/nonexistent.csp: cannot open"), std::string::npos) << o.err;
-    EXPECT_TRUE(parse_line(o.out).ok) << o.out; // the good file still ran
+    const std::string named = "file=" + sample("queens8.csp") + " "; // the good file still ran
+    ASSERT_EQ(o.out.rfind(named, 0), 0u) << o.out;
+    EXPECT_TRUE(parse_line(o.out.substr(named.size())).ok) << o.out;
 
     const Outcome report = run_batch("--report /nonexistent/dir/r.txt " + sample("queens8.csp"));
     EXPECT_EQ(report.status, 2);

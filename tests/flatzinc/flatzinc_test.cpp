@@ -109,6 +109,12 @@ const std::vector<SolvedCase>& solved_cases() {
         {"int_div", nullptr, [](Values& v) { return v["y"] != 0 && v["x"] / v["y"] == -1; }},
         {"int_mod", nullptr, [](Values& v) { return v["y"] != 0 && v["x"] % v["y"] == 2; }},
         {"int_abs", nullptr, [](Values& v) { return v["x"] == -3 || v["x"] == 3; }},
+        {"int_pow", nullptr, [](Values& v) { return v["z"] == 0; }}, // 1 div pow(2, 1)
+        {"int_pow_of_minus_one", nullptr, [](Values& v) { return v["z"] == -1; }},
+        {"int_pow_div_mod_implied_bounds", nullptr,
+         [](Values& v) { return v["x"] == -3 && v["y"] == 3 && v["q"] == -1 && v["r"] == -1; }},
+        {"a_single_extreme_value", nullptr,
+         [](Values& v) { return v["x"] == 9223372036854775807LL; }},
         {"int_min", nullptr, [](Values& v) { return std::min(v["x"], v["y"]) == 2; }},
         {"int_max", nullptr, [](Values& v) { return std::max(v["x"], v["y"]) == 1; }},
         {"bool2int", nullptr, [](Values& v) { return v["a"] == 1 && v["x"] == 1; }},
@@ -209,6 +215,16 @@ std::string model_of(const SolvedCase& c) {
         {"int_mod", "var -5..5: x :: output_var;\nvar -3..3: y :: output_var;\n"
                     "constraint int_mod(x,y,2);\nsolve satisfy;\n"},
         {"int_abs", "var -3..3: x :: output_var;\nconstraint int_abs(x,3);\nsolve satisfy;\n"},
+        {"int_pow", "var {2}: x;\nvar {-1}: y;\nvar -10..10: z :: output_var;\n"
+                    "constraint int_pow(x,y,z);\nsolve satisfy;\n"},
+        {"int_pow_of_minus_one", "var {-1}: x;\nvar -3..-3: y;\nvar -10..10: z :: output_var;\n"
+                                 "constraint int_pow(x,y,z);\nsolve satisfy;\n"},
+        {"int_pow_div_mod_implied_bounds",
+         "var -3..3: x :: output_var;\nvar 0..3: y :: output_var;\nvar int: z;\n"
+         "var int: q :: output_var;\nvar int: r :: output_var;\nconstraint int_pow(x,y,z);\n"
+         "constraint int_eq(z,-27);\nconstraint int_div(x,2,q);\nconstraint int_mod(x,2,r);\n"
+         "solve satisfy;\n"},
+        {"a_single_extreme_value", "var {9223372036854775807}: x :: output_var;\nsolve satisfy;\n"},
         {"int_min", with(XYZ, "constraint int_min(x,y,2);")},
         {"int_max", with(XYZ, "constraint int_max(x,y,1);")},
         {"bool2int", with(ABC, "var 0..1: x :: output_var;\nconstraint bool2int(a,x);\n"
@@ -317,6 +333,21 @@ TEST(FlatZincSolve, PresolveProvesUnsatisfiable) {
     EXPECT_TRUE(o.solutions.empty());
 }
 
+TEST(FlatZincRead, AConstraintWrittenTwiceIsRecordedOnce) {
+    std::istringstream in(with(XYZ, "constraint int_le(x,y);\nconstraint int_le(x,y);\n"
+                                    "constraint int_le(y,x);\nconstraint int_le(x,y) :: domain;\n"
+                                    "constraint int_lin_le([1,1],[x,y],3);\n"
+                                    "constraint int_lin_le([1,1],[x,y],3);\n"
+                                    "constraint int_lin_le([1,1],[x,z],3);"));
+    FznFile file;
+    FlatZincModel model;
+    std::string error;
+    ASSERT_TRUE(parse_fzn(in, "case.fzn", file, error) &&
+                build_flatzinc(file, "case.fzn", model, error))
+        << error;
+    EXPECT_EQ(model.model.constraints().size(), 4u);
+}
+
 struct Refusal {
     const char* fzn;
     const char* message;
@@ -342,6 +373,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "case.fzn:2: constraint 'fzn_cumulative' is not supported"},
         Refusal{"var 1..3: x;\nconstraint float_lin_eq([1.0],[x],1.0);\nsolve satisfy;\n",
                 "case.fzn:2: constraint 'float_lin_eq' is not supported"},
+        Refusal{"var 1..3: x;\nconstraint int_times_reif(x,x,x,true);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'int_times_reif' is not supported (int_times is, "
+                "without _reif)"},
+        Refusal{"var 1..3: x;\nconstraint fzn_int_plus(x,x,x);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'fzn_int_plus' is not supported"},
+        Refusal{"var 1..3: x;\nconstraint int_lin_le_imp([1],[x],1);\nsolve satisfy;\n",
+                "case.fzn:2: constraint 'int_lin_le_imp' takes 4 arguments, not 3"},
+        Refusal{"var bool: b = 3;\nsolve satisfy;\n", "case.fzn:1: 'b' is a bool, and 3 is not"},
+        Refusal{"array [1..2] of bool: p = [true,2];\nsolve satisfy;\n",
+                "case.fzn:1: 'p' is a bool, and 2 is not"},
         Refusal{"var 1..3: x;\nconstraint int_eq(x);\nsolve satisfy;\n",
                 "case.fzn:2: constraint 'int_eq' takes 2 arguments, not 1"},
         Refusal{"var 1..3: x;\nconstraint int_eq(x,y);\nsolve satisfy;\n",
@@ -351,7 +392,23 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"var 1..99999999999999999999: x;\nsolve satisfy;\n",
                 "case.fzn:1: the number 99999999999999999999 is not a 64-bit integer"},
         Refusal{"var 1..100000000: x;\nsolve satisfy;\n",
-                "case.fzn:1: a domain or set of more than 1048576 values"},
+                "case.fzn:1: a domain or set of 100000000 values, more than the 1048576 allowed"},
+        // widths beyond 64 bits: counted, refused with the figure
+        Refusal{"var -4611686018427387904..4611686018427387904: x;\nsolve satisfy;\n",
+                "case.fzn:1: a domain or set of 9223372036854775809 values, more than the "
+                "1048576 allowed"},
+        Refusal{"var -9223372036854775807..9223372036854775807: x;\nsolve satisfy;\n",
+                "case.fzn:1: a domain or set of 18446744073709551615 values, more than the "
+                "1048576 allowed"},
+        Refusal{"var {-4611686018427387904,4611686018427387904}: a;\n"
+                "var {-4611686018427387904,4611686018427387904}: b;\nvar int: z;\n"
+                "constraint int_plus(a,b,z);\nsolve satisfy;\n",
+                "case.fzn:3: a domain or set of 9223372036854775809 values, more than the "
+                "1048576 allowed"},
+        Refusal{"var 1..2: x;\narray [1..1] of var int: a :: output_array("
+                "[-9223372036854775807..9223372036854775807]) = [x];\nsolve satisfy;\n",
+                "case.fzn:2: output_array: an index set of 18446744073709551615 values, more "
+                "than the 1048576 allowed"},
         Refusal{"array [1..3] of int: a = [1,2];\nsolve satisfy;\n",
                 "case.fzn:1: array 'a' has 2 elements, not 3"},
         Refusal{"var 1..3: x;\nsolve :: a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a(a("

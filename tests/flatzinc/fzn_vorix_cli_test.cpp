@@ -4,11 +4,16 @@
 // compiled model the network refuses, told once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -49,12 +54,22 @@ class TempDir {
     std::string path_;
 };
 
-// Runs fzn-vorix with `args`; killed after `seconds` (then ended is false).
-Ran run(const TempDir& dir, const std::vector<std::string>& args, double seconds = 60) {
-    const std::string out = dir.file("stdout"), err = dir.file("stderr");
+// Where the command's standard output goes: a file read back, another path, or nowhere.
+struct Output {
+    const char* path = nullptr; // nullptr: a file of the test, read back into Ran::out
+    bool closed = false;
+    int pipe = -1;          // the write end of a pipe to write to instead
+    bool own_group = false; // the command and its workers in a process group of their own
+};
+
+pid_t start(const TempDir& dir, const std::vector<std::string>& args, Output to = {}) {
+    const std::string out = to.path ? to.path : dir.file("stdout"), err = dir.file("stderr");
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(127);
+        if (to.closed) close(1);
+        if (to.pipe >= 0) dup2(to.pipe, 1);
+        if (to.own_group) setpgid(0, 0);
         std::vector<char*> argv{const_cast<char*>("fzn-vorix")};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,6 +77,12 @@ Ran run(const TempDir& dir, const std::vector<std::string>& args, double seconds
         execv(FZN_VORIX_PROGRAM, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a started command; killed after `seconds` (then ended is false).
+Ran finish(const TempDir& dir, pid_t pid, double seconds, bool read_out = true) {
+    const std::string out = dir.file("stdout"), err = dir.file("stderr");
     Ran r;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
@@ -78,9 +99,15 @@ Ran run(const TempDir& dir, const std::vector<std::string>& args, double seconds
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    r.out = read_file(out);
+    if (read_out) r.out = read_file(out);
     r.err = read_file(err);
     return r;
+}
+
+// Runs fzn-vorix with `args`; killed after `seconds` (then ended is false).
+Ran run(const TempDir& dir, const std::vector<std::string>& args, double seconds = 60,
+        Output to = {}) {
+    return finish(dir, start(dir, args, to), seconds, to.path == nullptr && !to.closed);
 }
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -131,6 +158,11 @@ TEST(FznVorixCommand, EnumerationsEndWhenNothingIsLeft) {
         {"-n beyond what exists", {"-n", "10"}, THREE_DIFFER, 3, "=========="},
         {"-n reached: not known to be complete", {"-n", "2"}, THREE_DIFFER, 2, "----------"},
         {"three pigeons in two holes", {}, PIGEONS, 0, "=====UNSATISFIABLE====="},
+        {"--cycles 0, the default, means never",
+         {"-a", "--cycles", "0"},
+         THREE_DIFFER,
+         3,
+         "=========="},
     };
     TempDir dir;
     ASSERT_TRUE(dir.ok());
@@ -175,6 +207,174 @@ TEST(FznVorixCommand, ARefusedLoadIsToldOnce) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(occurrences(r.err, "bytes of variable flags"), 1u) << r.err;
         EXPECT_EQ(occurrences(r.err, "fzn-vorix: the compiled model:"), 1u) << r.err;
+    }
+}
+
+// Output that cannot be written is said, and the command fails.
+TEST(FznVorixCommand, AnOutputThatCannotBeWrittenFails) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::ofstream(dir.file("model.fzn")) << THREE_DIFFER;
+    struct Case {
+        const char* what;
+        Output to;
+    };
+    const Case cases[] = {{"a full disk", {"/dev/full"}}, {"a closed output", {nullptr, true}}};
+    for (const Case& c : cases)
+        for (const char* workers : {"1", "2"}) {
+            SCOPED_TRACE(std::string(c.what) + ", -p " + workers);
+            const Ran r = run(dir, {"-a", "-p", workers, dir.file("model.fzn")}, 60, c.to);
+            ASSERT_TRUE(r.ended);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("fzn-vorix: could not write to standard output: "),
+                      std::string::npos)
+                << r.err;
+        }
+}
+
+// The processes of a process group that have not ended (zombies count as ended).
+int living_in_group(pid_t group) {
+    int living = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = read_file(entry.path().string() + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group && state != 'Z' && state != 'X') ++living;
+    }
+    return living;
+}
+
+bool wait_for(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The workers of a race end with the command however it ends: killed, a signal it does not
+// catch, a reader of its output gone.
+TEST(FznVorixCommand, WorkersEndWithTheCommand) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    {
+        std::ofstream model(dir.file("many.fzn")); // 10^8 solutions: -a never ends by itself
+        for (int i = 0; i < 8; ++i)
+            model << "var 0..9: v" << i << " :: output_var;\n";
+        model << "solve satisfy;\n";
+    }
+    const std::vector<std::string> args{"-a", "-p", "2", dir.file("many.fzn")};
+    for (int signal : {SIGKILL, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(signal));
+        Output to;
+        to.path = "/dev/null";
+        to.own_group = true;
+        const pid_t pid = start(dir, args, to);
+        ASSERT_TRUE(wait_for([&] { return living_in_group(pid) == 3; }, 30))
+            << "the command and its two workers did not appear";
+        kill(pid, signal);
+        waitpid(pid, nullptr, 0);
+        EXPECT_TRUE(wait_for([&] { return living_in_group(pid) == 0; }, 10))
+            << living_in_group(pid) << " workers left running";
+        kill(-pid, SIGKILL); // nothing left behind by a failing case
+    }
+    {
+        SCOPED_TRACE("SIGPIPE");
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0); // the command holds no read end itself
+        Output to;
+        to.path = "/dev/null";
+        to.pipe = fds[1];
+        to.own_group = true;
+        const pid_t pid = start(dir, args, to);
+        close(fds[0]); // the first solution written ends the command
+        close(fds[1]);
+        int status = 0;
+        ASSERT_TRUE(wait_for([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30));
+        // killed by SIGPIPE, or told of the broken pipe where SIGPIPE is ignored
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) ||
+                    (WIFEXITED(status) && WEXITSTATUS(status) == 1));
+        EXPECT_TRUE(wait_for([&] { return living_in_group(pid) == 0; }, 10))
+            << living_in_group(pid) << " workers left running";
+        kill(-pid, SIGKILL);
+    }
+}
+
+// A reader of the output that stops reading cannot hold the command beyond its limit.
+TEST(FznVorixCommand, AStalledReaderDoesNotStretchTheLimit) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    {
+        std::ofstream model(dir.file("many.fzn"));
+        for (int i = 0; i < 8; ++i)
+            model << "var 0..9: v" << i << " :: output_var;\n";
+        model << "solve satisfy;\n";
+    }
+    for (const char* workers : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-p ") + workers);
+        int fds[2];
+        ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+        fcntl(fds[1], F_SETPIPE_SZ, 4096); // full after a few dozen solutions
+        Output to;
+        to.path = "/dev/null";
+        to.pipe = fds[1];
+        const pid_t pid = start(dir, {"-a", "-p", workers, "-t", "1000", dir.file("many.fzn")}, to);
+        close(fds[1]); // fds[0] is held and never read
+        const Ran r = finish(dir, pid, 20, false);
+        close(fds[0]);
+        EXPECT_TRUE(r.ended) << "still running 19 s after its limit";
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+// A limit or a stop signal while a large model is read, built, compiled or loaded ends the
+// command promptly, with the statistics asked for and =====UNKNOWN=====. (Under load the
+// bound is generous: unstopped, these take from several seconds to minutes.)
+TEST(FznVorixCommand, AStopWhileLoadingEndsPromptly) {
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    {
+        std::ofstream model(dir.file("large.fzn"));
+        const int n = 100000;
+        for (int i = 0; i < n; ++i)
+            model << "var 1..9: v" << i << ";\n";
+        for (int i = 0; i + 1 < n; ++i)
+            model << "constraint int_lin_le([1,1],[v" << i << ",v" << i + 1 << "],10);\n";
+        model << "solve satisfy;\n";
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool terminate; // SIGTERM after 300 ms (else -t 300 is in the args)
+    };
+    const std::string large = dir.file("large.fzn");
+    const Case cases[] = {
+        {"-t while /dev/zero is read", {"-s", "-t", "300", "/dev/zero"}, false},
+        {"SIGTERM while /dev/zero is read", {"-s", "/dev/zero"}, true},
+        {"-t while a large model loads", {"-s", "-t", "300", large}, false},
+        {"SIGTERM while a large model loads", {"-s", large}, true},
+        {"-t while a large model loads, -p 2", {"-s", "-p", "2", "-t", "300", large}, false},
+        {"SIGTERM while a large model loads, -p 2", {"-s", "-p", "2", large}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pid_t pid = start(dir, c.args);
+        if (c.terminate) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            kill(pid, SIGTERM);
+        }
+        const Ran r = finish(dir, pid, 10);
+        ASSERT_TRUE(r.ended) << "still running 10 s after the stop";
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(occurrences(r.out, "%%%mzn-stat-end\n"), 1u) << r.out;
+        std::string last;
+        blocks(r.out, last);
+        EXPECT_EQ(last, "=====UNKNOWN=====") << r.out;
     }
 }
 

@@ -16,8 +16,10 @@ failed=0
 # family, model, data ("-" for none); each run bounded by -t and by timeout(1)
 while read -r family model data; do
   [ -z "$family" ] && continue
-  set -- "$instances/$family/$model"
-  [ "$data" != "-" ] && set -- "$@" "$instances/$family/$data"
+  # @fixtures: a model of this folder (set variables, through MiniZinc's decomposition)
+  case $family in @fixtures) dir=$fixtures ;; *) dir=$instances/$family ;; esac
+  set -- "$dir/$model"
+  [ "$data" != "-" ] && set -- "$@" "$dir/$data"
   if ! timeout 120 minizinc --solver vorix -t 30000 --output-mode dzn "$@" \
        >"$work/out" 2>"$work/err"; then
     echo "FAIL $family/$model $data: minizinc --solver vorix failed: $(head -c 300 "$work/err")"
@@ -49,6 +51,8 @@ pentominoes pentominoes-int.mzn 01.dzn
 quasigroup7 quasigroup7.mzn 05.dzn
 queens queens.mzn 004.dzn
 schur_numbers schur.mzn 5-3.dzn
+../minizinc-more/steiner-triples steiner-triples.mzn 03.dzn
+@fixtures set_partition.mzn -
 TABLE
 
 # refused by name, before solving

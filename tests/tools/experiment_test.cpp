@@ -4,9 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "tools/experiment_csv.h"
-#include "tools/experiment_plot.h"
-#include "tools/experiment_stats.h"
+#include "batch/experiment_csv.h"
+#include "batch/experiment_plot.h"
+#include "batch/experiment_stats.h"
 #include "tools_test_util.h"
 
 namespace {

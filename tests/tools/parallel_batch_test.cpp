@@ -239,9 +239,12 @@ TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
         ASSERT_EQ(lines.size(), 1u) << race.out;
         const std::string& won = lines[0];
         EXPECT_EQ(field(won, "solved"), "1") << won;
+        if (field(won, "model") == "complete") continue; // no run of the network to repeat
         const std::string cycles = field(won, "cycles");
+        const std::string start =
+            won.find(" start=greedy ") != std::string::npos ? " --start greedy" : "";
         const Outcome alone =
-            batch("--model " + field(won, "model") + " --seed " + field(won, "seed") +
+            batch("--model " + field(won, "model") + " --seed " + field(won, "seed") + start +
                   " --max-cycles " + cycles + " " + sample("queens20.csp"));
         ASSERT_EQ(lines_of(alone.out).size(), 1u);
         EXPECT_EQ(without_times(alone.out), without_times(won.substr(won.find("solved=")) + "\n"))
@@ -252,14 +255,52 @@ TEST(BatchRace, TheWinnersLineIsTheRunMadeAlone) {
     EXPECT_EQ(none.out, "file=" + sample("example.csp") + " solved=0 runs=3\n");
 }
 
-TEST(BatchRace, ThreeModelsOnTwoWorkersAllRunAndTimeMeansNoCycleLimit) {
-    // Without a solution each run goes until the time limit (no cycle limit was given), and
-    // after the first second the third model takes turns on the two workers: three runs.
-    const Outcome o =
-        batch("--race --jobs 2 --model all --max-seconds 1.6 " + sample("example.csp"));
+TEST(BatchRace, EveryMemberOnTwoWorkersRunsAndTimeMeansNoCycleLimit) {
+    // example.csp has no solution. The complete search, given one choice, cannot prove it;
+    // the network's runs go until the time limit (no cycle limit was given), and after the
+    // first second the members beyond the two workers take turns: the three models from both
+    // starts, and the complete search, seven runs.
+    const Outcome o = batch("--race --jobs 2 --model all --complete-nodes 1 --max-seconds 1.6 " +
+                            sample("example.csp"));
     // 1: the evolutionary run may meet its evolved-node limit before the time limit
     EXPECT_TRUE(o.status == 0 || o.status == 1) << o.err;
-    EXPECT_EQ(o.out, "file=" + sample("example.csp") + " stopped=time-limit solved=0 runs=3\n");
+    EXPECT_EQ(o.out, "file=" + sample("example.csp") + " stopped=time-limit solved=0 runs=7\n");
+    // with its budget, the complete search proves it at once and wins
+    const Outcome proved = batch("--race --jobs 2 --model all " + sample("example.csp"));
+    EXPECT_EQ(proved.out.rfind("file=" + sample("example.csp") +
+                                   " model=complete seed=1 solved=0 unsatisfiable=1 nodes=",
+                               0),
+              0u)
+        << proved.out;
+}
+
+TEST(BatchStructure, PruningProvesAnEmptyClusterAndTheGreedyStartIsRepeatable) {
+    // two variables of one label each, and a forbidden pair of those labels: pruning leaves
+    // the second variable without a label, so no run is made
+    Scratch dir;
+    const std::string none = dir / "none.csp";
+    std::ofstream(none) << "2 1\n1 0\n1 0\n0\n0\n0\n0\n9000 0 0 1 0\n9999\n";
+    const Outcome pruned = batch("--prune " + none);
+    EXPECT_EQ(pruned.status, 0) << pruned.err;
+    EXPECT_EQ(pruned.out, "solved=0 unsatisfiable=1\n");
+    for (const char* jobs : {"", "--jobs 2 "}) {
+        const Outcome runs = batch(std::string(jobs) + "--prune --runs 2 " + none);
+        EXPECT_EQ(runs.out, "file=" + none + " model=stable seed=1 solved=0 unsatisfiable=1\n" +
+                                "file=" + none + " model=stable seed=2 solved=0 unsatisfiable=1\n")
+            << jobs;
+    }
+    const Outcome race = batch("--race --prune " + none);
+    EXPECT_EQ(race.out, "file=" + none + " model=stable seed=1 solved=0 unsatisfiable=1\n");
+    // the greedy start: the same seed, the same run, in this process and on workers
+    const std::string args = "--start greedy --runs 3 --model sideways " + sample("queens20.csp");
+    const Outcome here = batch(args), workers = batch("--jobs 2 " + args);
+    ASSERT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(without_times(here.out), without_times(workers.out));
+    EXPECT_NE(here.out.find(" start=greedy solved="), std::string::npos) << here.out;
+    // and a run without --start is the run it always was
+    const Outcome plain = batch("--seed 4 " + sample("queens20.csp"));
+    const Outcome random = batch("--seed 4 --start random " + sample("queens20.csp"));
+    EXPECT_EQ(without_times(plain.out), without_times(random.out));
 }
 
 TEST(BatchRestarts, SameCommandSameOutputAndTheDocumentedSeeds) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/solver_limits.h"
-#include "tools/experiment_plot.h"
+#include "batch/experiment_plot.h"
 #include "tools_test_util.h"
 
 namespace {

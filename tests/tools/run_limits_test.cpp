@@ -4,13 +4,13 @@
 
 #include <thread>
 
-#include "tools/deadline.h"
-#include "tools/experiment_csv.h"
-#include "tools/experiment_merge.h"
-#include "tools/experiment_plot.h"
-#include "tools/experiment_stats.h"
-#include "tools/restart_plan.h"
-#include "tools/run_outcome.h"
+#include "batch/deadline.h"
+#include "batch/experiment_csv.h"
+#include "batch/experiment_merge.h"
+#include "batch/experiment_plot.h"
+#include "batch/experiment_stats.h"
+#include "batch/restart_plan.h"
+#include "batch/run_outcome.h"
 #include "tools_test_util.h"
 
 namespace {

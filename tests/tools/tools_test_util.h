@@ -15,7 +15,7 @@
 #include "engine/variable.h"
 #include "engine/vorix.h"
 #include "support/csp_problem.h"
-#include "tools/experiment.h"
+#include "batch/experiment.h"
 
 inline std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

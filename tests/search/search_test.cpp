@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/rand48.h"
+#include "engine/variable.h"
+#include "engine/vorix.h"
+#include "search/complete_search.h"
+#include "search/greedy_start.h"
+#include "search/network_start.h"
+#include "search/problem_index.h"
+#include "search/pruning.h"
+
+namespace {
+
+// Every record of the problem holds under the assignment.
+bool satisfies(const CspProblem& p, const std::vector<unsigned>& a) {
+    for (const CspProblem::Matrix& m : p.matrices) {
+        const std::size_t at = std::size_t(a[m.first]) * p.domains[m.second] + a[m.second];
+        if (at < m.allowed.size() && !m.allowed[at]) return false;
+    }
+    for (const auto& pair : p.pairs)
+        if (a[pair.first.var] == pair.first.val && a[pair.second.var] == pair.second.val)
+            return false;
+    for (const auto& tuple : p.illegal) {
+        bool all = true;
+        for (const CspLabel& l : tuple)
+            all = all && a[l.var] == l.val;
+        if (all) return false;
+    }
+    auto count = [&](const CspProblem::Cardinality& c) {
+        unsigned n = 0;
+        for (unsigned v : c.vars)
+            for (unsigned val : c.vals)
+                if (a[v] == val) {
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    for (const auto& c : p.at_most)
+        if (count(c) > c.bound) return false;
+    for (const auto& c : p.at_least)
+        if (count(c) < c.bound) return false;
+    return true;
+}
+
+// Every solution, by trying every assignment.
+std::vector<std::vector<unsigned>> all_solutions(const CspProblem& p) {
+    std::vector<std::vector<unsigned>> out;
+    std::vector<unsigned> a(p.domains.size(), 0);
+    for (;;) {
+        if (satisfies(p, a)) out.push_back(a);
+        std::size_t i = 0;
+        while (i < a.size() && ++a[i] == p.domains[i])
+            a[i++] = 0;
+        if (i == a.size()) return out;
+    }
+}
+
+// A small problem with every record kind, drawn from seed.
+CspProblem random_problem(long seed) {
+    Rand48 r;
+    r.seed(seed);
+    CspProblem p;
+    const unsigned n = 3 + r.below(4);
+    for (unsigned v = 0; v < n; ++v)
+        p.domains.push_back(2 + r.below(3));
+    auto label = [&] {
+        CspLabel l;
+        l.var = r.below(n);
+        l.val = r.below(p.domains[l.var]);
+        return l;
+    };
+    for (unsigned k = r.below(4); k > 0; --k) {
+        CspProblem::Matrix m;
+        m.first = r.below(n);
+        m.second = (m.first + 1 + r.below(n - 1)) % n;
+        m.allowed.resize(p.domains[m.first] * p.domains[m.second]);
+        for (char& c : m.allowed)
+            c = r.below(10) < 7 ? 1 : 0;
+        p.matrices.push_back(m);
+    }
+    for (unsigned k = r.below(5); k > 0; --k) {
+        const CspLabel a = label(), b = label();
+        if (a.var != b.var) p.pairs.push_back({a, b});
+    }
+    for (unsigned k = r.below(3); k > 0; --k) {
+        std::vector<CspLabel> tuple;
+        for (unsigned j = 1 + r.below(3); j > 0; --j) {
+            const CspLabel l = label();
+            bool named = false; // a tuple names a variable once
+            for (const CspLabel& t : tuple)
+                named = named || t.var == l.var;
+            if (!named) tuple.push_back(l);
+        }
+        p.illegal.push_back(tuple);
+    }
+    for (int kind = 0; kind < 2; ++kind)
+        for (unsigned k = r.below(3); k > 0; --k) {
+            CspProblem::Cardinality c;
+            for (unsigned v = 0; v < n; ++v)
+                if (r.below(2)) c.vars.push_back(v);
+            c.vals = {0};
+            if (r.below(2)) c.vals.push_back(1);
+            c.bound = r.below(static_cast<unsigned>(c.vars.size()) + 1);
+            (kind ? p.at_least : p.at_most).push_back(c);
+        }
+    return p;
+}
+
+// Labels of a set, as text: "v=a" of each label still there.
+std::string labels_of(const CspProblem& p, const LabelSet& s) {
+    std::string text;
+    for (unsigned v = 0; v < p.domains.size(); ++v)
+        for (unsigned a = 0; a < p.domains[v]; ++a)
+            if (s.has(v, a)) text += std::to_string(v) + "=" + std::to_string(a) + " ";
+    return text;
+}
+
+CspProblem::Matrix not_equal(unsigned x, unsigned y, unsigned d) {
+    CspProblem::Matrix m;
+    m.first = x;
+    m.second = y;
+    m.allowed.assign(d * d, 1);
+    for (unsigned a = 0; a < d; ++a)
+        m.allowed[a * d + a] = 0;
+    return m;
+}
+
+struct PruneCase {
+    const char* what;
+    CspProblem problem;
+    const char* left; // the labels pruning keeps, or nullptr: unsatisfiable
+};
+
+TEST(Pruning, RemovesWhatTheRecordsForce) {
+    std::vector<PruneCase> cases;
+    { // x in {0}, x != y, y != z, z in {0,1}: y loses 0, z loses 1, ...
+        CspProblem p;
+        p.domains = {1, 2, 2};
+        p.matrices = {not_equal(0, 1, 1)};
+        p.matrices[0].allowed = {0, 1}; // x=0 forbids y=0
+        p.matrices.push_back(not_equal(1, 2, 2));
+        cases.push_back({"a chain of matrices", p, "0=0 1=1 2=0 "});
+    }
+    { // a forbidden pair beside a fixed variable
+        CspProblem p;
+        p.domains = {1, 3};
+        p.pairs = {{{0, 0}, {1, 2}}};
+        cases.push_back({"a pair", p, "0=0 1=0 1=1 "});
+    }
+    { // a unit illegal tuple, then a tuple whose other label is certain
+        CspProblem p;
+        p.domains = {2, 2};
+        p.illegal = {{{0, 1}}, {{0, 0}, {1, 1}}};
+        cases.push_back({"illegal tuples", p, "0=0 1=0 "});
+    }
+    { // at most 1 of three takes 0, and one must: the others lose 0
+        CspProblem p;
+        p.domains = {1, 2, 2};
+        p.at_most = {{{0, 1, 2}, {0}, 1}};
+        cases.push_back({"a full at-most", p, "0=0 1=1 2=1 "});
+    }
+    { // at least 2 of three take 0, and one cannot: the other two must
+        CspProblem p;
+        p.domains = {2, 3, 3};
+        p.at_least = {{{0, 1, 2}, {0}, 2}};
+        p.illegal = {{{0, 0}}};
+        cases.push_back({"an at-least that needs all", p, "0=1 1=0 2=0 "});
+    }
+    { // a fixed label forbids the only label of another variable
+        CspProblem p;
+        p.domains = {1, 1};
+        p.pairs = {{{0, 0}, {1, 0}}};
+        cases.push_back({"two fixed labels that exclude each other", p, nullptr});
+    }
+    for (const PruneCase& c : cases) {
+        ProblemIndex index(c.problem);
+        LabelSet labels(c.problem.domains);
+        const PruneOutcome out = prune(index, labels);
+        if (!c.left) {
+            EXPECT_TRUE(out.unsatisfiable) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(out.unsatisfiable) << c.what;
+        EXPECT_EQ(labels_of(c.problem, labels), c.left) << c.what;
+    }
+}
+
+TEST(Pruning, NeverRemovesALabelOfASolution) {
+    for (long seed = 1; seed <= 400; ++seed) {
+        const CspProblem p = random_problem(seed);
+        const auto solutions = all_solutions(p);
+        ProblemIndex index(p);
+        LabelSet labels(p.domains);
+        const PruneOutcome out = prune(index, labels);
+        if (out.unsatisfiable) {
+            EXPECT_TRUE(solutions.empty()) << "seed " << seed;
+            continue;
+        }
+        for (const auto& s : solutions)
+            for (unsigned v = 0; v < s.size(); ++v)
+                ASSERT_TRUE(labels.has(v, s[v])) << "seed " << seed << " variable " << v;
+    }
+}
+
+TEST(CompleteSearch, AgreesWithBruteForce) {
+    for (long seed = 1; seed <= 400; ++seed) {
+        const CspProblem p = random_problem(seed);
+        const auto solutions = all_solutions(p);
+        ProblemIndex index(p);
+        for (int pruned = 0; pruned < 2; ++pruned) {
+            LabelSet labels;
+            if (pruned) {
+                labels = LabelSet(p.domains);
+                if (prune(index, labels).unsatisfiable) continue;
+            }
+            CompleteSettings settings;
+            settings.restart_base = 2; // many restarts, even on these
+            settings.seed = seed;
+            CompleteSearch search(index, labels, settings);
+            const CompleteOutcome out = search.solve();
+            if (solutions.empty()) {
+                EXPECT_EQ(out, CompleteOutcome::Unsatisfiable) << "seed " << seed;
+            } else {
+                ASSERT_EQ(out, CompleteOutcome::Solved) << "seed " << seed;
+                EXPECT_TRUE(satisfies(p, search.solution())) << "seed " << seed;
+            }
+            // enumeration: every solution once
+            CompleteSearch all(index, labels, settings);
+            std::vector<std::vector<unsigned>> found;
+            EXPECT_EQ(all.enumerate([&](const std::vector<unsigned>& s) {
+                found.push_back(s);
+                return true;
+            }),
+                      CompleteOutcome::Unsatisfiable);
+            std::sort(found.begin(), found.end());
+            auto sorted = solutions;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(found, sorted) << "seed " << seed;
+        }
+    }
+}
+
+TEST(CompleteSearch, StopsAtItsNodeBudget) {
+    // pigeons: 7 variables of 6 values, all different (no solution, many nodes to prove it)
+    CspProblem p;
+    p.domains.assign(7, 6);
+    for (unsigned x = 0; x < 7; ++x)
+        for (unsigned y = x + 1; y < 7; ++y)
+            p.matrices.push_back(not_equal(x, y, 6));
+    ProblemIndex index(p);
+    CompleteSettings settings;
+    settings.max_nodes = 50;
+    CompleteSearch search(index, LabelSet(), settings);
+    EXPECT_EQ(search.solve(), CompleteOutcome::Undecided);
+    EXPECT_LE(search.stats().nodes, 50u);
+    settings.max_nodes = 0;
+    CompleteSearch whole(index, LabelSet(), settings);
+    EXPECT_EQ(whole.solve(), CompleteOutcome::Unsatisfiable);
+}
+
+TEST(GreedyStart, SettlesTheMostConstrainedFirst) {
+    // A path 0 - 1 - 2 of not-equal over 2 values, and variable 1 in a unit illegal tuple
+    // on value 0: 1 is settled first (it touches the most records) on value 1 (value 0 is
+    // forbidden), then 0 and 2 have one free label each: value 0.
+    CspProblem p;
+    p.domains = {2, 2, 2};
+    p.matrices = {not_equal(0, 1, 2), not_equal(1, 2, 2)};
+    p.illegal = {{{1, 0}}};
+    ProblemIndex index(p);
+    LabelSet pruned(p.domains);
+    ASSERT_FALSE(prune(index, pruned).unsatisfiable);
+    for (long seed = 1; seed <= 3; ++seed) {
+        Rand48 random;
+        random.seed(seed);
+        EXPECT_EQ(greedy_start(index, LabelSet(), random), (std::vector<unsigned>{0, 1, 0}));
+        EXPECT_EQ(greedy_start(index, pruned, random), (std::vector<unsigned>{0, 1, 0}));
+    }
+}
+
+TEST(GreedyStart, OneStartPerSeedOnEveryNodeKind) {
+    for (long seed = 1; seed <= 100; ++seed) {
+        const CspProblem p = random_problem(seed);
+        ProblemIndex index(p);
+        Rand48 a, b;
+        a.seed(seed);
+        b.seed(seed);
+        const std::vector<unsigned> first = greedy_start(index, LabelSet(), a);
+        EXPECT_EQ(first, greedy_start(index, LabelSet(), b)) << "seed " << seed;
+        ASSERT_EQ(first.size(), p.domains.size());
+        for (unsigned v = 0; v < first.size(); ++v)
+            EXPECT_LT(first[v], p.domains[v]);
+        // with pruning, only labels that pruning left
+        LabelSet left(p.domains);
+        if (prune(index, left).unsatisfiable) continue;
+        const std::vector<unsigned> pruned = greedy_start(index, left, a);
+        for (unsigned v = 0; v < pruned.size(); ++v)
+            EXPECT_TRUE(left.has(v, pruned[v])) << "seed " << seed;
+    }
+}
+
+TEST(GreedyStart, ColoursABipartiteGraphAtOnce) {
+    // A grid graph 6 x 6 with 2 colours: the saturation order never meets a conflict.
+    CspProblem p;
+    p.domains.assign(36, 2);
+    for (unsigned r = 0; r < 6; ++r)
+        for (unsigned c = 0; c < 6; ++c) {
+            if (c + 1 < 6) p.matrices.push_back(not_equal(r * 6 + c, r * 6 + c + 1, 2));
+            if (r + 1 < 6) p.matrices.push_back(not_equal(r * 6 + c, r * 6 + c + 6, 2));
+        }
+    ProblemIndex index(p);
+    for (long seed = 1; seed <= 5; ++seed) {
+        Rand48 random;
+        random.seed(seed);
+        EXPECT_TRUE(satisfies(p, greedy_start(index, LabelSet(), random)));
+    }
+}
+
+// The problem loaded into a network.
+void load(VORIX& network, const CspProblem& p) {
+    ASSERT_EQ(network.load(p, "test"), 1) << network.load_error;
+}
+
+std::vector<unsigned> labels_on(const VORIX& network) {
+    std::vector<unsigned> out;
+    for (unsigned v = 0; v < network.num_variables; ++v)
+        out.push_back(network.variables[v]->value);
+    return out;
+}
+
+TEST(NetworkStart, TheGreedyStartIsTheNetworksFirstState) {
+    const CspProblem p = random_problem(7);
+    auto searched = std::make_shared<SearchedProblem>(p);
+    VORIX network;
+    load(network, p);
+    use_start(network, searched, StartPlan{StartKind::Greedy, false});
+    network.random.seed(5);
+    network.initiate();
+    const std::vector<unsigned> started = labels_on(network);
+    // the same draws: initiate's random labels, then the greedy start
+    Rand48 random;
+    random.seed(5);
+    for (unsigned v = 0; v < p.domains.size(); ++v)
+        random.below(p.domains[v]);
+    EXPECT_EQ(started, greedy_start(searched->index(), LabelSet(), random));
+    // and the same seed once more, the same start
+    network.random.seed(5);
+    network.initiate();
+    EXPECT_EQ(labels_on(network), started);
+}
+
+TEST(NetworkStart, PrunedLabelsNeverSwitchOn) {
+    // a chain that pruning narrows: x0 fixed, each next one differs
+    CspProblem p;
+    p.domains = {1, 3, 3, 3, 3};
+    p.matrices = {not_equal(0, 1, 1)};
+    p.matrices[0].allowed = {0, 1, 1};
+    p.illegal = {{{1, 1}}};
+    for (unsigned v = 1; v + 1 < 5; ++v)
+        p.matrices.push_back(not_equal(v, v + 1, 3));
+    for (unsigned v = 2; v < 5; ++v)
+        p.illegal.push_back({{v, 2}}); // a label that is never usable
+    auto searched = std::make_shared<SearchedProblem>(p);
+    ASSERT_FALSE(searched->prune().unsatisfiable);
+    VORIX network;
+    load(network, p);
+    use_start(network, searched, StartPlan{StartKind::Random, true});
+    for (long seed = 1; seed <= 20; ++seed) {
+        network.random.seed(seed);
+        network.model = Model::Sideways; // flips on every tie: the hardest case
+        network.initiate();
+        for (int cycle = 0; cycle < 30; ++cycle) {
+            for (unsigned v = 0; v < network.num_variables; ++v)
+                ASSERT_TRUE(searched->possible().has(v, network.variables[v]->value))
+                    << "seed " << seed << " cycle " << cycle << " variable " << v;
+            network.iteration();
+        }
+    }
+}
+
+TEST(NetworkStart, NoPlanLeavesTheRunAsItWas) {
+    const CspProblem p = random_problem(11);
+    VORIX plain, hooked;
+    load(plain, p);
+    load(hooked, p);
+    use_start(hooked, std::make_shared<SearchedProblem>(p), StartPlan{});
+    for (VORIX* n : {&plain, &hooked}) {
+        n->random.seed(3);
+        n->initiate();
+        for (int cycle = 0; cycle < 20; ++cycle)
+            n->iteration();
+    }
+    EXPECT_EQ(labels_on(plain), labels_on(hooked));
+    EXPECT_TRUE(hooked.pruned_labels.empty());
+    EXPECT_FALSE(hooked.start_hook);
+}
+
+TEST(NetworkStart, TheNetworkJudgesAnAssignment) {
+    CspProblem p;
+    p.domains = {2, 2};
+    p.matrices = {not_equal(0, 1, 2)};
+    VORIX network;
+    load(network, p);
+    network.initiate();
+    EXPECT_TRUE(network_accepts(network, {0, 1}));
+    EXPECT_FALSE(network_accepts(network, {1, 1}));
+}
+
+} // namespace
