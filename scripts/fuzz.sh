@@ -11,11 +11,12 @@ seconds=${FUZZ_SECONDS:-60}
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORIX_FUZZ=ON \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
       -DVORIX_BUILD_GUI=OFF -DVORIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j2 --target csp_reader_fuzz path_fuzz cspconv_fuzz fzn_reader_fuzz
+cmake --build build-fuzz -j2 --target csp_reader_fuzz path_fuzz cspconv_fuzz fzn_reader_fuzz \
+    xcsp3_reader_fuzz
 
 # The corpora grow in build-fuzz; the seeds in the source tree are only read.
 mkdir -p build-fuzz/corpus-csp build-fuzz/corpus-paths build-fuzz/corpus-cspconv \
-         build-fuzz/corpus-fzn
+         build-fuzz/corpus-fzn build-fuzz/corpus-xcsp3
 cd build-fuzz
 echo "fuzz: CSP reader, ${seconds} s"
 ./tests/fuzz/csp_reader_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -37,3 +38,8 @@ echo "fuzz: FlatZinc reader and compiler, ${seconds} s"
 ./tests/fuzz/fzn_reader_fuzz -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -max_len=8192 -dict=../tests/fuzz/fzn.dict -print_final_stats=1 \
     corpus-fzn ../tests/fuzz/corpus/fzn 2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'
+echo "fuzz: XCSP3 reader and its map, ${seconds} s"
+./tests/fuzz/xcsp3_reader_fuzz -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -max_len=8192 -dict=../tests/fuzz/xcsp3.dict -print_final_stats=1 \
+    corpus-xcsp3 ../tests/fuzz/corpus/cspconv ../tests/tools/fixtures \
+    2>&1 | grep -v -E '^#[0-9]+\s+(NEW|REDUCE|pulse)'

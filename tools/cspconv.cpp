@@ -17,7 +17,7 @@
 #include "support/output_file.h"
 #include "tools/convert_col.h"
 #include "tools/convert_mzn.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "support/csp_problem.h"
 #include "batch/tool_support.h"
 #include "support/variable_map.h"
@@ -30,11 +30,13 @@ const char* const USAGE =
     "usage: cspconv --from col --colours K IN.col -o OUT.csp\n"
     "       cspconv --from xcsp3 IN.xml -o OUT.csp\n"
     "       cspconv --to mzn IN.csp [-o OUT.mzn] [--solution \"LABELS\"]\n"
-    "       cspconv --map-back OUT.csp.map --labels \"LABELS\"\n"
+    "       cspconv --map-back OUT.csp.map --labels \"LABELS\" [--instantiation]\n"
     "       cspconv --help | --version\n"
     "Converting to a CSP file also writes OUT.csp.map: per variable its index, its original\n"
     "name and its original values, so that --map-back can print a solution's labels\n"
-    "(\"1 0 3 2\", as vorix-batch prints them) as original names and values.\n"
+    "(\"1 0 3 2\", as vorix-batch prints them) as original names and values; with\n"
+    "--instantiation as an XCSP3 <instantiation>. Variables the converter made are marked\n"
+    "\"(aux_N)\" in the map and left out there.\n"
     "--to mzn writes a MiniZinc model of a CSP file; with --solution the labels are fixed,\n"
     "so another solver can check them.\n"
     "The output files are written beside their targets and renamed into place only when\n"
@@ -48,6 +50,7 @@ struct Options {
     std::string from, to, input, output, solution, map_back, labels;
     unsigned long colours = 0;
     bool has_solution = false;
+    bool instantiation = false; // --map-back writes an XCSP3 <instantiation>
 };
 
 int usage_error(const std::string& what) {
@@ -73,6 +76,10 @@ int parse_options(int argc, char** argv, Options& opt) {
         if (arg.empty() || arg[0] != '-') {
             if (!opt.input.empty()) return usage_error("more than one input file");
             opt.input = arg;
+            continue;
+        }
+        if (arg == "--instantiation") {
+            opt.instantiation = true;
             continue;
         }
         if (i + 1 >= argc) return usage_error(arg + " needs a value");
@@ -105,6 +112,8 @@ int parse_options(int argc, char** argv, Options& opt) {
     const int modes = !opt.from.empty() + !opt.to.empty() + !opt.map_back.empty();
     if (modes != 1) return usage_error("give exactly one of --from, --to and --map-back");
     if (!opt.map_back.empty() && !have_labels) return usage_error("--map-back needs --labels");
+    if (opt.instantiation && opt.map_back.empty())
+        return usage_error("--instantiation goes with --map-back");
     if (opt.map_back.empty() && opt.input.empty()) return usage_error("no input file given");
     if (!opt.from.empty()) {
         if (opt.from != "col" && opt.from != "xcsp3")
@@ -284,7 +293,8 @@ int map_back_labels(const Options& opt) {
     if (!in) return refuse("cannot open " + opt.map_back + ": " + std::strerror(errno));
     VariableMap map;
     std::string error, text;
-    if (!read_map(in, opt.map_back, map, error) || !map_back(map, opt.labels, text, error))
+    if (!read_map(in, opt.map_back, map, error) ||
+        !map_back(map, opt.labels, text, error, opt.instantiation))
         return refuse(error);
     std::cout << shown_on_terminal(text);
     return written_to_stdout();

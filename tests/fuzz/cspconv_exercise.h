@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tools/convert_col.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "support/csp_problem.h"
 #include "support/variable_map.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tools/convert_col.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "tools_test_util.h"
 
 namespace {
@@ -436,7 +436,8 @@ const Hostile hostile_xcsp3[] = {
     {"StarsOverTenLargeDomains",
      xcsp3(ten_vars, "<extension id='s'><list>v[]</list><conflicts>(*,*,*,*,*,*,*,*,*,*)"
                      "</conflicts></extension>"),
-     "<extension id=\"s\">: its stars expand to over a million tuples"},
+     "<extension id=\"s\">: its stars expand to over a million tuples (t.xml: line 1, constraint "
+     "s)"},
     {"ANameWithASpace", xcsp3("<var id='x y'>0 1</var>", ""), "the name \"x y\" holds white space"},
     {"ManyArraysOfLargeDomains", xcsp3("<array id='a' size='[1000][1000]'>0..999999</array>", ""),
      "array a: the conversion would need at least 48.0 TB of memory, more than the limit of "

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "support/variable_map.h"
-#include "tools/convert_xcsp3.h"
+#include "xcsp3/convert_xcsp3.h"
 #include "tools_test_util.h"
 
 namespace {
@@ -111,6 +111,7 @@ struct SemanticsCase {
 const std::string XYZ = "<var id='x'>0..2</var><var id='y'>0..2</var><var id='z'>0..2</var>";
 const std::string Q = "<array id='q' size='[3]'>0..2</array>";
 const std::string B = "<array id='b' size='[3]'>0..1</array>";
+const std::string M = "<array id='m' size='[2][2]'>0..1</array>";
 
 long long count_of(std::initializer_list<long long> xs, long long v) {
     long long n = 0;
@@ -282,7 +283,7 @@ std::vector<SemanticsCase> semantics_cases() {
          "<array id='x' size='[2]'>0..2</array><var id='y'>0..2</var>"
          "<var id='z'>0..2</var>" +
              Q,
-         "<group><allDifferent>%0 %1</allDifferent><args>q[1..2] z</args><args>x[] y</args>"
+         "<group><allDifferent>%...</allDifferent><args>q[1..2] z</args><args>x[] y</args>"
          "</group>",
          [](A& a) {
              return a["q[1]"] != a["q[2]"] && a["q[1]"] != a["z"] && a["q[2]"] != a["z"] &&
@@ -298,6 +299,139 @@ std::vector<SemanticsCase> semantics_cases() {
         {"block", XYZ,
          "<block class='symmetry'><allEqual>x y</allEqual><intension>ne(y,z)</intension></block>",
          [](A& a) { return a["x"] == a["y"] && a["y"] != a["z"]; }},
+        // The forms of the format as public instances write them.
+        {"group_with_compact_lists_in_args", XYZ + Q,
+         "<group><intension>lt(%0,%1)</intension><args>q[0..1]</args><args>q[1] q[2]</args>"
+         "</group>",
+         [](A& a) { return a["q[0]"] < a["q[1]"] && a["q[1]"] < a["q[2]"]; }},
+        {"group_with_a_matrix_row_in_args", M + XYZ,
+         "<group><sum><list>%...</list><condition>(eq,%0)</condition></sum>"
+         "<args>x m[1][]</args></group>",
+         [](A& a) { return a["x"] == a["m[1][0]"] + a["m[1][1]"]; }},
+        {"instantiation_with_compact_values", Q,
+         "<instantiation><list>q[]</list><values>1x2 0</values></instantiation>",
+         [](A& a) { return a["q[0]"] == 1 && a["q[1]"] == 1 && a["q[2]"] == 0; }},
+        {"lex_lists", XYZ + Q,
+         "<lex><list>q[0] q[1]</list><list>x y</list><operator>lt</operator></lex>",
+         [](A& a) {
+             return std::make_pair(a["q[0]"], a["q[1]"]) < std::make_pair(a["x"], a["y"]);
+         }},
+        {"lex_matrix_ge", M, "<lex><matrix>m[][]</matrix><operator>ge</operator></lex>",
+         [](A& a) {
+             return std::make_pair(a["m[0][0]"], a["m[0][1]"]) >=
+                        std::make_pair(a["m[1][0]"], a["m[1][1]"]) &&
+                    std::make_pair(a["m[0][0]"], a["m[1][0]"]) >=
+                        std::make_pair(a["m[0][1]"], a["m[1][1]"]);
+         }},
+        {"allDifferent_matrix", M,
+         "<allDifferent><matrix>(m[0][0],m[0][1])(m[1][0],m[1][1])"
+         "</matrix></allDifferent>",
+         [](A& a) {
+             return a["m[0][0]"] != a["m[0][1]"] && a["m[1][0]"] != a["m[1][1]"] &&
+                    a["m[0][0]"] != a["m[1][0]"] && a["m[0][1]"] != a["m[1][1]"];
+         }},
+        {"allDifferent_lists", XYZ + B,
+         "<allDifferent><list>x y</list><list>b[0] b[1]</list><list>z b[2]</list>"
+         "</allDifferent>",
+         [](A& a) {
+             const auto p = [&](const char* u, const char* v) {
+                 return std::make_pair(a[u], a[v]);
+             };
+             return p("x", "y") != p("b[0]", "b[1]") && p("x", "y") != p("z", "b[2]") &&
+                    p("b[0]", "b[1]") != p("z", "b[2]");
+         }},
+        {"domains_per_element",
+         "<array id='d' size='[3]'><domain for='d[0]'>0 2</domain><domain for='d[1..2]'>1 2"
+         "</domain></array>",
+         "<intension>ne(d[0],d[1])</intension>",
+         [](A& a) {
+             return (a["d[0]"] == 0 || a["d[0]"] == 2) && a["d[1]"] >= 1 && a["d[2]"] >= 1 &&
+                    a["d[0]"] != a["d[1]"];
+         }},
+        {"slide", Q, "<slide><list collect='2'>q[]</list><intension>ne(%0,%1)</intension></slide>",
+         [](A& a) { return a["q[0]"] != a["q[1]"] && a["q[1]"] != a["q[2]"]; }},
+        {"slide_circular_with_offset", Q,
+         "<slide circular='true'><list offset='1' collect='2'>q[]</list>"
+         "<intension>lt(%0,add(%1,1))</intension></slide>",
+         [](A& a) {
+             return a["q[0]"] <= a["q[1]"] && a["q[1]"] <= a["q[2]"] && a["q[2]"] <= a["q[0]"];
+         }},
+        {"clause", B, "<clause><list>b[0] not(b[1]) b[2]</list></clause>",
+         [](A& a) { return a["b[0]"] == 1 || a["b[1]"] == 0 || a["b[2]"] == 1; }},
+        {"sum_over_expressions", XYZ,
+         "<sum><list>mul(x,2) eq(y,z)</list><coeffs>1 3</coeffs><condition>(ge,4)</condition>"
+         "</sum>",
+         [](A& a) { return 2 * a["x"] + 3 * (a["y"] == a["z"]) >= 4; }},
+        {"in_with_variables", XYZ, "<intension>in(x,set(y,add(z,1)))</intension>",
+         [](A& a) { return a["x"] == a["y"] || a["x"] == a["z"] + 1; }},
+        {"ordered_with_lengths", XYZ,
+         "<ordered><list>x y z</list><lengths>1 0</lengths><operator>le</operator></ordered>",
+         [](A& a) { return a["x"] + 1 <= a["y"] && a["y"] <= a["z"]; }},
+        {"nValues_except", XYZ,
+         "<nValues><list>x y z</list><except>0</except><condition>(eq,1)</condition></nValues>",
+         [](A& a) {
+             std::set<long long> v{a["x"], a["y"], a["z"]};
+             v.erase(0);
+             return v.size() == 1;
+         }},
+        {"stretch", Q,
+         "<stretch><list>q[]</list><values>0 1 2</values><widths>2..3 1..1 1..3</widths>"
+         "</stretch>",
+         [](A& a) {
+             // runs of 0 of length 2 or 3, of 1 of length 1, of 2 of any length
+             std::vector<std::pair<long long, int>> runs;
+             for (int i = 0; i < 3; ++i) {
+                 const long long v = a["q[" + std::to_string(i) + "]"];
+                 if (!runs.empty() && runs.back().first == v)
+                     ++runs.back().second;
+                 else
+                     runs.push_back({v, 1});
+             }
+             for (const auto& r : runs)
+                 if ((r.first == 0 && r.second < 2) || (r.first == 1 && r.second != 1))
+                     return false;
+             return true;
+         }},
+        {"stretch_patterns", Q,
+         "<stretch><list>q[]</list><values>0 1 2</values><widths>1..3 1..3 1..3</widths>"
+         "<patterns>(0,1)(1,2)</patterns></stretch>",
+         [](A& a) {
+             for (int i = 0; i < 2; ++i) {
+                 const long long u = a["q[" + std::to_string(i) + "]"],
+                                 v = a["q[" + std::to_string(i + 1) + "]"];
+                 if (u != v && !((u == 0 && v == 1) || (u == 1 && v == 2))) return false;
+             }
+             return true;
+         }},
+        // Symbols are coded 0, 1, ... in order of first appearance: red 0, green 1, blue 2.
+        {"symbolic_variables_and_values",
+         "<var id='s' type='symbolic'>red green blue</var><var id='t' as='s'/>",
+         "<extension><list>s t</list><supports>(red,green)(blue,blue)(green,red)</supports>"
+         "</extension><intension>ne(s,green)</intension>",
+         [](A& a) { return (a["s"] == 0 && a["t"] == 1) || (a["s"] == 2 && a["t"] == 2); }},
+        {"noOverlap", XYZ, "<noOverlap><origins>x y</origins><lengths>2 1</lengths></noOverlap>",
+         [](A& a) { return a["x"] + 2 <= a["y"] || a["y"] + 1 <= a["x"]; }},
+        {"noOverlap_two_dimensions_with_a_variable_length", XYZ + B,
+         "<noOverlap><origins>(x,b[0])(y,b[1])</origins><lengths>(1,1)(z,1)</lengths>"
+         "</noOverlap>",
+         [](A& a) {
+             if (a["z"] == 0) return true; // zeroIgnored
+             return a["x"] + 1 <= a["y"] || a["y"] + a["z"] <= a["x"] ||
+                    a["b[0]"] + 1 <= a["b[1]"] || a["b[1]"] + 1 <= a["b[0]"];
+         }},
+        {"cumulative", XYZ,
+         "<cumulative><origins>x y z</origins><lengths>2 1 1</lengths><heights>1 2 1</heights>"
+         "<condition>(le,2)</condition></cumulative>",
+         [](A& a) {
+             for (long long t = 0; t < 4; ++t) {
+                 long long load = 0;
+                 load += (a["x"] <= t && t < a["x"] + 2) * 1;
+                 load += (a["y"] == t) * 2;
+                 load += (a["z"] == t) * 1;
+                 if (load > 2) return false;
+             }
+             return true;
+         }},
     };
 }
 
@@ -484,19 +618,20 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
         {"<instance type='COP'><variables>" + xy +
              "</variables><objectives><minimize id='o'>x</minimize></objectives></instance>",
          "t.xml: cspconv writes satisfaction problems; the objective <minimize id=\"o\"> "
-         "(t.xml: objective o) is not converted"},
-        {instance("<var id='s' type='symbolic'>a b</var>", ""),
-         "t.xml: variable s of type symbolic is not supported (integer variables are)"},
+         "(t.xml: line 1, objective o) is not converted"},
+        {instance("<var id='s' type='set'>a b</var>", ""),
+         "t.xml: variable s of type set is not supported (integer and symbolic variables are)"},
         {instance("<array id='a' size='[2]'><domain for='a[0]'>0 1</domain></array>", ""),
-         "t.xml: array a has domains per element (<domain for=...>), not supported"},
+         "t.xml: array a: a[1] has no <domain>"},
         {instance(xy, "<intension reifiedBy='y'>eq(x,1)</intension>"),
          "t.xml: <intension>: the attribute reifiedBy is not supported (t.xml: line 1)"},
         {instance(xy, "<intension id='c'>eq(pow(x,2),y)</intension>"),
          "t.xml: <intension id=\"c\">: the expression uses pow, which is not supported (add sub "
          "mul div mod abs neg dist min max eq ne lt le gt ge and or not imp iff xor if in notin "
-         "are) (at character 7)"},
+         "are) (at character 7) (t.xml: line 1, constraint c)"},
         {instance(xy, "<intension>" + std::string(70, 'a') + "</intension>"),
-         "t.xml: <intension>: \"" + std::string(70, 'a') + "\" is not a declared variable"},
+         "t.xml: <intension>: \"" + std::string(70, 'a') +
+             "\" is not a declared variable (t.xml: line 1)"},
         {instance(
              xy, "<intension>" +
                      [] {
@@ -506,35 +641,27 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
                          return e;
                      }() +
                      "</intension>"),
-         "t.xml: <intension>: the expression is nested more than 64 deep (at character 257)"},
+         "t.xml: <intension>: the expression is nested more than 64 deep (at character 257) "
+         "(t.xml: line 1)"},
         {instance(big, "<intension>eq(mul(b[0],b[1],b[2],b[3],b[0],b[1],b[2],b[3],b[0],b[1]),1)"
                        "</intension>"),
-         "t.xml: <intension>: the expression may leave 64-bit integers on the way"},
-        {instance(xy, "<allDifferent><list>x</list><list>y</list></allDifferent>"),
-         "t.xml: <allDifferent> over several lists is not supported"},
-        {instance(xy, "<allDifferent><matrix>(x,y)</matrix></allDifferent>"),
-         "t.xml: <allDifferent>: the element <matrix> is not supported there"},
+         "t.xml: <intension>: the expression may leave 64-bit integers on the way (t.xml: line 1)"},
         {instance(xy + "<var id='k'>1..2</var>",
                   "<sum><list>x y</list><coeffs>1 k</coeffs><condition>(le,3)</condition></sum>"),
-         "t.xml: <sum>: coefficients that are variables (k) are not supported"},
+         "t.xml: <sum>: coefficients that are variables (k) are not supported (t.xml: line 1)"},
         {instance(xy, "<sum><list>x y</list><condition>(notin,1..2)</condition></sum>"),
-         "t.xml: <sum>: the operator notin is not supported (lt, le, ge, gt, eq, ne and in are)"},
+         "t.xml: <sum>: the operator notin is not supported (lt, le, ge, gt, eq, ne and in are) "
+         "(t.xml: line 1)"},
         {instance(xy, "<element><list>x y</list><value>1</value></element>"),
-         "t.xml: <element> without <index> (a value in a list) is not supported"},
+         "t.xml: <element> without <index> (a value in a list) is not supported (t.xml: line 1)"},
         {instance(xy, "<minimum><list>x y</list><index>x</index><condition>(eq,1)</condition>"
                       "</minimum>"),
-         "t.xml: <minimum>: the element <index> is not supported there"},
-        {instance(xy, "<nValues><list>x y</list><except>0</except><condition>(eq,1)</condition>"
-                      "</nValues>"),
-         "t.xml: <nValues>: the element <except> is not supported there"},
-        {instance(xy, "<ordered><list>x y</list><lengths>1</lengths><operator>le</operator>"
-                      "</ordered>"),
-         "t.xml: <ordered>: the element <lengths> is not supported there"},
+         "t.xml: <minimum>: the element <index> is not supported there (t.xml: line 1)"},
         {instance(xy, "<mdd><list>x</list><transitions>(a,0,c)(b,1,c)</transitions></mdd>"),
-         "t.xml: <mdd>: its diagram has 2 roots, not one"},
+         "t.xml: <mdd>: its diagram has 2 roots, not one (t.xml: line 1)"},
         {instance(xy, "<regular><list>x</list><transitions>(a,0)</transitions><start>a</start>"
                       "<final>a</final></regular>"),
-         "t.xml: <regular>: transitions must be written as (state,value,state)"},
+         "t.xml: <regular>: transitions must be written as (state,value,state) (t.xml: line 1)"},
         {instance(xy, "<extension><list>x</list><supports>7</supports></extension>"),
          "t.xml: <extension> leaves variable x no value, so the instance has no solution"},
         {instance(xy, "<instantiation><list>x y</list><values>1 2 3</values></instantiation>"),
@@ -542,23 +669,28 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
         {instance(xy, "<extension><list>x w</list><conflicts>(0,0)</conflicts></extension>"),
          "t.xml: <extension>: \"w\" is not a declared variable"},
         {instance(xy, "<extension><list>x y</list><conflicts>(0,0,1)</conflicts></extension>"),
-         "t.xml: <extension>: a tuple of 3 values for 2 variables"},
+         "t.xml: <extension>: a tuple of 3 values for 2 variables (t.xml: line 1)"},
         {instance(xy, "<extension><list>x y</list></extension>"),
-         "t.xml: <extension> needs exactly one of <supports> and <conflicts>"},
+         "t.xml: <extension> needs exactly one of <supports> and <conflicts> (t.xml: line 1)"},
         {instance(xy, "<group><intension>eq(%0,%1)</intension><args>x</args></group>"),
-         "t.xml: group: %1 has no argument in <args>"},
+         "t.xml: group: %1 has no argument in <args> (t.xml: line 1)"},
         {"<instance type='CSP'><variables>",
          "t.xml: not well-formed XML at byte 31: Start-end tags mismatch"},
     };
     // The kinds of XCSP3 that are not read, each by name.
-    for (const char* kind : {"lex", "precedence", "noOverlap", "cumulative", "circuit", "slide",
-                             "knapsack", "binPacking", "smart", "seqbin", "clause"})
+    for (const char* kind : {"precedence", "circuit", "knapsack", "binPacking", "smart", "seqbin"})
         cases.push_back({instance(xy, std::string("<") + kind + ">x y</" + kind + ">"),
                          std::string("t.xml: the constraint <") + kind +
                              "> (t.xml: line 1) is not supported (extension, intension, "
                              "allDifferent, allEqual, sum, count, nValues, cardinality, element, "
-                             "minimum, maximum, ordered, instantiation, regular, mdd, channel, "
-                             "group and block are)"});
+                             "minimum, maximum, ordered, lex, instantiation, regular, mdd, "
+                             "channel, clause, noOverlap, cumulative, stretch, group, slide and "
+                             "block are)"});
+    // A whole list given for one argument is refused, not cut to its first variable.
+    cases.push_back({instance("<array id='a' size='[3]'>0..2</array>",
+                              "<group><allDifferent>%0</allDifferent><args>a[]</args></group>"),
+                     "t.xml: <group>: <args> 1 gives 3 arguments, but its constraint uses 1 "
+                     "(t.xml: line 1)"});
     for (const Refusal& r : cases) {
         Xcsp3Conversion c;
         std::string error;
@@ -600,7 +732,62 @@ TEST(Xcsp3Conversion, EachBudgetRefusesWithItsFigure) {
     const std::string error =
         refusal(instance("<array id='v' size='[3]'>0..199</array>",
                          "<intension id='big'>eq(mod(mul(v[0],v[1]),7),v[2])</intension>"));
-    EXPECT_NE(error.find("intension (t.xml: constraint big)"), std::string::npos) << error;
+    EXPECT_NE(error.find("intension (t.xml: line 1, constraint big)"), std::string::npos) << error;
+}
+
+// The map names every variable of the instance once (one unified with another after it, read
+// with its value), marks the converter's own apart, and never mixes them with the instance's
+// own "aux_1"; read back, it gives the instance's variables only, also as an <instantiation>.
+TEST(Xcsp3Conversion, TheMapNamesTheInstanceVariablesOnly) {
+    Xcsp3Conversion c;
+    std::string error;
+    ASSERT_TRUE(convert_xcsp3(
+        instance("<var id='aux_1'>0..2</var>" + XYZ,
+                 "<allEqual>x y</allEqual><intension>ne(y,z)</intension>"
+                 "<minimum><list>x z aux_1</list><condition>(eq,1)</condition></minimum>"),
+        "t.xml", c, error))
+        << error;
+    std::ostringstream written;
+    write_map(written, c.map);
+    VariableMap map;
+    std::istringstream in(written.str());
+    ASSERT_TRUE(read_map(in, "t.map", map, error)) << error;
+    ASSERT_EQ(map.size(), c.problem.domains.size());
+    std::multiset<std::string> instance_names;
+    std::size_t own = 0;
+    for (const MappedVariable& v : map) {
+        if (is_converter_name(v.name))
+            ++own;
+        else
+            instance_names.insert(v.name);
+        for (const MappedAlias& a : v.also)
+            instance_names.insert(a.name);
+    }
+    EXPECT_EQ(instance_names, (std::multiset<std::string>{"aux_1", "x", "y", "z"}))
+        << written.str();
+    EXPECT_GT(own, 0u) << written.str();
+    // Every solution, read back through the map, is a whole solution of the instance.
+    const std::set<A> solutions = solutions_of(c);
+    ASSERT_FALSE(solutions.empty());
+    std::vector<unsigned> labels(c.problem.domains.size(), 0);
+    std::function<bool(std::size_t)> first = [&](std::size_t i) -> bool {
+        if (i == labels.size()) return solutions.count(values_of(c, labels)) > 0;
+        for (labels[i] = 0; labels[i] < c.problem.domains[i]; ++labels[i])
+            if (first(i + 1)) return true;
+        return false;
+    };
+    ASSERT_TRUE(first(0));
+    std::string text;
+    ASSERT_TRUE(map_back(map, labels_string(labels), text, error)) << error;
+    A read;
+    std::istringstream lines(text);
+    for (std::string name; lines >> name;)
+        lines >> read[name];
+    EXPECT_EQ(read, values_of(c, labels)) << text;
+    EXPECT_EQ(read["x"], read["y"]);
+    ASSERT_TRUE(map_back(map, labels_string(labels), text, error, true)) << error;
+    EXPECT_EQ(text.rfind("<instantiation>\n  <list> ", 0), 0u) << text;
+    EXPECT_NE(text.find(" </values>\n</instantiation>\n"), std::string::npos) << text;
 }
 
 } // namespace

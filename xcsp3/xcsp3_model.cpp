@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/xcsp3_model.h"
+#include "xcsp3/xcsp3_model.h"
 
 #include <pugixml.hpp>
 
@@ -10,14 +10,15 @@
 #include <memory>
 #include <set>
 
-#include "tools/xcsp3_expr.h"
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_expr.h"
+#include "xcsp3/xcsp3_text.h"
 
 namespace {
 
 struct XVar {
     std::string name;
     std::vector<long long> values; // sorted, distinct
+    bool symbolic = false;         // its values are the codes of symbols
 };
 
 struct ArrayDecl {
@@ -111,10 +112,13 @@ class Reader {
     // Declarations
     void add_variable(const std::string& name, const std::vector<long long>& values,
                       bool charged = false);
+    std::vector<long long> domain_text(const std::string& text, bool symbolic,
+                                       const std::string& what);
+    std::string desymbol(const std::string& text) const;
     std::vector<std::size_t> expand(const std::string& list, const std::string& what) const;
     void expand_array(const std::string& token, const std::string& what,
                       std::vector<std::size_t>& out) const;
-    std::vector<Term> terms(const std::string& list, const std::string& what) const;
+    std::vector<Term> terms(const std::string& list, const std::string& what);
     std::size_t variable(const std::string& name, const std::string& what) const;
 
     // Places and texts
@@ -133,8 +137,24 @@ class Reader {
     bool unary_extension(pugi::xml_node node, std::size_t args);
     void instantiation(pugi::xml_node node, std::size_t args);
 
-    // Translated once the domains are final
+    // Translated once the domains are final, each kind by its handler (xcsp3_kinds.def)
     void translate(const Pending& p);
+#define XCSP3_KIND(name, how) void kind_##name(const Pending& p);
+#include "xcsp3/xcsp3_kinds.def"
+#undef XCSP3_KIND
+    using Handler = void (Reader::*)(const Pending&);
+    static Handler handler(const std::string& kind);
+    FdVar expression_var(const std::string& text, const std::string& what);
+    std::vector<std::vector<FdVar>> matrix(const std::string& text, const std::string& what);
+    void differ_as_tuples(const std::vector<FdVar>& a, const std::vector<FdVar>& b,
+                          const std::string& origin);
+    void lex_pair(const std::vector<FdVar>& a, const std::vector<FdVar>& b, bool strict,
+                  const std::string& origin);
+    void automaton(const std::vector<FdVar>& list, const std::vector<std::vector<FdValue>>& moves,
+                   FdValue start, const std::set<FdValue>& finals, const std::string& what,
+                   const std::string& origin);
+    void collect_slide(pugi::xml_node node, std::size_t args, const std::string& group, int depth);
+    std::vector<std::string> argument_words(const std::string& text, const std::string& what);
     FdVar term_var(const Term& t) {
         return t.is_var ? static_cast<FdVar>(t.var) : model_.constant(t.value);
     }
@@ -150,6 +170,9 @@ class Reader {
     }
     void relation2(FdVar a, FdVar b, std::function<bool(FdValue, FdValue)> pred,
                    const std::string& origin);
+    // A relation whose scope may name a variable twice.
+    void relation_of(const std::vector<FdVar>& vars, std::function<bool(const FdValue*)> pred,
+                     const std::string& origin);
     void linear(std::vector<FdValue> coefs, std::vector<FdVar> vars, FdValue offset,
                 const Condition& c, const std::string& what, const std::string& origin);
     void extension(const Pending& p);
@@ -179,6 +202,11 @@ class Reader {
     std::vector<GroupArgs> args_; // the <args> of group instances
     std::vector<Pending> pending_;
     ConversionBudget budget_;
+    bool building_ = false;                    // the model's variables exist (build())
+    std::map<std::string, long long> symbols_; // symbolic values by name: their codes
+    // Tuples as written, by the <supports> or <conflicts> they were read from (nullptr: the
+    // last one read with parameters, not kept).
+    std::map<const void*, std::vector<std::vector<long long>>> parsed_tables_;
 };
 
 void Reader::add_variable(const std::string& name, const std::vector<long long>& values,
@@ -202,9 +230,11 @@ void Reader::declare(pugi::xml_node variables) {
             throw Xcsp3Refusal("the name \"" + id + "\" holds white space");
         if (by_name_.count(id) || arrays_.count(id))
             throw Xcsp3Refusal("the name " + id + " is declared twice");
-        if (!type.empty() && type != "integer")
+        if (!type.empty() && type != "integer" && type != "symbolic")
             throw Xcsp3Refusal("variable " + id + " of type " + type +
-                               " is not supported (integer variables are)");
+                               " is not supported (integer and symbolic variables are)");
+        const bool symbolic = type == "symbolic";
+        const std::size_t first_new = vars_.size();
         if (kind == "var") {
             const std::string as = decl.attribute("as").value();
             if (!as.empty()) {
@@ -213,13 +243,9 @@ void Reader::declare(pugi::xml_node variables) {
                     throw Xcsp3Refusal("variable " + id + " is declared as the unknown " + as);
                 add_variable(id, vars_[other->second].values);
             } else {
-                add_variable(
-                    id, sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id)));
+                add_variable(id, domain_text(decl.text().get(), symbolic, "the domain of " + id));
             }
         } else if (kind == "array") {
-            if (decl.child("domain"))
-                throw Xcsp3Refusal("array " + id +
-                                   " has domains per element (<domain for=...>), not supported");
             ArrayDecl a;
             a.first = vars_.size();
             std::size_t elements = 1;
@@ -238,11 +264,41 @@ void Reader::declare(pugi::xml_node variables) {
                 at = close + 1;
             }
             if (a.dims.empty()) throw Xcsp3Refusal("array " + id + " has no size");
+            arrays_[id] = a;
+            // A domain per element: <domain for="x[0] x[2..3]">, and for="others".
+            std::vector<std::vector<long long>> own(elements);
+            std::vector<bool> given(elements, false);
+            std::vector<long long> others;
+            bool has_others = false;
+            for (pugi::xml_node d : decl.children("domain")) {
+                const std::vector<long long> values =
+                    domain_text(d.text().get(), symbolic, "the domain of " + id);
+                charge(VALUE_BYTES * static_cast<double>(values.size()), "array " + id);
+                for (const std::string& f : split_words(d.attribute("for").value())) {
+                    if (f == "others") {
+                        others = values;
+                        has_others = true;
+                        continue;
+                    }
+                    std::vector<std::size_t> cells;
+                    expand_array(f, "the domains of " + id, cells);
+                    for (std::size_t c : cells) {
+                        own[c - a.first] = values;
+                        given[c - a.first] = true;
+                    }
+                }
+            }
+            const bool per_element = static_cast<bool>(decl.child("domain"));
             const std::vector<long long> values =
-                sorted_distinct(parse_integers(decl.text().get(), "the domain of " + id));
+                per_element ? std::vector<long long>{}
+                            : domain_text(decl.text().get(), symbolic, "the domain of " + id);
             // Every element is counted before the first is made.
+            std::size_t largest = values.size();
+            for (const auto& d : own)
+                largest = std::max(largest, d.size());
+            largest = std::max(largest, others.size());
             charge(static_cast<double>(elements) *
-                       variable_bytes(id.size() + 8 * a.dims.size(), values.size()),
+                       variable_bytes(id.size() + 8 * a.dims.size(), largest),
                    "array " + id);
             for (std::size_t e = 0; e < elements; ++e) {
                 std::string name = id;
@@ -250,13 +306,68 @@ void Reader::declare(pugi::xml_node variables) {
                     name.insert(id.size(), "[" + std::to_string(rest % a.dims[d]) + "]");
                     rest /= a.dims[d];
                 }
-                add_variable(name, values, true);
+                if (!per_element) {
+                    add_variable(name, values, true);
+                } else if (given[e] || has_others) {
+                    add_variable(name, given[e] ? own[e] : others, true);
+                } else {
+                    throw Xcsp3Refusal("array " + id + ": " + name + " has no <domain>");
+                }
             }
-            arrays_[id] = a;
         } else {
             throw Xcsp3Refusal("the declaration <" + kind + "> is not supported");
         }
+        for (std::size_t v = first_new; v < vars_.size(); ++v)
+            vars_[v].symbolic = symbolic;
     }
+}
+
+// A domain: integers and ranges, or (symbolic) names, each given a code in order of first
+// appearance across the instance.
+std::vector<long long> Reader::domain_text(const std::string& text, bool symbolic,
+                                           const std::string& what) {
+    if (!symbolic) return sorted_distinct(parse_integers(text, what));
+    std::vector<long long> codes;
+    for (const std::string& w : split_words(text)) {
+        if (!std::isalpha(static_cast<unsigned char>(w[0])) ||
+            !std::all_of(w.begin(), w.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+            }))
+            throw Xcsp3Refusal(what + ": \"" + w + "\" is not a symbol");
+        const auto known = symbols_.emplace(w, static_cast<long long>(symbols_.size()));
+        if (known.second) out_.symbols.push_back(w);
+        codes.push_back(known.first->second);
+        if (codes.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many values");
+    }
+    return sorted_distinct(codes);
+}
+
+// Symbols in a text of values (tuples, values, expressions) replaced by their codes; the
+// names of variables and of operators stay.
+std::string Reader::desymbol(const std::string& text) const {
+    if (symbols_.empty()) return text;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!std::isalpha(static_cast<unsigned char>(text[i])) ||
+            (i > 0 &&
+             (std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        const auto symbol = symbols_.find(word);
+        const bool named = end < text.size() && (text[end] == '[' || text[end] == '(');
+        if (symbol != symbols_.end() && !named && !by_name_.count(word))
+            out += std::to_string(symbol->second);
+        else
+            out += word;
+        i = end;
+    }
+    return out;
 }
 
 void Reader::expand_array(const std::string& token, const std::string& what,
@@ -323,11 +434,14 @@ std::vector<std::size_t> Reader::expand(const std::string& list, const std::stri
     return out;
 }
 
-std::vector<Term> Reader::terms(const std::string& list, const std::string& what) const {
+std::vector<Term> Reader::terms(const std::string& list, const std::string& what) {
     std::vector<Term> out;
     for (const std::string& token : split_words(list)) {
-        if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
-            token[0] == '+') {
+        if (token.find('(') != std::string::npos) {
+            // An expression ("mul(x[0],3)"): an auxiliary variable holds its value.
+            out.push_back(Term{true, static_cast<std::size_t>(expression_var(token, what)), 0});
+        } else if (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
+                   token[0] == '+') {
             for (long long v : parse_integers(token, what))
                 out.push_back(Term{false, 0, v});
         } else {
@@ -384,20 +498,22 @@ std::string Reader::describe(pugi::xml_node node) const {
 }
 
 std::string Reader::where(pugi::xml_node node, const char* noun) const {
-    if (node.attribute("id")) return source_ + ": " + noun + " " + node.attribute("id").value();
+    const std::string id =
+        node.attribute("id") ? std::string(", ") + noun + " " + node.attribute("id").value() : "";
     const std::ptrdiff_t offset = node.offset_debug();
-    if (offset < 0) return source_;
+    if (offset < 0) return source_ + id;
     const std::size_t line =
         static_cast<std::size_t>(
             std::lower_bound(newlines_.begin(), newlines_.end(), static_cast<std::size_t>(offset)) -
             newlines_.begin()) +
         1;
-    return source_ + ": line " + std::to_string(line);
+    return source_ + ": line " + std::to_string(line) + id;
 }
 
 std::string Reader::text_of(pugi::xml_node node, const char* child, std::size_t args) {
-    const std::string text = node.child(child).text().get();
-    if (!args) return text;
+    const std::string text = desymbol(node.child(child).text().get());
+    // Without a parameter the text is the template's own: read, not a copy kept.
+    if (!args || text.find('%') == std::string::npos) return text;
     std::string substituted = substitute(text, args_[args - 1].words, args_[args - 1].rest);
     charge(static_cast<double>(substituted.size()), describe(node));
     return substituted;
@@ -407,7 +523,7 @@ std::string Reader::own_text(pugi::xml_node node, std::size_t args) {
     std::string text;
     for (pugi::xml_node part : node.children())
         if (part.type() == pugi::node_pcdata || part.type() == pugi::node_cdata)
-            text += std::string(part.value()) + ' ';
+            text += desymbol(part.value()) + ' ';
     if (!args) return text;
     std::string substituted = substitute(text, args_[args - 1].words, args_[args - 1].rest);
     charge(static_cast<double>(substituted.size()), describe(node));
@@ -489,9 +605,28 @@ void Reader::extension_tuples(pugi::xml_node node, std::size_t args,
     const std::vector<std::size_t> list = expand(text_of(node, "list", args), what);
     if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
     charge(8.0 * static_cast<double>(list.size()), what);
-    const std::vector<std::vector<long long>> written =
-        parse_tuples(text_of(node, supports ? "supports" : "conflicts", args), list.size(), what);
-    charge(tuple_bytes(list.size()) * static_cast<double>(written.size()), what);
+    // The tuples a group's template writes without parameters are read once for all its
+    // instances (a table of a million tuples over many pairs of variables); a copy is kept only
+    // while an instance is built, so it is counted once.
+    const pugi::xml_node table = node.child(supports ? "supports" : "conflicts");
+    const bool shared = std::string(table.text().get()).find('%') == std::string::npos;
+    const auto cached =
+        shared ? parsed_tables_.find(table.internal_object()) : parsed_tables_.end();
+    if (cached == parsed_tables_.end() || cached->second.front().size() != list.size()) {
+        std::vector<std::vector<long long>> read = parse_tuples(
+            text_of(node, supports ? "supports" : "conflicts", args), list.size(), what);
+        charge(tuple_bytes(list.size()) * static_cast<double>(read.size()), what);
+        if (!shared || read.empty()) {
+            parsed_tables_.erase(table.internal_object());
+            parsed_tables_[nullptr] = std::move(read);
+        } else {
+            parsed_tables_[table.internal_object()] = std::move(read);
+        }
+    }
+    const std::vector<std::vector<long long>>& written =
+        parsed_tables_[shared && parsed_tables_.count(table.internal_object())
+                           ? table.internal_object()
+                           : nullptr];
 
     // The distinct variables, and the tuples over them: stars expanded, tuples that give one
     // variable two values or a value outside its domain left out (they can never apply).
@@ -571,6 +706,83 @@ void Reader::instantiation(pugi::xml_node node, std::size_t args) {
                what);
 }
 
+// A group's arguments: compact lists ("x[]", "x[1..3]", "m[0][]") stand for their variables,
+// one argument each, and "0x3" for three zeros; other words stay as written.
+std::vector<std::string> Reader::argument_words(const std::string& text, const std::string& what) {
+    std::vector<std::string> words;
+    for (const std::string& w : split_words(text)) {
+        const std::size_t bracket = w.find('[');
+        const std::size_t times = w.find('x');
+        if (bracket != std::string::npos && bracket > 0 && w.find('(') == std::string::npos &&
+            arrays_.count(w.substr(0, bracket))) {
+            std::vector<std::size_t> cells;
+            expand_array(w, what, cells);
+            for (std::size_t v : cells)
+                words.push_back(vars_[v].name);
+        } else if (times != std::string::npos && times > 0 && is_integer_word(w.substr(0, times)) &&
+                   is_integer_word(w.substr(times + 1))) {
+            for (long long v : parse_integers(w, what))
+                words.push_back(std::to_string(v));
+        } else {
+            words.push_back(w);
+        }
+        if (words.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many arguments");
+    }
+    return words;
+}
+
+// <slide>: its constraint over each window of its list (collect variables, offset apart;
+// circular windows wrap around), as a group over the windows.
+void Reader::collect_slide(pugi::xml_node node, std::size_t args, const std::string& group,
+                           int depth) {
+    const std::string what = describe(node);
+    const pugi::xml_node list = node.child("list");
+    pugi::xml_node templ;
+    for (pugi::xml_node child : node.children())
+        if (child.type() == pugi::node_element && std::string(child.name()) != "list") {
+            if (templ) throw Xcsp3Refusal(what + " holds more than one constraint");
+            templ = child;
+        }
+    if (!list || !templ) throw Xcsp3Refusal(what + " needs a <list> and a constraint");
+    if (list.next_sibling("list"))
+        throw Xcsp3Refusal(what + " over several lists is not supported (" + where(node) + ")");
+    std::string text = list.text().get();
+    if (args) text = substitute(text, args_[args - 1].words, args_[args - 1].rest);
+    const std::vector<std::string> xs = argument_words(text, what);
+    const long long offset = list.attribute("offset").as_llong(1);
+    const long long window = list.attribute("collect").as_llong(1);
+    if (offset < 1 || window < 1 || static_cast<std::size_t>(window) > xs.size())
+        throw Xcsp3Refusal(what + ": offset and collect must be from 1 to the list's length (" +
+                           where(node) + ")");
+    const bool circular = std::string(node.attribute("circular").value()) == "true";
+    struct Highest : pugi::xml_tree_walker {
+        std::size_t rest = 0;
+        bool for_each(pugi::xml_node& n) override {
+            if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+                rest = std::max(rest, arguments_used(n.value()));
+            return true;
+        }
+    } highest;
+    templ.traverse(highest);
+    const std::string slide_where = node.attribute("id")
+                                        ? std::string("slide ") + node.attribute("id").value()
+                                        : where(node).substr(source_.size() + 2);
+    const std::size_t n = xs.size(), step = static_cast<std::size_t>(offset),
+                      width = static_cast<std::size_t>(window);
+    std::size_t number = 0;
+    for (std::size_t at = 0; circular ? at < n : at + width <= n; at += step) {
+        std::vector<std::string> words;
+        for (std::size_t k = 0; k < width; ++k)
+            words.push_back(xs[(at + k) % n]);
+        charge(32.0 * static_cast<double>(width + 1), what);
+        args_.push_back(GroupArgs{std::move(words), highest.rest});
+        if (args_.size() > XCSP3_LIMIT) throw Xcsp3Refusal(what + ": too many windows");
+        collect(templ, args_.size(),
+                (group.empty() ? slide_where : group) + ", window " + std::to_string(++number),
+                depth + 1);
+    }
+}
+
 // The nesting was counted (and bounded) by count() before: the recursion here is at most
 // XCSP3_MAX_NESTING deep.
 void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& group, int depth) {
@@ -580,7 +792,8 @@ void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& g
                            std::to_string(XCSP3_MAX_NESTING) + " deep");
     for (pugi::xml_attribute a : node.attributes()) {
         const std::string name = a.name();
-        if (name != "id" && name != "class" && name != "note")
+        if (name != "id" && name != "class" && name != "note" &&
+            !(kind == "slide" && name == "circular"))
             throw Xcsp3Refusal(describe(node) + ": the attribute " + name + " is not supported (" +
                                where(node) + ")");
     }
@@ -604,17 +817,29 @@ void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& g
         // %... stands for the arguments after the highest %i of the whole template.
         struct Highest : pugi::xml_tree_walker {
             std::size_t rest = 0;
+            bool uses_rest = false;
             bool for_each(pugi::xml_node& n) override {
-                if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+                if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
                     rest = std::max(rest, arguments_used(n.value()));
+                    uses_rest =
+                        uses_rest || std::string(n.value()).find("%...") != std::string::npos;
+                }
                 return true;
             }
         } highest;
         templ.traverse(highest);
         const std::size_t rest = highest.rest;
+        const bool uses_rest = highest.uses_rest;
         std::size_t number = 0;
         for (pugi::xml_node a : node.children("args")) {
-            std::vector<std::string> words = split_words(a.text().get());
+            std::vector<std::string> words = argument_words(a.text().get(), describe(node));
+            // Without %... every argument has its %i: more arguments are a slip of the writer
+            // (a whole list meant for %0, say), refused rather than left out.
+            if (!uses_rest && words.size() > rest)
+                throw Xcsp3Refusal(describe(node) + ": <args> " + std::to_string(number + 1) +
+                                   " gives " + std::to_string(words.size()) +
+                                   " arguments, but its constraint uses " + std::to_string(rest) +
+                                   " (" + where(a) + ")");
             double bytes = 32;
             for (const std::string& w : words)
                 bytes += 32 + static_cast<double>(w.size());
@@ -630,15 +855,10 @@ void Reader::collect(pugi::xml_node node, std::size_t args, const std::string& g
         instantiation(node, args);
         return;
     }
-    static const char* const KINDS[] = {"extension", "intension", "allDifferent", "allEqual",
-                                        "sum",       "count",     "nValues",      "cardinality",
-                                        "element",   "minimum",   "maximum",      "ordered",
-                                        "regular",   "mdd",       "channel"};
-    if (std::none_of(std::begin(KINDS), std::end(KINDS), [&](const char* k) { return kind == k; }))
+    if (kind == "slide") return collect_slide(node, args, group, depth);
+    if (!handler(kind))
         throw Xcsp3Refusal("the constraint " + describe(node) + " (" + where(node) +
-                           ") is not supported (extension, intension, allDifferent, allEqual, "
-                           "sum, count, nValues, cardinality, element, minimum, maximum, "
-                           "ordered, instantiation, regular, mdd, channel, group and block are)");
+                           ") is not supported (" + xcsp3_kind_list() + " are)");
     const std::string place = group.empty() ? where(node) : source_ + ": " + group;
     Pending p{node, args, kind + " (" + place + ")"};
     charge(CONSTRAINT_BYTES + static_cast<double>(p.origin.size()), describe(node));
@@ -654,29 +874,83 @@ void Reader::build() {
                                " values; a CSP file allows at most " +
                                std::to_string(XCSP3_MAX_DOMAIN));
         model_.add_var(v.name, std::vector<FdValue>(v.values.begin(), v.values.end()), true);
+        out_.symbolic.push_back(v.symbolic);
     }
+    building_ = true;
     for (const Pending& p : pending_)
         translate(p);
 }
 
-void Reader::translate(const Pending& p) {
-    const std::string kind = p.node.name();
-    if (kind == "extension") return extension(p);
-    if (kind == "intension") return intension(p);
-    if (kind == "allDifferent") return all_different(p);
-    if (kind == "allEqual") return ordered(p, true);
-    if (kind == "ordered") return ordered(p, false);
-    if (kind == "sum") return sum(p);
-    if (kind == "count") return count_constraint(p);
-    if (kind == "element") return element(p);
-    if (kind == "cardinality") return cardinality(p);
-    if (kind == "regular") return layered(p, false);
-    if (kind == "mdd") return layered(p, true);
-    if (kind == "channel") return channel(p);
-    if (kind == "minimum") return extremum(p, true);
-    if (kind == "maximum") return extremum(p, false);
-    if (kind == "nValues") return n_values(p);
+Reader::Handler Reader::handler(const std::string& kind) {
+    static const std::pair<const char*, Handler> HANDLERS[] = {
+#define XCSP3_KIND(name, how) {#name, &Reader::kind_##name},
+#include "xcsp3/xcsp3_kinds.def"
+#undef XCSP3_KIND
+    };
+    for (const auto& h : HANDLERS)
+        if (kind == h.first) return h.second;
+    return nullptr;
 }
+
+// A refusal from inside a constraint names its line, unless it already does.
+void Reader::translate(const Pending& p) {
+    try {
+        (this->*handler(p.node.name()))(p);
+    } catch (const Xcsp3Refusal& refusal) {
+        const std::string message = refusal.what(), place = where(p.node);
+        if (message.find(place) != std::string::npos || message.find(p.origin) != std::string::npos)
+            throw;
+        throw Xcsp3Refusal(message + " (" + place + ")");
+    }
+}
+
+void Reader::kind_extension(const Pending& p) {
+    extension(p);
+}
+void Reader::kind_intension(const Pending& p) {
+    intension(p);
+}
+void Reader::kind_allDifferent(const Pending& p) {
+    all_different(p);
+}
+void Reader::kind_allEqual(const Pending& p) {
+    ordered(p, true);
+}
+void Reader::kind_ordered(const Pending& p) {
+    ordered(p, false);
+}
+void Reader::kind_sum(const Pending& p) {
+    sum(p);
+}
+void Reader::kind_count(const Pending& p) {
+    count_constraint(p);
+}
+void Reader::kind_element(const Pending& p) {
+    element(p);
+}
+void Reader::kind_cardinality(const Pending& p) {
+    cardinality(p);
+}
+void Reader::kind_regular(const Pending& p) {
+    layered(p, false);
+}
+void Reader::kind_mdd(const Pending& p) {
+    layered(p, true);
+}
+void Reader::kind_channel(const Pending& p) {
+    channel(p);
+}
+void Reader::kind_minimum(const Pending& p) {
+    extremum(p, true);
+}
+void Reader::kind_maximum(const Pending& p) {
+    extremum(p, false);
+}
+void Reader::kind_nValues(const Pending& p) {
+    n_values(p);
+}
+// Read as they come (collect()); never pending.
+void Reader::kind_instantiation(const Pending&) {}
 
 void Reader::relation2(FdVar a, FdVar b, std::function<bool(FdValue, FdValue)> pred,
                        const std::string& origin) {
@@ -687,6 +961,78 @@ void Reader::relation2(FdVar a, FdVar b, std::function<bool(FdValue, FdValue)> p
     else
         model_.relation(
             {a, b}, [pred](const FdValue* v) { return pred(v[0], v[1]); }, origin);
+}
+
+void Reader::relation_of(const std::vector<FdVar>& vars, std::function<bool(const FdValue*)> pred,
+                         const std::string& origin) {
+    charge(CONSTRAINT_BYTES, origin);
+    std::vector<FdVar> scope;
+    std::vector<std::size_t> position;
+    for (FdVar v : vars) {
+        const auto at = std::find(scope.begin(), scope.end(), v);
+        position.push_back(static_cast<std::size_t>(at - scope.begin()));
+        if (at == scope.end()) scope.push_back(v);
+    }
+    if (scope.size() == vars.size()) return model_.relation(vars, std::move(pred), origin);
+    model_.relation(
+        scope,
+        [pred, position](const FdValue* values) {
+            std::vector<FdValue> all;
+            for (std::size_t at : position)
+                all.push_back(values[at]);
+            return pred(all.data());
+        },
+        origin);
+}
+
+// An auxiliary variable equal to an expression over a few variables: its values are those the
+// expression takes over their domains (a combination where it is undefined has none).
+FdVar Reader::expression_var(const std::string& text, const std::string& what) {
+    if (!building_) throw Xcsp3Refusal(what + ": the expression " + text + " cannot stand there");
+    const Xcsp3Expression e(
+        text, [&](const std::string& name) { return static_cast<int>(variable(name, what)); },
+        what);
+    std::vector<const std::vector<FdValue>*> domains;
+    double combinations = 1;
+    for (int v : e.scope()) {
+        domains.push_back(&domain(v));
+        combinations *= static_cast<double>(domain(v).size());
+    }
+    e.check_range(domains);
+    if (combinations > static_cast<double>(XCSP3_LIMIT))
+        throw Xcsp3Refusal(what + ": the expression " + text + " takes over a million " +
+                           "combinations of values");
+    charge(combinations * 8 + CONSTRAINT_BYTES, what);
+    std::set<FdValue> values;
+    std::vector<FdValue> at(domains.size());
+    std::vector<std::size_t> index(domains.size(), 0);
+    for (bool more = true; more;) {
+        for (std::size_t i = 0; i < domains.size(); ++i)
+            at[i] = (*domains[i])[index[i]];
+        FdValue out = 0;
+        if (e.value(at.data(), out)) values.insert(out);
+        more = false;
+        for (std::size_t i = domains.size(); i-- > 0;) {
+            if (++index[i] < domains[i]->size()) {
+                more = true;
+                break;
+            }
+            index[i] = 0;
+        }
+    }
+    if (values.empty()) throw Xcsp3Refusal(what + ": the expression " + text + " is never defined");
+    const FdVar result = introduce(std::vector<FdValue>(values.begin(), values.end()), what);
+    std::vector<FdVar> scope(e.scope().begin(), e.scope().end());
+    scope.push_back(result);
+    const std::size_t n = e.scope().size();
+    model_.relation(
+        scope,
+        [e, n](const FdValue* v) {
+            FdValue out = 0;
+            return e.value(v, out) && out == v[n];
+        },
+        what);
+    return result;
 }
 
 // sum coefs[i]*vars[i] + offset, compared by the condition; a variable twice gets one term.
@@ -784,29 +1130,199 @@ void Reader::intension(const Pending& p) {
 
 void Reader::all_different(const Pending& p) {
     const std::string what = describe(p.node);
-    only_children(p.node, {"list", "except"});
+    only_children(p.node, {"list", "except", "matrix"});
+    const std::vector<long long> except =
+        p.node.child("except")
+            ? sorted_distinct(parse_integers(text_of(p.node, "except", p.args), what))
+            : std::vector<long long>{};
+    const auto post = [&](const std::vector<FdVar>& vars) {
+        charge(CONSTRAINT_BYTES + 8.0 * static_cast<double>(vars.size()), what);
+        if (except.empty()) {
+            std::vector<FdVar> sorted = vars;
+            std::sort(sorted.begin(), sorted.end());
+            if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+                throw Xcsp3Refusal(what + " names a variable twice, so it can never hold");
+            model_.all_different(vars, p.origin);
+            return;
+        }
+        // Values in `except` may repeat: pairwise different unless both take one of them.
+        charge(CONSTRAINT_BYTES * static_cast<double>(vars.size()) *
+                   static_cast<double>(vars.size()),
+               what);
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            for (std::size_t j = i + 1; j < vars.size(); ++j)
+                relation2(
+                    vars[i], vars[j],
+                    [except](FdValue a, FdValue b) { return a != b || has(except, a); }, p.origin);
+    };
+    if (p.node.child("matrix")) {
+        // Each row and each column.
+        const std::vector<std::vector<FdVar>> rows =
+            matrix(text_of(p.node, "matrix", p.args), what);
+        for (const std::vector<FdVar>& row : rows)
+            post(row);
+        for (std::size_t c = 0; c < rows[0].size(); ++c) {
+            std::vector<FdVar> column;
+            for (const std::vector<FdVar>& row : rows)
+                column.push_back(row[c]);
+            post(column);
+        }
+        return;
+    }
+    std::vector<std::vector<FdVar>> lists;
+    for (pugi::xml_node l : p.node.children("list")) {
+        std::string text = l.text().get();
+        if (p.args) text = substitute(text, args_[p.args - 1].words, args_[p.args - 1].rest);
+        lists.emplace_back();
+        for (const Term& t : terms(text, what))
+            lists.back().push_back(term_var(t));
+    }
+    if (lists.size() > 1) {
+        // Several lists: no two of them equal as tuples.
+        if (!except.empty())
+            throw Xcsp3Refusal(what + " over several lists with <except> is not supported");
+        for (std::size_t a = 0; a < lists.size(); ++a)
+            for (std::size_t b = a + 1; b < lists.size(); ++b)
+                differ_as_tuples(lists[a], lists[b], p.origin);
+        return;
+    }
     std::vector<FdVar> vars;
     for (const Term& t : terms(list_text(p.node, p.args), what))
         vars.push_back(term_var(t));
-    charge(CONSTRAINT_BYTES + 8.0 * static_cast<double>(vars.size()), what);
-    if (!p.node.child("except")) {
-        std::vector<FdVar> sorted = vars;
-        std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            throw Xcsp3Refusal(what + " names a variable twice, so it can never hold");
-        model_.all_different(vars, p.origin);
-        return;
+    post(vars);
+}
+
+// The rows of "(a,b,c)(d,e,f)", or of a two-dimensional slice "m[][]" of an array.
+std::vector<std::vector<FdVar>> Reader::matrix(const std::string& text, const std::string& what) {
+    std::vector<std::vector<FdVar>> rows;
+    std::string compact;
+    for (char ch : text)
+        if (!std::isspace(static_cast<unsigned char>(ch))) compact += ch;
+    if (compact.empty()) throw Xcsp3Refusal(what + " has an empty <matrix>");
+    if (compact[0] != '(') {
+        const std::string id = compact.substr(0, compact.find('['));
+        const auto array = arrays_.find(id);
+        if (array == arrays_.end() || array->second.dims.size() != 2)
+            throw Xcsp3Refusal(what + ": the matrix \"" + compact +
+                               "\" is not a two-dimensional array");
+        std::vector<std::size_t> cells;
+        expand_array(compact, what, cells);
+        const std::size_t last = compact.rfind('[');
+        const std::string part = compact.substr(last + 1, compact.size() - last - 2);
+        std::size_t width = array->second.dims[1];
+        if (!part.empty()) {
+            const std::vector<long long> idx = parse_integers(part, what);
+            width = static_cast<std::size_t>(idx.back() - idx.front() + 1);
+        }
+        for (std::size_t at = 0; at < cells.size(); at += width)
+            rows.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(at),
+                              cells.begin() + static_cast<std::ptrdiff_t>(at + width));
+        return rows;
     }
-    // Values in `except` may repeat: pairwise different unless both take one of them.
-    const std::vector<long long> except =
-        sorted_distinct(parse_integers(text_of(p.node, "except", p.args), what));
-    charge(CONSTRAINT_BYTES * static_cast<double>(vars.size()) * static_cast<double>(vars.size()),
-           what);
-    for (std::size_t i = 0; i < vars.size(); ++i)
-        for (std::size_t j = i + 1; j < vars.size(); ++j)
-            relation2(
-                vars[i], vars[j],
-                [except](FdValue a, FdValue b) { return a != b || has(except, a); }, p.origin);
+    for (std::size_t at = 0; at < compact.size();) {
+        const std::size_t close = compact.find(')', at);
+        if (compact[at] != '(' || close == std::string::npos)
+            throw Xcsp3Refusal(what + ": a matrix must be written as (a,b,...)(c,d,...)");
+        std::string row = compact.substr(at + 1, close - at - 1);
+        std::replace(row.begin(), row.end(), ',', ' ');
+        rows.emplace_back();
+        for (const Term& t : terms(row, what))
+            rows.back().push_back(term_var(t));
+        if (rows.back().size() != rows.front().size())
+            throw Xcsp3Refusal(what + ": the rows of its matrix differ in length");
+        at = close + 1;
+    }
+    return rows;
+}
+
+// Two lists of the same length that differ in at least one place.
+void Reader::differ_as_tuples(const std::vector<FdVar>& a, const std::vector<FdVar>& b,
+                              const std::string& origin) {
+    if (a.size() != b.size()) throw Xcsp3Refusal(origin + ": lists of different lengths");
+    std::vector<FdVar> differs;
+    charge((CONSTRAINT_BYTES + variable_bytes(0, 2)) * static_cast<double>(a.size()), origin);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        differs.push_back(model_.add_bool(""));
+        model_.linear_reif({1, -1}, {a[i], b[i]}, FdRel::Ne, 0, differs.back(), false, origin);
+    }
+    if (differs.empty())
+        throw Xcsp3Refusal(origin + " compares a list with itself, so it can never hold");
+    model_.clause(differs, {}, origin);
+}
+
+// a <=lex b (a <lex b when strict): a Boolean per position says the lists agree before it.
+void Reader::lex_pair(const std::vector<FdVar>& a, const std::vector<FdVar>& b, bool strict,
+                      const std::string& origin) {
+    if (a.size() != b.size()) throw Xcsp3Refusal(origin + ": lists of different lengths");
+    charge((2 * CONSTRAINT_BYTES + variable_bytes(0, 2)) * static_cast<double>(a.size() + 1),
+           origin);
+    FdVar equal_so_far = model_.constant(1);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const FdVar next = model_.add_bool("");
+        const FdVar e = equal_so_far, x = a[i], y = b[i];
+        // e -> x <= y, and next = (e and x == y)
+        relation_of(
+            {e, x, y, next},
+            [](const FdValue* v) {
+                return (v[0] == 0 || v[1] <= v[2]) && (v[3] != 0) == (v[0] != 0 && v[1] == v[2]);
+            },
+            origin);
+        equal_so_far = next;
+    }
+    if (strict) model_.linear({1}, {equal_so_far}, FdRel::Eq, 0, origin);
+}
+
+void Reader::kind_lex(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"list", "matrix", "operator"});
+    const std::vector<std::string> op = split_words(text_of(p.node, "operator", p.args));
+    if (op.size() != 1 || (op[0] != "lt" && op[0] != "le" && op[0] != "gt" && op[0] != "ge"))
+        throw Xcsp3Refusal(what + " needs an <operator> lt, le, gt or ge");
+    const bool strict = op[0] == "lt" || op[0] == "gt", down = op[0] == "gt" || op[0] == "ge";
+    std::vector<std::vector<std::vector<FdVar>>> sequences; // each in order
+    if (p.node.child("matrix")) {
+        const std::vector<std::vector<FdVar>> rows =
+            matrix(text_of(p.node, "matrix", p.args), what);
+        std::vector<std::vector<FdVar>> columns(rows[0].size());
+        for (const std::vector<FdVar>& row : rows)
+            for (std::size_t c = 0; c < row.size(); ++c)
+                columns[c].push_back(row[c]);
+        sequences = {rows, columns};
+    } else {
+        sequences.emplace_back();
+        for (pugi::xml_node l : p.node.children("list")) {
+            std::string text = l.text().get();
+            if (p.args) text = substitute(text, args_[p.args - 1].words, args_[p.args - 1].rest);
+            sequences[0].emplace_back();
+            for (const Term& t : terms(text, what))
+                sequences[0].back().push_back(term_var(t));
+        }
+    }
+    for (const auto& lists : sequences)
+        for (std::size_t i = 0; i + 1 < lists.size(); ++i)
+            lex_pair(down ? lists[i + 1] : lists[i], down ? lists[i] : lists[i + 1], strict,
+                     p.origin);
+}
+
+// <clause>: x or not(y) or ..., over variables of 0 and 1.
+void Reader::kind_clause(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"list"});
+    std::vector<FdVar> pos, neg;
+    for (const std::string& w : split_words(list_text(p.node, p.args))) {
+        const bool negative = w.compare(0, 4, "not(") == 0 && w.back() == ')';
+        for (std::size_t v : expand(negative ? w.substr(4, w.size() - 5) : w, what)) {
+            for (FdValue value : domain(static_cast<FdVar>(v)))
+                if (value != 0 && value != 1)
+                    throw Xcsp3Refusal(what + ": variable " + vars_[v].name + " is not of 0 and 1");
+            (negative ? neg : pos).push_back(static_cast<FdVar>(v));
+        }
+    }
+    if (pos.empty() && neg.empty())
+        throw Xcsp3Refusal(what + " has no literal, so it can never hold");
+    charge(CONSTRAINT_BYTES + 8.0 * static_cast<double>(pos.size() + neg.size()), what);
+    model_.clause(pos, neg, p.origin);
 }
 
 void Reader::sum(const Pending& p) {
@@ -958,8 +1474,15 @@ void Reader::cardinality(const Pending& p) {
 
 void Reader::ordered(const Pending& p, bool all_equal) {
     const std::string what = describe(p.node);
-    only_children(p.node, {"list", "operator"});
+    only_children(p.node, {"list", "operator", "lengths"});
     const std::vector<std::size_t> list = expand(list_text(p.node, p.args), what);
+    std::vector<Term> lengths;
+    if (p.node.child("lengths")) {
+        lengths = terms(text_of(p.node, "lengths", p.args), what);
+        if (lengths.size() + 1 != list.size() && lengths.size() != list.size())
+            throw Xcsp3Refusal(what + ": " + std::to_string(lengths.size()) + " lengths for " +
+                               std::to_string(list.size()) + " variables");
+    }
     FdRel rel = FdRel::Eq;
     if (!all_equal) {
         const std::vector<std::string> op = split_words(text_of(p.node, "operator", p.args));
@@ -976,8 +1499,16 @@ void Reader::ordered(const Pending& p, bool all_equal) {
     for (std::size_t i = 0; i + 1 < list.size(); ++i) {
         Condition c;
         c.rel = rel;
-        linear({1, -1}, {static_cast<FdVar>(list[i]), static_cast<FdVar>(list[i + 1])}, 0, c, what,
-               p.origin);
+        std::vector<FdValue> coefs{1, -1};
+        std::vector<FdVar> vars{static_cast<FdVar>(list[i]), static_cast<FdVar>(list[i + 1])};
+        FdValue offset = 0;
+        if (!lengths.empty() && lengths[i].is_var) {
+            coefs.push_back(1);
+            vars.push_back(static_cast<FdVar>(lengths[i].var));
+        } else if (!lengths.empty()) {
+            offset = lengths[i].value;
+        }
+        linear(coefs, vars, offset, c, what, p.origin);
     }
 }
 
@@ -1039,16 +1570,122 @@ void Reader::layered(const Pending& p, bool mdd) {
         for (const auto& st : states)
             all.push_back(st.second);
     }
-    charge(static_cast<double>(list.size()) *
-               (CONSTRAINT_BYTES + tuple_bytes(3) * static_cast<double>(transitions.size()) +
-                variable_bytes(0, all.size())),
-           what);
-    FdVar from = introduce(start, what);
+    if (start.size() != 1) throw Xcsp3Refusal(what + " needs one start state");
+    std::vector<FdVar> vars;
+    for (std::size_t v : list)
+        vars.push_back(static_cast<FdVar>(v));
+    automaton(vars, transitions, start[0],
+              std::set<FdValue>(final_states.begin(), final_states.end()), what, p.origin);
+}
+
+// Words (state, value, next state) read along the list from `start` to a final state: a
+// state variable between each two list variables holds only the states that level can reach
+// and from which a final state can still be reached, and each level gets a table of its own
+// moves only.
+void Reader::automaton(const std::vector<FdVar>& list,
+                       const std::vector<std::vector<FdValue>>& moves, FdValue start,
+                       const std::set<FdValue>& finals, const std::string& what,
+                       const std::string& origin) {
+    std::vector<std::set<FdValue>> reach(list.size() + 1);
+    std::vector<std::vector<std::vector<FdValue>>> level(list.size());
+    reach[0] = {start};
+    double tuples = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const FdVar to = introduce(i + 1 == list.size() ? final_states : all, what);
-        model_.table({from, static_cast<FdVar>(list[i]), to}, transitions, true, p.origin);
+        const std::vector<FdValue>& d = domain(list[i]);
+        for (const std::vector<FdValue>& m : moves)
+            if (reach[i].count(m[0]) && std::binary_search(d.begin(), d.end(), m[1])) {
+                level[i].push_back(m);
+                reach[i + 1].insert(m[2]);
+            }
+        tuples += static_cast<double>(level[i].size());
+        charge(tuple_bytes(3) * static_cast<double>(level[i].size()), what);
+        if (tuples > static_cast<double>(XCSP3_LIMIT))
+            throw Xcsp3Refusal(what + ": its levels hold over a million moves");
+    }
+    std::set<FdValue> alive;
+    for (FdValue s : reach.back())
+        if (finals.count(s)) alive.insert(s);
+    reach.back() = alive;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        std::vector<std::vector<FdValue>> kept;
+        std::set<FdValue> from;
+        for (std::vector<FdValue>& m : level[i])
+            if (reach[i + 1].count(m[2])) {
+                from.insert(m[0]);
+                kept.push_back(std::move(m));
+            }
+        level[i].swap(kept);
+        reach[i] = from;
+    }
+    if (reach[0].empty())
+        throw Xcsp3Refusal(what +
+                           " accepts no word over its list, so the instance has no solution");
+    charge(static_cast<double>(list.size()) * (CONSTRAINT_BYTES + variable_bytes(0, 4)), what);
+    FdVar from = introduce({start}, what);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const FdVar to =
+            introduce(std::vector<FdValue>(reach[i + 1].begin(), reach[i + 1].end()), what);
+        model_.table({from, list[i], to}, std::move(level[i]), true, origin);
         from = to;
     }
+}
+
+// <stretch>: runs of equal values, each value's runs within its widths, the values that may
+// follow one another in `patterns`; as an automaton over (value, length of its run).
+void Reader::kind_stretch(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"list", "values", "widths", "patterns"});
+    const std::vector<std::size_t> list = expand(list_text(p.node, p.args), what);
+    const std::vector<long long> values = parse_integers(text_of(p.node, "values", p.args), what);
+    const std::vector<std::string> widths = split_words(text_of(p.node, "widths", p.args));
+    if (widths.size() != values.size())
+        throw Xcsp3Refusal(what + ": " + std::to_string(widths.size()) + " widths for " +
+                           std::to_string(values.size()) + " values");
+    std::vector<std::pair<long long, long long>> width;
+    for (const std::string& w : widths) {
+        const std::vector<long long> r = parse_integers(w, what);
+        if (r.empty() || r.front() < 1)
+            throw Xcsp3Refusal(what + ": the width " + w + " is not a range of lengths from 1");
+        width.push_back(
+            {r.front(), std::min<long long>(r.back(), static_cast<long long>(list.size()))});
+    }
+    std::set<std::pair<long long, long long>> patterns;
+    const bool patterned = static_cast<bool>(p.node.child("patterns"));
+    if (patterned)
+        for (const std::vector<long long>& t :
+             parse_tuples(text_of(p.node, "patterns", p.args), 2, what))
+            patterns.insert({t[0], t[1]});
+    // State 0 starts; state 1 + offset[j] + r - 1 is "a run of values[j] of length r".
+    std::vector<FdValue> offset;
+    FdValue states = 1;
+    for (const auto& w : width) {
+        offset.push_back(states);
+        states += std::max<long long>(w.second, 0);
+        if (static_cast<double>(states) * static_cast<double>(values.size()) >
+            static_cast<double>(XCSP3_LIMIT))
+            throw Xcsp3Refusal(what + ": its runs need over a million states");
+    }
+    std::vector<std::vector<FdValue>> moves;
+    std::set<FdValue> finals;
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (width[j].second < width[j].first) continue;
+        moves.push_back({0, values[j], offset[j]});
+        for (long long r = 1; r <= width[j].second; ++r) {
+            const FdValue here = offset[j] + r - 1;
+            if (r >= width[j].first) finals.insert(here);
+            if (r < width[j].second) moves.push_back({here, values[j], here + 1});
+            if (r < width[j].first) continue;
+            for (std::size_t k = 0; k < values.size(); ++k)
+                if (values[k] != values[j] && width[k].second >= width[k].first &&
+                    (!patterned || patterns.count({values[j], values[k]})))
+                    moves.push_back({here, values[k], offset[k]});
+        }
+    }
+    charge(tuple_bytes(3) * static_cast<double>(moves.size()), what);
+    std::vector<FdVar> vars;
+    for (std::size_t v : list)
+        vars.push_back(static_cast<FdVar>(v));
+    automaton(vars, moves, 0, finals, what, p.origin);
 }
 
 void Reader::channel(const Pending& p) {
@@ -1154,17 +1791,124 @@ void Reader::extremum(const Pending& p, bool minimum) {
     linear({1}, {m}, 0, c, what, p.origin);
 }
 
+// <noOverlap>: per pair of boxes, one of them before the other in some dimension (a box with
+// a length 0 overlaps nothing unless zeroIgnored is false).
+void Reader::kind_noOverlap(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"origins", "lengths"});
+    const std::string origins = text_of(p.node, "origins", p.args);
+    const std::string lengths = text_of(p.node, "lengths", p.args);
+    const bool zero_ignored = std::string(p.node.attribute("zeroIgnored").value()) != "false";
+    std::vector<std::vector<FdVar>> o, l;
+    if (origins.find('(') != std::string::npos) {
+        o = matrix(origins, what);
+        l = matrix(lengths, what);
+    } else {
+        for (const Term& t : terms(origins, what))
+            o.push_back({term_var(t)});
+        for (const Term& t : terms(lengths, what))
+            l.push_back({term_var(t)});
+    }
+    if (o.size() != l.size() || (!o.empty() && o[0].size() != l[0].size()))
+        throw Xcsp3Refusal(what + ": its origins and lengths differ in number");
+    const std::size_t dims = o.empty() ? 0 : o[0].size();
+    charge(static_cast<double>(o.size()) * static_cast<double>(o.size()) *
+               static_cast<double>(2 * dims + 2) * (CONSTRAINT_BYTES + variable_bytes(0, 2)),
+           what);
+    const auto literal = [&](std::vector<FdValue> coefs, std::vector<FdVar> vars, FdRel rel,
+                             FdValue rhs) {
+        const FdVar b = model_.add_bool("");
+        model_.linear_reif(std::move(coefs), std::move(vars), rel, rhs, b, false, p.origin);
+        return b;
+    };
+    for (std::size_t i = 0; i < o.size(); ++i)
+        for (std::size_t j = i + 1; j < o.size(); ++j) {
+            std::vector<FdVar> apart;
+            for (std::size_t k = 0; k < dims; ++k) {
+                // o_i + l_i <= o_j, or o_j + l_j <= o_i
+                apart.push_back(literal({1, 1, -1}, {o[i][k], l[i][k], o[j][k]}, FdRel::Le, 0));
+                apart.push_back(literal({1, 1, -1}, {o[j][k], l[j][k], o[i][k]}, FdRel::Le, 0));
+                if (zero_ignored) {
+                    apart.push_back(literal({1}, {l[i][k]}, FdRel::Eq, 0));
+                    apart.push_back(literal({1}, {l[j][k]}, FdRel::Eq, 0));
+                }
+            }
+            model_.clause(apart, {}, p.origin);
+        }
+}
+
+// <cumulative>: at each time, the heights of the tasks running then, compared by the
+// condition; a Boolean per task and time says whether the task runs then.
+void Reader::kind_cumulative(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"origins", "lengths", "heights", "condition"});
+    const std::vector<Term> o = terms(text_of(p.node, "origins", p.args), what);
+    const std::vector<Term> l = terms(text_of(p.node, "lengths", p.args), what);
+    const std::vector<Term> h = terms(text_of(p.node, "heights", p.args), what);
+    if (o.size() != l.size() || o.size() != h.size())
+        throw Xcsp3Refusal(what + ": its origins, lengths and heights differ in number");
+    for (const Term& t : l)
+        if (t.is_var) throw Xcsp3Refusal(what + ": lengths that are variables are not supported");
+    for (const Term& t : h)
+        if (t.is_var) throw Xcsp3Refusal(what + ": heights that are variables are not supported");
+    const Condition c = condition(text_of(p.node, "condition", p.args), what);
+    std::set<FdValue> times;
+    std::vector<FdVar> start;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        start.push_back(term_var(o[i]));
+        if (l[i].value <= 0 || h[i].value == 0) continue;
+        for (FdValue s : domain(start[i])) {
+            for (FdValue t = s; t < s + l[i].value; ++t) {
+                times.insert(t);
+                if (times.size() > XCSP3_LIMIT)
+                    throw Xcsp3Refusal(what + ": its tasks span over a million times");
+            }
+        }
+    }
+    charge(static_cast<double>(times.size()) * static_cast<double>(o.size()) *
+               (CONSTRAINT_BYTES + variable_bytes(0, 2)),
+           what);
+    for (FdValue t : times) {
+        std::vector<FdValue> coefs;
+        std::vector<FdVar> running;
+        for (std::size_t i = 0; i < o.size(); ++i) {
+            const FdValue length = l[i].value;
+            if (length <= 0 || h[i].value == 0) continue;
+            const std::vector<FdValue>& d = domain(start[i]);
+            // Only a start in t - length + 1 .. t runs at t.
+            if (std::lower_bound(d.begin(), d.end(), t - length + 1) ==
+                std::upper_bound(d.begin(), d.end(), t))
+                continue;
+            const FdVar b = model_.add_bool("");
+            relation2(
+                start[i], b,
+                [t, length](FdValue s, FdValue runs) {
+                    return (runs != 0) == (s <= t && t < s + length);
+                },
+                p.origin);
+            coefs.push_back(h[i].value);
+            running.push_back(b);
+        }
+        linear(coefs, running, 0, c, what, p.origin);
+    }
+}
+
 // The number of distinct values: per value a count of the list and whether it is above 0.
 void Reader::n_values(const Pending& p) {
     const std::string what = describe(p.node);
-    only_children(p.node, {"list", "condition"});
+    only_children(p.node, {"list", "condition", "except"});
     if (!p.node.child("condition")) throw Xcsp3Refusal(what + " has no <condition>");
-    const std::vector<std::size_t> list = expand(list_text(p.node, p.args), what);
+    std::vector<std::size_t> list;
+    for (const Term& t : terms(list_text(p.node, p.args), what))
+        list.push_back(static_cast<std::size_t>(term_var(t)));
     if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
     const Condition c = condition(text_of(p.node, "condition", p.args), what);
     std::set<FdValue> values;
     for (std::size_t v : list)
-        values.insert(vars_[v].values.begin(), vars_[v].values.end());
+        values.insert(domain(static_cast<FdVar>(v)).begin(), domain(static_cast<FdVar>(v)).end());
+    if (p.node.child("except"))
+        for (long long v : parse_integers(text_of(p.node, "except", p.args), what))
+            values.erase(v);
     charge(static_cast<double>(values.size()) *
                (3 * CONSTRAINT_BYTES + 8.0 * static_cast<double>(list.size()) +
                 variable_bytes(0, list.size() + 3)),
@@ -1183,6 +1927,18 @@ void Reader::n_values(const Pending& p) {
 }
 
 } // namespace
+
+std::string xcsp3_kind_list() {
+    static const char* const NAMES[] = {
+#define XCSP3_KIND(name, how) #name,
+#include "xcsp3/xcsp3_kinds.def"
+#undef XCSP3_KIND
+    };
+    std::string list;
+    for (const char* name : NAMES)
+        list += std::string(name) + ", ";
+    return list + "group, slide and block";
+}
 
 bool read_xcsp3(const std::string& xml, const std::string& source, Xcsp3Model& out,
                 std::string& error, double memory_limit) {

@@ -8,8 +8,9 @@
 
 // An XCSP3 instance read into an FdModel, for compile() (compiler.h) to turn into a CSP.
 //
-// Read: integer <var> and <array> declarations (one domain of values and ranges per
-// declaration, "as" for a copy), and the constraints of XCSP3-core over them: extension
+// Read: integer and symbolic <var> and <array> declarations (symbols are coded 0, 1, ... in
+// order of first appearance, and written back by name in the map) (one domain of values and ranges
+// per declaration, "as" for a copy), and the constraints of XCSP3-core over them: extension
 // (supports or conflicts, stars), intension (xcsp3_expr.h), allDifferent (with except),
 // allEqual, sum (constant coefficients), count, nValues, cardinality, element (startIndex),
 // minimum, maximum, ordered, instantiation, regular, mdd and channel; conditions lt le ge gt
@@ -31,9 +32,14 @@
 
 struct Xcsp3Model {
     FdModel model;
-    std::vector<std::string> notes; // constraints left out because they always hold
-    double memory_used = 0;         // estimated bytes of what reading built
+    std::vector<std::string> notes;   // constraints left out because they always hold
+    double memory_used = 0;           // estimated bytes of what reading built
+    std::vector<std::string> symbols; // symbolic values by their codes 0, 1, ...
+    std::vector<bool> symbolic;       // per declared variable: its values are symbol codes
 };
+
+// "extension, intension, ..., group, slide and block": the kinds read (xcsp3_kinds.def).
+std::string xcsp3_kind_list();
 
 // false with "source: reason" for a file it cannot or will not read.
 bool read_xcsp3(const std::string& xml, const std::string& source, Xcsp3Model& out,

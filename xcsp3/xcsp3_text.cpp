@@ -1,4 +1,4 @@
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,7 +42,17 @@ std::vector<long long> parse_integers(const std::string& text, const std::string
     std::vector<long long> values;
     for (const std::string& word : split_words(text)) {
         const std::size_t dots = word.find("..");
-        if (dots == std::string::npos) {
+        const std::size_t times = word.find('x');
+        if (times != std::string::npos && times > 0 && dots == std::string::npos) {
+            // "0x3": the value 0 three times
+            const long long value = parse_integer(word.substr(0, times), what);
+            const long long count = parse_integer(word.substr(times + 1), what);
+            if (count < 0 || static_cast<unsigned long long>(count) > XCSP3_LIMIT)
+                throw Xcsp3Refusal(what + ": \"" + word + "\" repeats a value too often");
+            if (values.size() + static_cast<std::size_t>(count) > XCSP3_LIMIT)
+                throw Xcsp3Refusal(what + ": too many values");
+            values.insert(values.end(), static_cast<std::size_t>(count), value);
+        } else if (dots == std::string::npos) {
             values.push_back(parse_integer(word, what));
         } else {
             const long long lo = parse_integer(word.substr(0, dots), what);

@@ -32,6 +32,8 @@ class Xcsp3Expression {
 
     // Whether the expression holds (is not 0) for these values of the scope.
     bool holds(const FdValue* values) const;
+    // Its value for these values of the scope; false where it is undefined (a division by 0).
+    bool value(const FdValue* values, FdValue& out) const;
 
     // The expression as `sum coefs[i]*scope_var[i] rel rhs`, when it is a comparison between
     // two linear terms (constants times variables, added and subtracted); false otherwise.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/xcsp3_expr.h"
+#include "xcsp3/xcsp3_expr.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "tools/xcsp3_text.h"
+#include "xcsp3/xcsp3_text.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ class Parser {
         for (bool first = true; !next_is(')'); first = false) {
             if (!first) expect(',');
             if ((n.op == Op::In || n.op == Op::NotIn) && n.args.size() == 1) {
-                n.set = set_literal();
+                set_operand(n, depth);
                 n.args.push_back(Node());
             } else {
                 n.args.push_back(expression(depth + 1));
@@ -184,28 +184,43 @@ class Parser {
         ++at_;
         if (n.args.size() < info->least || n.args.size() > info->most)
             fail(name + " has " + std::to_string(n.args.size()) + " operands");
-        if ((n.op == Op::In || n.op == Op::NotIn)) n.args.pop_back(); // the set is kept apart
+        if ((n.op == Op::In || n.op == Op::NotIn)) {
+            n.args.pop_back(); // the placeholder of the set
+            if (n.value) n.args.insert(n.args.end(), members_.begin(), members_.end());
+        }
         return n;
     }
 
-    std::vector<FdValue> set_literal() {
+    // set(...): constants are kept sorted in n.set; a set with a variable or an expression
+    // among its members keeps them all as operands after the first (n.value 1 says so).
+    void set_operand(Node& n, int depth) {
         skip();
         if (text_.compare(at_, 3, "set") != 0) fail("needs set(...) as the second operand of in");
         at_ += 3;
         expect('(');
-        std::vector<FdValue> values;
+        std::vector<Node> members;
         for (bool first = true; !next_is(')'); first = false) {
             if (!first) expect(',');
             skip();
             if (at_ >= text_.size()) fail("ends too early");
-            values.push_back(integer());
-            if (values.size() > XCSP3_LIMIT) fail("has too many values in a set");
+            members.push_back(expression(depth + 1));
+            if (members.size() > XCSP3_LIMIT) fail("has too many values in a set");
         }
         ++at_;
-        std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end()), values.end());
-        return values;
+        const bool constant = std::all_of(members.begin(), members.end(),
+                                          [](const Node& m) { return m.op == Op::Const; });
+        n.value = constant ? 0 : 1;
+        members_.clear();
+        if (!constant) {
+            members_ = std::move(members);
+            return;
+        }
+        for (const Node& m : members)
+            n.set.push_back(m.value);
+        std::sort(n.set.begin(), n.set.end());
+        n.set.erase(std::unique(n.set.begin(), n.set.end()), n.set.end());
     }
+    std::vector<Node> members_; // the members of the last set(...) with variables
 
     const std::string& text_;
     const std::function<int(const std::string&)>& variable_;
@@ -239,10 +254,17 @@ bool evaluate(const Node& n, const FdValue* values, FdValue& out) {
         out = a == 0;
         return true;
     case Op::In:
-        out = std::binary_search(n.set.begin(), n.set.end(), a);
-        return true;
     case Op::NotIn:
-        out = !std::binary_search(n.set.begin(), n.set.end(), a);
+        if (n.value) {
+            bool found = false;
+            for (std::size_t i = 1; i < n.args.size(); ++i) {
+                if (!evaluate(n.args[i], values, b)) return false;
+                found = found || a == b;
+            }
+            out = found == (n.op == Op::In);
+            return true;
+        }
+        out = std::binary_search(n.set.begin(), n.set.end(), a) == (n.op == Op::In);
         return true;
     case Op::If:
         return evaluate(n.args[a != 0 ? 1 : 2], values, out);
@@ -444,6 +466,10 @@ void Xcsp3Expression::check_range(const std::vector<const std::vector<FdValue>*>
 bool Xcsp3Expression::holds(const FdValue* values) const {
     FdValue out = 0;
     return evaluate(*root_, values, out) && out != 0;
+}
+
+bool Xcsp3Expression::value(const FdValue* values, FdValue& out) const {
+    return evaluate(*root_, values, out);
 }
 
 bool Xcsp3Expression::linear(std::vector<FdValue>& coefs, FdRel& rel, FdValue& rhs) const {
