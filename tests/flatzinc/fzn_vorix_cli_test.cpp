@@ -275,8 +275,9 @@ TEST(FznVorixCommand, WorkersEndWithTheCommand) {
         to.path = "/dev/null";
         to.own_group = true;
         const pid_t pid = start(dir, args, to);
-        ASSERT_TRUE(wait_for([&] { return living_in_group(pid) == 3; }, 30))
-            << "the command and its two workers did not appear";
+        // the command, its two network workers and the complete search
+        ASSERT_TRUE(wait_for([&] { return living_in_group(pid) == 4; }, 30))
+            << "the command and its three workers did not appear";
         kill(pid, signal);
         waitpid(pid, nullptr, 0);
         EXPECT_TRUE(wait_for([&] { return living_in_group(pid) == 0; }, 10))

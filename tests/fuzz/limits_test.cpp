@@ -246,7 +246,8 @@ TEST(Limits, BatchRefusesANamedPipeAndGoesOn) {
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.err, "vorix-batch: " + pipe + ": cannot open: it is a named pipe\nvorix-batch: " +
                          dir.path() + ": cannot open: it is a directory\n");
-    EXPECT_EQ(o.out.rfind("solved=", 0), 0u) << o.out;
+    // several files given: the line names the one that ran
+    EXPECT_EQ(o.out.rfind("file=" + EXAMPLE + " solved=", 0), 0u) << o.out;
 }
 
 TEST(Limits, AReportPathThatCannotBeWrittenIsRefused) {

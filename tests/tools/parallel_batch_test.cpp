@@ -397,14 +397,16 @@ TEST(BatchRecipes, TheReadmesGnuParallelRecipeGivesTheSingleRunSummary) {
     const std::vector<std::string> readme = lines_of(read_whole(VORIX_SOURCE_DIR "/README.md"));
     std::string recipe;
     for (std::size_t i = 0; i < readme.size(); ++i)
-        if (readme[i].rfind("    parallel -j2 vorix-batch", 0) == 0) {
+        if (readme[i].rfind("parallel -j2 vorix-batch", 0) == 0) {
             for (std::size_t j = i - 1; j + 1 < readme.size() && j <= i + 1; ++j)
-                recipe += readme[j].substr(4) + "\n";
+                recipe += readme[j] + "\n";
             break;
         }
     ASSERT_NE(recipe.find("--merge shard-*.csv --summary"), std::string::npos) << recipe;
     Scratch dir;
-    ASSERT_EQ(std::system(("cp " + sample("queens20.csp") + " " + (dir / "problem.csp")).c_str()),
+    ASSERT_EQ(std::system(("mkdir -p " + (dir / "CSPFiles") + " && cp " + sample("quota.csp") +
+                           " " + (dir / "CSPFiles/quota.csp"))
+                              .c_str()),
               0);
     const std::string tools =
         std::string(VORIX_BATCH).substr(0, std::string(VORIX_BATCH).rfind('/'));
@@ -415,10 +417,10 @@ TEST(BatchRecipes, TheReadmesGnuParallelRecipeGivesTheSingleRunSummary) {
     const std::regex options(" --shard \\S+ --csv \\S+");
     std::smatch runs;
     const std::string line = lines_of(recipe)[1];
-    ASSERT_TRUE(std::regex_search(line, runs, std::regex("vorix-batch (.*) problem\\.csp")));
+    ASSERT_TRUE(std::regex_search(line, runs, std::regex("vorix-batch (.*) CSPFiles/quota\\.csp")));
     const std::string alone_args = std::regex_replace(runs[1].str(), options, "");
     const Outcome alone = run_command("cd " + dir.path() + " && " + VORIX_BATCH + " " + alone_args +
-                                      " --summary problem.csp");
+                                      " --summary CSPFiles/quota.csp");
     ASSERT_EQ(alone.status, 0) << alone_args << alone.err;
     EXPECT_FALSE(alone.out.empty());
     EXPECT_EQ(without_times(merged.out), without_times(alone.out));

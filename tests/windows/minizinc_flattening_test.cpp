@@ -73,8 +73,8 @@ TEST_F(StandIn, ArgumentsGoAsTheyAreAndTheModelComesBack) {
         << f.error();
     ASSERT_TRUE(wait(f)) << "waited 20 s for the stand-in to end";
     ASSERT_EQ(f.state(), State::Done) << f.error();
-    EXPECT_EQ(read("args"), "--solver\nvorix\n--compile\n--no-output-ozn\n--fzn\n" + f.fzn_path() +
-                                "\n" + model + "\n" + data + "\n");
+    EXPECT_EQ(read("args"), "--solver\nvorix\n--compile\n--ozn\n" + f.ozn_path() + "\n--fzn\n" +
+                                f.fzn_path() + "\n" + model + "\n" + data + "\n");
     EXPECT_EQ(read("solvers"), dir_ + ":/user/solvers\n"); // the missing folder left out
     std::ifstream fzn(f.fzn_path());
     std::string line;
