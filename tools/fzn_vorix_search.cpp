@@ -52,6 +52,16 @@ class QuietStderr {
     std::streambuf* kept_;
 };
 
+// Loads the compiled problem quietly (the nodes' own reports are not the solver's output);
+// false, with the reason in error, when the network refuses it.
+bool load_compiled(VORIX& network, const CspProblem& problem, std::string& error) {
+    network.program_name = "fzn-vorix";
+    QuietStderr quiet;
+    if (network.load(problem, "the compiled model")) return true;
+    error = network.load_error;
+    return false;
+}
+
 } // namespace
 
 SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* stop) {
@@ -105,12 +115,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             // the network judges the solution before it is printed
             if (!compiled.problem.domains.empty()) {
                 VORIX network;
-                network.program_name = "fzn-vorix";
-                QuietStderr quiet;
-                if (!network.load(compiled.problem, "the compiled model")) {
-                    error_ = network.load_error;
-                    return SearchEnd::Error;
-                }
+                if (!load_compiled(network, compiled.problem, error_)) return SearchEnd::Error;
                 stats_.nodes = network.num_constraints;
                 if (!network_accepts(network, labels)) {
                     error_ = "the complete search found an assignment that breaks a node";
@@ -125,14 +130,7 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
         }
         if (!settings_.complete && !compiled.problem.domains.empty()) {
             VORIX network;
-            network.program_name = "fzn-vorix";
-            {
-                QuietStderr quiet;
-                if (!network.load(compiled.problem, "the compiled model")) {
-                    error_ = network.load_error;
-                    return SearchEnd::Error;
-                }
-            }
+            if (!load_compiled(network, compiled.problem, error_)) return SearchEnd::Error;
             stats_.nodes = network.num_constraints;
             stats_.linear_nodes = compiled.problem.linear.size();
             stats_.all_different_nodes = compiled.problem.all_different.size();
