@@ -18,8 +18,8 @@ std::optional<long long> fzn_pow(long long x, long long y) {
     if (y < 0) {
         if (x == 0) return std::nullopt;
         if (x == 1) return 1;
-        if (x == -1) return (-y) % 2 == 0 ? 1 : -1;
-        return 0; // 1 div (a power of more than 1 in size)
+        if (x == -1) return y % 2 == 0 ? 1 : -1; // the parity of y is that of -y
+        return 0;                                // 1 div (a power of more than 1 in size)
     }
     // by squaring: an exponent of 2^40 takes 40 steps. A square that overflows is a factor
     // of the result still to come (a higher bit of the exponent is set), so the result

@@ -48,7 +48,7 @@ class CompleteSearch {
   private:
     class Tree;
     const ProblemIndex& index_;
-    const LabelSet& possible_;
+    LabelSet possible_; // a copy: callers may pass a temporary
     CompleteSettings settings_;
     std::vector<unsigned> solution_;
     CompleteStats stats_;
