@@ -204,6 +204,23 @@ class Reader {
     ConversionBudget budget_;
     bool building_ = false;                    // the model's variables exist (build())
     std::map<std::string, long long> symbols_; // symbolic values by name: their codes
+    // The tuples built for a table without parameters, by the <supports> or <conflicts> they
+    // were read from, with the domains and pattern of the scope they were built for.
+    struct SharedTable {
+        std::vector<std::size_t> pattern; // per list position: where its variable first stands
+        std::vector<const std::vector<long long>*> domains; // per list position
+        bool supports = true;
+        std::shared_ptr<const FdTuples> tuples;
+        bool same_as(const SharedTable& other) const {
+            if (pattern != other.pattern || supports != other.supports) return false;
+            for (std::size_t i = 0; i < domains.size(); ++i)
+                if (domains[i] != other.domains[i] && *domains[i] != *other.domains[i])
+                    return false;
+            return true;
+        }
+    };
+    static constexpr std::size_t MAX_SHARED_TABLES = 16; // kinds of scopes kept per table
+    std::map<const void*, std::vector<SharedTable>> shared_tables_;
     // Tuples as written, by the <supports> or <conflicts> they were read from (nullptr: the
     // last one read with parameters, not kept).
     std::map<const void*, std::vector<std::vector<long long>>> parsed_tables_;
@@ -1080,17 +1097,55 @@ void Reader::linear(std::vector<FdValue> coefs, std::vector<FdVar> vars, FdValue
     }
 }
 
+// A group's table without parameters, over scopes whose variables have the same domains in
+// the same pattern, keeps one set of tuples for all of them (a million tuples over many pairs
+// of triples is read and kept once).
 void Reader::extension(const Pending& p) {
+    const std::string what = describe(p.node);
+    const pugi::xml_node written =
+        p.node.child("supports") ? p.node.child("supports") : p.node.child("conflicts");
+    const bool shareable = written && p.node.child("list") &&
+                           std::string(written.text().get()).find('%') == std::string::npos;
+    SharedTable key;
+    if (shareable) {
+        const std::vector<std::size_t> list = expand(text_of(p.node, "list", p.args), what);
+        for (std::size_t v : list) {
+            key.pattern.push_back(static_cast<std::size_t>(
+                std::find(list.begin(), list.end(), v) - list.begin()));
+            key.domains.push_back(&vars_[v].values);
+        }
+        key.supports = static_cast<bool>(p.node.child("supports"));
+        for (const SharedTable& known : shared_tables_[written.internal_object()]) {
+            if (!known.same_as(key)) continue;
+            std::vector<std::size_t> scope;
+            for (std::size_t at = 0; at < list.size(); ++at)
+                if (key.pattern[at] == at) scope.push_back(list[at]);
+            charge(CONSTRAINT_BYTES + 8.0 * static_cast<double>(scope.size()), what);
+            model_.table(vars_of(scope), known.tuples, known.supports, p.origin);
+            return;
+        }
+    }
     std::vector<std::size_t> scope;
     std::set<std::vector<long long>> tuples;
     bool supports = true;
     extension_tuples(p.node, p.args, scope, tuples, supports);
-    std::vector<std::vector<FdValue>> rows;
-    for (const std::vector<long long>& t : tuples)
-        rows.emplace_back(t.begin(), t.end());
-    charge(CONSTRAINT_BYTES + tuple_bytes(scope.size()) * static_cast<double>(rows.size()),
-           describe(p.node));
-    model_.table(vars_of(scope), std::move(rows), supports, p.origin);
+    FdTuples rows; // sorted and distinct, as the set holds them
+    rows.reserve(tuples.size());
+    while (!tuples.empty()) {
+        auto node = tuples.extract(tuples.begin());
+        rows.emplace_back(node.value().begin(), node.value().end());
+    }
+    charge(CONSTRAINT_BYTES + tuple_bytes(scope.size()) * static_cast<double>(rows.size()), what);
+    const auto shared = std::make_shared<const FdTuples>(std::move(rows));
+    if (shareable) {
+        // The domains are final (build()): the pointers stay valid and equal domains equal.
+        std::vector<SharedTable>& known = shared_tables_[written.internal_object()];
+        if (known.size() < MAX_SHARED_TABLES) {
+            key.tuples = shared;
+            known.push_back(std::move(key));
+        }
+    }
+    model_.table(vars_of(scope), shared, supports, p.origin);
 }
 
 void Reader::intension(const Pending& p) {
