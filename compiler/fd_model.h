@@ -44,9 +44,9 @@ struct FdConstraint {
     Kind kind = Kind::Relation;
     std::string origin;
     std::vector<FdVar> vars;
-    std::vector<FdValue> coefs;               // Linear, LinearReif
-    std::vector<FdValue> values;              // Count, CountVar: the counted values
-    std::vector<FdValue> table;               // Element: the constant array
+    std::vector<FdValue> coefs;  // Linear, LinearReif
+    std::vector<FdValue> values; // Count, CountVar: the counted values
+    std::vector<FdValue> table;  // Element: the constant array
     // Table: sorted and distinct; one set may serve many constraints (a group's table over
     // many scopes is kept once).
     std::shared_ptr<const FdTuples> tuples;

@@ -1110,8 +1110,8 @@ void Reader::extension(const Pending& p) {
     if (shareable) {
         const std::vector<std::size_t> list = expand(text_of(p.node, "list", p.args), what);
         for (std::size_t v : list) {
-            key.pattern.push_back(static_cast<std::size_t>(
-                std::find(list.begin(), list.end(), v) - list.begin()));
+            key.pattern.push_back(
+                static_cast<std::size_t>(std::find(list.begin(), list.end(), v) - list.begin()));
             key.domains.push_back(&vars_[v].values);
         }
         key.supports = static_cast<bool>(p.node.child("supports"));
