@@ -92,7 +92,8 @@ void VorixApp::tell_no_solution() {
     }
     const std::string name = model_names() ? model_names()->variable(v) : std::to_string(v);
     const bool emptied = searched && !searched->possible().empty() &&
-                         v < searched->problem().domains.size() && searched->possible().size(v) == 0;
+                         v < searched->problem().domains.size() &&
+                         searched->possible().size(v) == 0;
     show_error_notice("The problem has no solution:",
                       emptied ? ("pruning left variable " + name + " without a label").c_str()
                               : "an at-least constraint counts more variables than it has");

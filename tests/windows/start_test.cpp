@@ -100,8 +100,8 @@ TEST_F(StartChoice, PrunedLabelsAreDrawnGreyed) {
     const struct {
         unsigned v, a;
         bool pruned;
-    } labels[] = {{0, 0, true}, {0, 2, true}, {1, 1, true}, {0, 1, false}, {1, 0, false},
-                  {2, 1, false}};
+    } labels[] = {{0, 0, true},  {0, 2, true},  {1, 1, true},
+                  {0, 1, false}, {1, 0, false}, {2, 1, false}};
     for (const auto& label : labels) {
         SCOPED_TRACE("label <" + std::to_string(label.v) + "," + std::to_string(label.a) + ">");
         EXPECT_EQ(ring_pixels(label.v, label.a, grey) > 0, label.pruned);
