@@ -126,7 +126,8 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-s" || a == "--statistics") {
             o.stats = true;
         } else if (a == "-f" || a == "--free-search") {
-        } else if (a == "-i" || a == "--intermediate") { // every better solution is printed
+        } else if (a == "-i" || a == "--intermediate") {
+            // every better solution is printed anyway
         } else if (a == "--model" || a == "--learning-model") { // MiniZinc keeps --model
             if (i + 1 >= argc || !model_named(argv[++i], o.model))
                 return usage_error("--model needs stable, sideways or evolutionary");

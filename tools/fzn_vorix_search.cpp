@@ -57,8 +57,7 @@ bool load_compiled(VORIX& network, const CspProblem& problem, std::string& error
 
 } // namespace
 
-FznSearch::FznSearch(FlatZincModel& model, const SearchSettings& settings,
-                     OnSolution on_solution)
+FznSearch::FznSearch(FlatZincModel& model, const SearchSettings& settings, OnSolution on_solution)
     : fzn_(model), settings_(settings), on_solution_(std::move(on_solution)) {}
 
 FznSearch::~FznSearch() = default;
@@ -213,10 +212,9 @@ FznSearch::Found FznSearch::solve_by_network(Deadline& deadline,
     // Until a solution; the evolved-node limits or a cycle limit take the next seed
     const unsigned long max_cycles = settings_.max_cycles ? settings_.max_cycles : ULONG_MAX;
     for (;;) {
-        const RunRecord r =
-            go_on_ ? run_on(network, max_cycles, stop, &deadline)
-                   : run_once(network, settings_.model, settings_.seed++, max_cycles, stop,
-                              &deadline);
+        const RunRecord r = go_on_ ? run_on(network, max_cycles, stop, &deadline)
+                                   : run_once(network, settings_.model, settings_.seed++,
+                                              max_cycles, stop, &deadline);
         go_on_ = false;
         stats_.cycles += r.cycles;
         stats_.flips += r.flips;
@@ -241,8 +239,7 @@ bool FznSearch::tighten(FdValue objective) {
     for (unsigned a = 0; a < b.values.size(); ++a)
         if (objective_sign_ * b.values[a] > bound) possible_.remove(var, a);
     if (possible_.size(var) == 0) return false;
-    if (settings_.start.prune && ::prune(searched_->index(), possible_).unsatisfiable)
-        return false;
+    if (settings_.start.prune && ::prune(searched_->index(), possible_).unsatisfiable) return false;
     stats_.pruned = possible_.removed();
     if (network_ && objective_node_) {
         const unsigned old_state = objective_node_->state();

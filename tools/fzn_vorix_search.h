@@ -132,8 +132,8 @@ class FznSearch {
     long long objective_sign_ = 1; // +1 minimising, -1 maximising: the node bounds sign x value
     std::unique_ptr<VORIX> network_;
     LinearC* objective_node_ = nullptr;
-    bool started_ = false;             // the network has run since it was loaded
-    bool go_on_ = false;               // the next run goes on from the network's state
-    bool proof_tried_ = false;         // the bounded proof looked at this problem
-    std::unique_ptr<VORIX> judge_;     // the network that judges the complete search's solutions
+    bool started_ = false;         // the network has run since it was loaded
+    bool go_on_ = false;           // the next run goes on from the network's state
+    bool proof_tried_ = false;     // the bounded proof looked at this problem
+    std::unique_ptr<VORIX> judge_; // the network that judges the complete search's solutions
 };
