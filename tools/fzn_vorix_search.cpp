@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tools/fzn_vorix_search.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <iostream>
 #include <memory>
+#include <set>
 
 #include "constraints/linear.h"
 #include "engine/variable.h"
@@ -72,7 +74,8 @@ bool FznSearch::optimising() const {
 }
 
 void FznSearch::forget_problem() {
-    objective_node_ = nullptr;
+    objective_node_ = expression_node_ = nullptr;
+    has_expression_ = false;
     network_.reset();
     judge_.reset();
     searched_.reset();
@@ -106,14 +109,74 @@ void FznSearch::add_objective_node(CspProblem& problem) {
     bound.terms.push_back(std::move(term));
     bound.relation = CspProblem::Linear::AtMost;
     bound.bound = most;
-    // The last record, so that the network's list starts with it: without an order, the
+    // The last records, so that the network's list starts with them: without an order, the
     // all-different records would come after the linear ones.
     if (problem.order.empty() && !problem.all_different.empty())
         problem.for_each_record(
             [&](CspProblem::Record kind, std::size_t) { problem.order.push_back(kind); });
+    CspProblem::Linear expression;
+    if (defining_expression(expression)) {
+        if (!problem.order.empty()) problem.order.push_back(CspProblem::Record::Linear);
+        problem.linear.push_back(std::move(expression));
+        has_expression_ = true;
+    }
     if (!problem.order.empty()) problem.order.push_back(CspProblem::Record::Linear);
     problem.linear.push_back(std::move(bound));
     objective_var_ = b.csp_var;
+}
+
+// An objective defined by a linear equation of the model (p = sum c x, as a knapsack's profit)
+// is bounded on that sum too: a node on the objective's variable alone, which follows the sum,
+// ranks the other variables' labels by the equation only, and no weight changes that ranking.
+// sign x p = sign x cp x rhs - sum sign x cp x c_j x_j, cp = +-1 the objective's coefficient:
+// the node is sum (-sign x cp x c_j) x_j <= bound - sign x cp x rhs - (its fixed terms).
+bool FznSearch::defining_expression(CspProblem::Linear& out) {
+    const FdModel& model = fzn_.model;
+    for (const FdConstraint& c : model.constraints()) {
+        if (c.kind != FdConstraint::Kind::Linear || c.rel != FdRel::Eq) continue;
+        int at = -1;
+        for (std::size_t j = 0; j < c.vars.size(); ++j)
+            if (c.vars[j] == model.objective()) at = at < 0 ? static_cast<int>(j) : -2;
+        if (at < 0 || (c.coefs[at] != 1 && c.coefs[at] != -1)) continue;
+        const long long factor = -objective_sign_ * c.coefs[at];
+        long long shift = -objective_sign_ * c.coefs[at] * c.rhs;
+        CspProblem::Linear e;
+        std::set<int> seen; // a problem variable twice (unified model variables): not taken
+        unsigned long long reach = 0;
+        bool fits = true;
+        for (std::size_t j = 0; j < c.vars.size() && fits; ++j) {
+            if (static_cast<int>(j) == at) continue;
+            const FdBinding& b = compiled_->bindings[static_cast<std::size_t>(c.vars[j])];
+            const long long coefficient = factor * c.coefs[j];
+            fits = coefficient > -INT_MAX && coefficient < INT_MAX;
+            if (b.csp_var < 0) {
+                shift -= coefficient * b.fixed;
+                continue;
+            }
+            fits = fits && seen.insert(b.csp_var).second;
+            if (!fits) break;
+            CspProblem::Linear::Term t;
+            t.var = static_cast<unsigned>(b.csp_var);
+            t.coefficient = static_cast<int>(coefficient);
+            unsigned long long most = 0;
+            for (FdValue v : b.values) {
+                fits = fits && v > -INT_MAX && v < INT_MAX;
+                t.values.push_back(static_cast<int>(v));
+                most = std::max(most, static_cast<unsigned long long>(v < 0 ? -v : v));
+            }
+            reach += most *
+                     static_cast<unsigned long long>(coefficient < 0 ? -coefficient : coefficient);
+            fits = fits && reach < (1ull << 61);
+            e.terms.push_back(std::move(t));
+        }
+        if (!fits || e.terms.empty()) continue;
+        e.relation = CspProblem::Linear::AtMost;
+        e.bound = static_cast<long long>(reach); // holds until the first solution
+        expression_shift_ = shift;
+        out = std::move(e);
+        return true;
+    }
+    return false;
 }
 
 bool FznSearch::prepare() {
@@ -154,12 +217,16 @@ bool FznSearch::load_network() {
     if (!load_compiled(*network, searched_->problem(), error_)) return false;
     stats_.nodes = network->num_constraints;
     // The objective's node came last: the list starts with it.
-    objective_node_ = nullptr;
+    objective_node_ = expression_node_ = nullptr;
     if (objective_var_ >= 0) {
         Islist_iter<Constraint> it(network->constraints);
         auto* node = dynamic_cast<LinearC*>(it());
-        if (node && node->num_vars == 1 && node->vars[0] == unsigned(objective_var_))
+        auto* expression = has_expression_ ? dynamic_cast<LinearC*>(it()) : nullptr;
+        if (node && node->num_vars == 1 && node->vars[0] == unsigned(objective_var_) &&
+            (!has_expression_ || expression)) {
             objective_node_ = node;
+            expression_node_ = expression;
+        }
     }
     network_ = std::move(network);
     started_ = go_on_ = false;
@@ -209,20 +276,31 @@ FznSearch::Found FznSearch::solve_by_network(Deadline& deadline,
         }
         started_ = true;
     }
-    // Until a solution; the evolved-node limits or a cycle limit take the next seed
-    const unsigned long max_cycles = settings_.max_cycles ? settings_.max_cycles : ULONG_MAX;
+    // Until a solution; the evolved-node limits or a cycle limit take the next seed. After a
+    // better solution the network, held by the tightened bound, may never leave the state it
+    // is in (one violated node ranks the labels alike whatever its weight): it goes on for as
+    // many cycles as that solution took, then restarts from the next seeds with budgets that
+    // double, unless a cycle limit was given.
+    const unsigned long limit = settings_.max_cycles ? settings_.max_cycles : ULONG_MAX;
+    unsigned long budget = limit;
+    if (go_on_ && !settings_.max_cycles)
+        budget = static_cast<unsigned long>(std::max(MIN_GO_ON, cycles_to_solution_));
+    unsigned long long spent = 0;
     for (;;) {
-        const RunRecord r = go_on_ ? run_on(network, max_cycles, stop, &deadline)
-                                   : run_once(network, settings_.model, settings_.seed++,
-                                              max_cycles, stop, &deadline);
+        const RunRecord r =
+            go_on_ ? run_on(network, budget, stop, &deadline)
+                   : run_once(network, settings_.model, settings_.seed++, budget, stop, &deadline);
         go_on_ = false;
+        spent += r.cycles;
         stats_.cycles += r.cycles;
         stats_.flips += r.flips;
         stats_.local_minima += r.local_minima;
         stats_.solve_seconds += r.seconds;
         if (r.solved) break;
         if (r.interrupted || r.time_limited) return Found::Limit;
+        if (budget < limit) budget = budget > limit / 2 ? limit : 2 * budget;
     }
+    cycles_to_solution_ = spent;
     labels.resize(network.num_variables);
     for (unsigned i = 0; i < network.num_variables; ++i)
         labels[i] = static_cast<unsigned>(network.variables[i]->value);
@@ -242,11 +320,20 @@ bool FznSearch::tighten(FdValue objective) {
     if (settings_.start.prune && ::prune(searched_->index(), possible_).unsatisfiable) return false;
     stats_.pruned = possible_.removed();
     if (network_ && objective_node_) {
-        const unsigned old_state = objective_node_->state();
-        objective_node_->set_bound(bound);
-        network_->live.measured_moved(*objective_node_, old_state);
-        network_->pruned_labels = possible_.gone_flags();
-        network_->pruned_base = possible_.base();
+        auto bound_node = [&](LinearC& node, long long b) {
+            const unsigned old_state = node.state();
+            node.set_bound(b);
+            network_->live.measured_moved(node, old_state);
+        };
+        bound_node(*objective_node_, bound);
+        // With the sum bounded, the objective's variable stays free to follow it: pinned past
+        // the bound, it would hold the equation against every single flip.
+        if (expression_node_) {
+            bound_node(*expression_node_, bound + expression_shift_);
+        } else {
+            network_->pruned_labels = possible_.gone_flags();
+            network_->pruned_base = possible_.base();
+        }
         go_on_ = true;
     }
     return true;

@@ -104,6 +104,7 @@ class FznSearch {
     bool optimising() const;
     // The node that bounds the objective, added to the problem before it is searched.
     void add_objective_node(CspProblem& problem);
+    bool defining_expression(CspProblem::Linear& out);
     Found solve_completely(Deadline& deadline, const volatile std::sig_atomic_t* stop,
                            std::vector<unsigned>& labels);
     Found solve_by_network(Deadline& deadline, const volatile std::sig_atomic_t* stop,
@@ -132,8 +133,15 @@ class FznSearch {
     long long objective_sign_ = 1; // +1 minimising, -1 maximising: the node bounds sign x value
     std::unique_ptr<VORIX> network_;
     LinearC* objective_node_ = nullptr;
-    bool started_ = false;         // the network has run since it was loaded
-    bool go_on_ = false;           // the next run goes on from the network's state
-    bool proof_tried_ = false;     // the bounded proof looked at this problem
+    // The node over the sum that defines the objective, when a linear equation does: its
+    // bound is the objective node's plus the shift.
+    bool has_expression_ = false;
+    LinearC* expression_node_ = nullptr;
+    long long expression_shift_ = 0;
+    bool started_ = false;                      // the network has run since it was loaded
+    bool go_on_ = false;                        // the next run goes on from the network's state
+    bool proof_tried_ = false;                  // the bounded proof looked at this problem
+    unsigned long long cycles_to_solution_ = 0; // the network's cycles to its last solution
+    static constexpr unsigned long long MIN_GO_ON = 1000;
     std::unique_ptr<VORIX> judge_; // the network that judges the complete search's solutions
 };
