@@ -358,6 +358,14 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
     return s;
 }
 
+// Ends the command once everything was said: a loaded network of millions of nodes takes
+// seconds to take apart, which the system does at once.
+[[noreturn]] void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
+}
+
 void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed,
             const std::string& winner = "") {
     if (stats) print_stats(s, printed, winner);
@@ -437,14 +445,14 @@ int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline, StopW
     watch.watch_search(nullptr); // what is left prints here
     if (end == SearchEnd::Error) {
         std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
-        return 1;
+        end_process(1);
     }
     const char* status = nullptr;
     if (end == SearchEnd::Unsatisfiable) status = "=====UNSATISFIABLE=====";
     if (end == SearchEnd::Exhausted || end == SearchEnd::Optimal) status = "==========";
     if (end == SearchEnd::Limit && !search.found()) status = "=====UNKNOWN=====";
     finish(status, o.stats, search.stats(), printer.printed());
-    return 0;
+    end_process(0);
 }
 
 // A worker of the race, in a process of its own: takes the search prepared before the fork
@@ -646,11 +654,9 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
         if (w.fd >= 0) close(w.fd);
     }
     // A load still under way cannot be cut short: the process ends without waiting for it.
-    const bool abandon = !network_started && !loading->done();
     if (!error.empty() && !printer.printed()) {
         std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
-        if (abandon) _exit(1);
-        return 1;
+        end_process(1);
     }
     SearchStats total = prepared;
     for (const Worker& w : workers)
@@ -667,11 +673,7 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
                                "/seed-" + std::to_string(s.seed);
     }
     finish(status, o.stats, total, printer.printed(), won);
-    if (abandon) {
-        std::fflush(stdout);
-        _exit(0);
-    }
-    return 0;
+    end_process(0);
 }
 
 } // namespace
