@@ -480,6 +480,47 @@ struct Worker {
     SearchStats stats;
 };
 
+// The statistics the workers send as they end, until each closed its pipe or `wait` passed;
+// anything else they send is not printed any more.
+void collect_statistics(std::vector<Worker>& workers, std::chrono::milliseconds wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::vector<pollfd> fds;
+        std::vector<Worker*> which;
+        for (Worker& w : workers)
+            if (w.fd >= 0) {
+                fds.push_back({w.fd, POLLIN, 0});
+                which.push_back(&w);
+            }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (fds.empty() || left.count() <= 0) return;
+        if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) return;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (!fds[k].revents) continue;
+            Worker& wk = *which[k];
+            char chunk[1 << 16];
+            const ssize_t n = read(wk.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(wk.fd);
+                wk.fd = -1;
+                continue;
+            }
+            wk.bytes.append(chunk, static_cast<std::size_t>(n));
+            for (;;) {
+                std::uint64_t size = 0;
+                if (wk.bytes.size() < 1 + sizeof size) break;
+                std::memcpy(&size, wk.bytes.data() + 1, sizeof size);
+                if (wk.bytes.size() - 1 - sizeof size < size) break;
+                if (wk.bytes[0] == 'T' && size == sizeof(SearchStats))
+                    std::memcpy(&wk.stats, wk.bytes.data() + 1 + sizeof size, sizeof wk.stats);
+                wk.bytes.erase(0, 1 + sizeof size + size);
+            }
+        }
+    }
+}
+
 // Starts worker w of the race on the prepared search: true with its pid and pipe in `worker`.
 bool start_worker(FznSearch& search, const Options& o, unsigned w, std::vector<Worker>& workers,
                   Deadline deadline) {
@@ -647,6 +688,9 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
             }
         }
     }
+    // At the limit or a stop the workers end by themselves, their statistics last: a short
+    // wait takes them in.
+    if (!enough) collect_statistics(workers, std::chrono::milliseconds(250));
     for (Worker& w : workers) {
         if (w.pid < 0) continue;
         kill(w.pid, SIGKILL);
