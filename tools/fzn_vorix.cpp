@@ -42,9 +42,10 @@ const char* const USAGE =
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
     "with different models and seeds; -a prints every distinct solution found, -n K stops\n"
-    "after K (========== once no other is left, when a short complete search proves it);\n"
-    "-s prints statistics; -f and -i are accepted and change nothing. --model picks the\n"
-    "learning model (default stable; with -p, the workers take the three in turn);\n"
+    "after K, under -a too (========== once no other is left, when a short complete search\n"
+    "proves it); -s prints statistics; -f and -i are accepted and change nothing. --model\n"
+    "picks the learning model (default stable; with -p, the workers take the three in\n"
+    "turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution (0, the\n"
     "default: never).\n"
     "Labels that no solution uses are pruned before the first cycle (--no-prune: not); a\n"
@@ -68,6 +69,7 @@ struct Options {
     unsigned workers = 1;
     bool all = false;
     unsigned long solutions = 1;
+    bool solutions_given = false;
     bool stats = false;
     bool model_given = false;
     Model model = Model::Stable;
@@ -123,6 +125,7 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-n" || a == "--num-solutions") {
             if (!value(1, 1LL << 40, v)) return usage_error(a + " needs a number of solutions");
             o.solutions = static_cast<unsigned long>(v);
+            o.solutions_given = true;
         } else if (a == "-s" || a == "--statistics") {
             o.stats = true;
         } else if (a == "-f" || a == "--free-search") {
@@ -156,6 +159,7 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.file.empty()) return usage_error("no model given");
+    if (o.all && o.solutions_given) o.all = false; // -a -n K: every solution, up to K
     return 0;
 }
 

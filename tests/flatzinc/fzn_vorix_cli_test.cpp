@@ -159,6 +159,8 @@ TEST(FznVorixCommand, EnumerationsEndWhenNothingIsLeft) {
         {"-a with a race of two", {"-a", "-p", "2"}, THREE_DIFFER, 3, "=========="},
         {"-n beyond what exists", {"-n", "10"}, THREE_DIFFER, 3, "=========="},
         {"-n reached: not known to be complete", {"-n", "2"}, THREE_DIFFER, 2, "----------"},
+        {"-a -n: at most n", {"-a", "-n", "2"}, THREE_DIFFER, 2, "----------"},
+        {"-a -n beyond what exists", {"-a", "-n", "10"}, THREE_DIFFER, 3, "=========="},
         {"three pigeons in two holes", {}, PIGEONS, 0, "=====UNSATISFIABLE====="},
         {"--cycles 0, the default, means never",
          {"-a", "--cycles", "0"},
