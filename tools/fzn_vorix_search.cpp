@@ -134,6 +134,8 @@ SearchEnd FznSearch::run(Deadline& deadline, const volatile std::sig_atomic_t* s
             stats_.nodes = network.num_constraints;
             stats_.linear_nodes = compiled.problem.linear.size();
             stats_.all_different_nodes = compiled.problem.all_different.size();
+            stats_.element_nodes = compiled.problem.element.size();
+            stats_.min_max_nodes = compiled.problem.min_max.size();
             stats_.load_seconds += seconds_since(load_start);
             loading.reset();
             use_start(network, searched, settings_.start);
