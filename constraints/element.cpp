@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <ostream>
 
+#include "constraints/wrap.h"
+#include "engine/variable.h"
+
 namespace {
 
 std::vector<unsigned> vars_of(const std::vector<ElementC::Valued>& vars) {
@@ -70,12 +73,25 @@ bool ElementC::in_violation(unsigned p) const {
     return e && e->variable && e->value == static_cast<long long>(p);
 }
 
+void ElementC::update_var_input(LabelTable VarAr, unsigned var) {
+    const unsigned p = position_of(var);
+    if (p == num_vars) return;
+    if (p < 2 || in_violation(p)) return MeasuredC::update_var_input(VarAr, var);
+    const unsigned long long now = violation();
+    if (now == 0) return;
+    Variable* v = VarAr[var];
+    const int input = wrapped_product(capped(now), weight());
+    for (unsigned a = 0; a < sizes[p]; ++a)
+        v->update_input(a, input);
+}
+
 // "x1 = [4, 7, x5][x0 - 1] is 3 too low"
 std::string ElementC::explanation(const VariableName& name) const {
     std::string out = name(vars[1]) + " = [";
     for (unsigned i = 0; i < num_entries; ++i) {
         out += i ? ", " : "";
-        out += entries[i].variable ? name(vars[entries[i].value]) : std::to_string(entries[i].value);
+        out +=
+            entries[i].variable ? name(vars[entries[i].value]) : std::to_string(entries[i].value);
         if (out.size() > 400 && i + 1 < num_entries) {
             out += ", ...";
             break;
@@ -88,8 +104,7 @@ std::string ElementC::explanation(const VariableName& name) const {
     const Entry* e = picked(0, current[0]);
     if (!e) return out + " does not hold: " + name(vars[0]) + " picks no entry";
     const long long result = values[first[1] + current[1]];
-    const long long entry =
-        e->variable ? values[first[e->value] + current[e->value]] : e->value;
+    const long long entry = e->variable ? values[first[e->value] + current[e->value]] : e->value;
     if (result == entry) return out + " holds (both are " + std::to_string(result) + ")";
     return out + " is " + std::to_string(apart(result, entry)) + " too " +
            (result > entry ? "high" : "low");

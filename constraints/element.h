@@ -32,6 +32,10 @@ class ElementC : public MeasuredC {
     unsigned long long violation() const override { return violation_with(0, current[0]); }
     unsigned long long violation_with(unsigned p, unsigned a) const override;
 
+    // A variable of the array that the index does not pick gives every label the violation
+    // now, without asking each.
+    void update_var_input(LabelTable VarAr, unsigned var) override;
+
     std::string explanation(const VariableName& name) const override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "Element"; }

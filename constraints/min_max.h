@@ -44,7 +44,8 @@ class MinMaxC : public MeasuredC {
     long long result_value(unsigned a) const { return values[first[0] + a]; }
     unsigned long long apart(long long y, unsigned r) const {
         const long long m = ranked[r];
-        return y > m ? static_cast<unsigned long long>(y - m) : static_cast<unsigned long long>(m - y);
+        return y > m ? static_cast<unsigned long long>(y - m)
+                     : static_cast<unsigned long long>(m - y);
     }
     // The least rank held by another input than the one at `least`, num_ranks when none.
     unsigned second() const;
