@@ -120,6 +120,10 @@ class Compiler {
     void count(std::size_t ci);
     void count_var(std::size_t ci);
     void element_var(std::size_t ci);
+    void element(std::size_t ci);
+    void min_max(std::size_t ci);
+    // One element node for result = array[index - base] when it fits; false otherwise.
+    bool element_native(const FdConstraint& c);
     void element_var2d(std::size_t ci);
     void table(std::size_t ci);
     void table_support(std::size_t ci);
@@ -662,9 +666,73 @@ void Compiler::count_var(std::size_t ci) {
     b_.emit(c.origin, v);
 }
 
+// The tuples of each form are about its labellings that break it: past the bound, one node.
+void Compiler::element(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    const double labellings = scope_product(c);
+    const double breaking = labellings - static_cast<double>(b_.values(slot(c.index)).size());
+    if (breaking > limits_.native_above && element_native(c)) return;
+    by_meaning(ci);
+}
+
+void Compiler::min_max(std::size_t ci) {
+    const FdConstraint& c = model_.constraints()[ci];
+    const int result = slot(c.target);
+    const double labellings = scope_product(c);
+    const double breaking = labellings - labellings / static_cast<double>(b_.values(result).size());
+    if (breaking > limits_.native_above && !b_.fixed(result)) {
+        // The inputs once each; a fixed one or the result among them keeps the tuples.
+        std::vector<int> inputs;
+        bool plain = true;
+        marks_.clear(b_.slot_count());
+        for (FdVar v : c.vars) {
+            const int s = slot(v);
+            plain = plain && !b_.fixed(s) && s != result;
+            if (!marks_.has(s)) inputs.push_back(s);
+            marks_.put(s, 0);
+        }
+        if (plain && b_.min_max_node(c.origin, result, inputs, c.maximum)) return;
+    }
+    by_meaning(ci);
+}
+
+// The index and the result are variables of the node, the array's variables follow once each
+// (an entry that is fixed is a constant).
+bool Compiler::element_native(const FdConstraint& c) {
+    const int index = slot(c.index), result = slot(c.target);
+    if (b_.fixed(index) || b_.fixed(result) || index == result) return false;
+    std::vector<int> slots{index, result};
+    std::vector<NetworkBuilder::ElementEntry> entries;
+    marks_.clear(b_.slot_count());
+    marks_.put(index, 0);
+    marks_.put(result, 1);
+    if (c.kind == FdConstraint::Kind::Element)
+        for (FdValue x : c.table)
+            entries.push_back({-1, x});
+    for (FdVar v : c.vars) {
+        const int s = slot(v);
+        if (b_.fixed(s)) {
+            entries.push_back({-1, b_.values(s)[0]});
+            continue;
+        }
+        if (!marks_.has(s)) {
+            marks_.put(s, slots.size());
+            slots.push_back(s);
+        }
+        entries.push_back({static_cast<int>(marks_.at(s)), 0});
+    }
+    return b_.element_node(c.origin, slots, c.base, entries);
+}
+
 // target = vars[index - base], one entry at a time: (index = i) -> (vars[i] = target).
 void Compiler::element_var(std::size_t ci) {
     const FdConstraint& c = model_.constraints()[ci];
+    // Each entry's tuples: its values against the result's.
+    double breaking = 0;
+    const double results = static_cast<double>(b_.values(slot(c.target)).size());
+    for (FdVar v : c.vars)
+        breaking += static_cast<double>(b_.values(slot(v)).size()) * results;
+    if (breaking > limits_.native_above && element_native(c)) return;
     if (small(c)) return by_meaning(ci);
     const int index = slot(c.index), target = slot(c.target);
     std::vector<FdValue> outside;
@@ -864,6 +932,9 @@ void Compiler::compile(std::size_t ci) {
     case Kind::Clause:
         return clause(ci);
     case Kind::Element:
+        return element(ci);
+    case Kind::MinMax:
+        return min_max(ci);
     case Kind::Relation:
         return by_meaning(ci);
     }
@@ -925,8 +996,8 @@ bool well_formed(const FdModel& model, std::string& error) {
     for (const FdConstraint& c : model.constraints()) {
         std::string what;
         const bool needs_target = c.kind == Kind::LinearReif || c.kind == Kind::CountVar ||
-                                  c.kind == Kind::Element || c.kind == Kind::ElementVar ||
-                                  c.kind == Kind::ElementVar2d;
+                                  c.kind == Kind::MinMax || c.kind == Kind::Element ||
+                                  c.kind == Kind::ElementVar || c.kind == Kind::ElementVar2d;
         const bool needs_index =
             c.kind == Kind::Element || c.kind == Kind::ElementVar || c.kind == Kind::ElementVar2d;
         for (FdVar v : involved_vars(c))
@@ -945,6 +1016,8 @@ bool well_formed(const FdModel& model, std::string& error) {
         if (c.kind == Kind::Clause && c.npos > c.vars.size())
             what = "has more positive literals than literals";
         if (c.kind == Kind::Relation && !c.holds) what = "has no predicate";
+        if (c.kind == Kind::MinMax && c.vars.empty())
+            what = "has no variables to take the least of";
         if (!what.empty()) {
             error = c.origin + ": " + what;
             return false;

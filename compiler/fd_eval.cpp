@@ -96,6 +96,12 @@ bool ConstraintMeaning::holds(std::size_t ci, const FdValue* values) const {
         return false;
     case Kind::Relation:
         return c.holds(values);
+    case Kind::MinMax: {
+        if (n == 0) return false;
+        const FdValue extreme = c.maximum ? *std::max_element(values, values + n)
+                                          : *std::min_element(values, values + n);
+        return values[n] == extreme;
+    }
     }
     return false;
 }

@@ -93,6 +93,16 @@ void FdModel::element(FdVar index, std::vector<FdValue> array, FdValue base, FdV
     constraints_.push_back(std::move(c));
 }
 
+void FdModel::min_max(std::vector<FdVar> vars, bool maximum, FdVar result, std::string origin) {
+    FdConstraint c;
+    c.kind = FdConstraint::Kind::MinMax;
+    c.vars = std::move(vars);
+    c.maximum = maximum;
+    c.target = result;
+    c.origin = std::move(origin);
+    constraints_.push_back(std::move(c));
+}
+
 void FdModel::element_var(FdVar index, std::vector<FdVar> array, FdValue base, FdVar result,
                           std::string origin) {
     FdConstraint c;

@@ -40,6 +40,7 @@ struct FdConstraint {
         Table,        // tuples over vars: allowed (support) or forbidden (!support)
         Clause,       // OR of vars[i] (Booleans) for i < npos, OR NOT vars[i] for the rest
         Relation,     // any relation over a small scope, given as a predicate on values
+        MinMax,       // target = min of vars (max with `maximum`)
     };
     Kind kind = Kind::Relation;
     std::string origin;
@@ -60,6 +61,7 @@ struct FdConstraint {
     FdValue columns = 0;                       // ElementVar2d: entries per row
     bool implied = false;                      // LinearReif: half-reified
     bool support = true;                       // Table
+    bool maximum = false;                      // MinMax: the greatest rather than the least
     std::size_t npos = 0;                      // Clause
     std::function<bool(const FdValue*)> holds; // Relation: the scope's values in vars order
 };
@@ -91,6 +93,8 @@ class FdModel {
     // A row-by-row matrix indexed by two variables (no flat index to compute).
     void element_var2d(FdVar row, FdVar column, std::vector<FdVar> array, FdValue row_base,
                        FdValue column_base, FdValue columns, FdVar result, std::string origin);
+    // result = min (max) of vars, vars not empty.
+    void min_max(std::vector<FdVar> vars, bool maximum, FdVar result, std::string origin);
     void table(std::vector<FdVar> vars, FdTuples tuples, bool support, std::string origin);
     // Tuples already sorted and distinct, shared with other constraints.
     void table(std::vector<FdVar> vars, std::shared_ptr<const FdTuples> tuples, bool support,

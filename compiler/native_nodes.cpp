@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The native nodes a compiled problem may hold: a whole linear or all-different constraint as
-// one node, which measures how far it is from holding, instead of its tuples and pairs.
+// The native nodes a compiled problem may hold: a whole linear, all-different, element or
+// min/max constraint as one node, which measures how far it is from holding, instead of its
+// tuples and pairs.
 #include <limits>
 
 #include "compiler/network_builder.h"
@@ -17,6 +18,21 @@ bool fits_int(FdWide x) {
 
 // Below 2^62 with room: the node refuses sums that could pass it.
 constexpr FdWide MOST_REACH = FdWide(1) << 61;
+
+// The slots with the value of each of their labels; false when a value does not fit.
+bool valued(const NetworkBuilder& b, const std::vector<int>& slots,
+            std::vector<CspProblem::Valued>& out, double& values) {
+    for (int s : slots) {
+        CspProblem::Valued x;
+        for (FdValue v : b.numbering(s)) {
+            if (!fits_int(v)) return false;
+            x.values.push_back(static_cast<int>(v));
+        }
+        values += static_cast<double>(x.values.size());
+        out.push_back(std::move(x));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -82,4 +98,48 @@ void NetworkBuilder::all_different_node(const std::string& origin, const std::ve
     for (int s : slots)
         vars.push_back(csp(s));
     out_.problem.all_different.push_back(std::move(vars));
+}
+
+bool NetworkBuilder::element_node(const std::string& origin, const std::vector<int>& slots,
+                                  FdValue base, const std::vector<ElementEntry>& entries) {
+    CspProblem::Element e;
+    double values = 0;
+    if (!valued(*this, slots, e.vars, values)) return false;
+    if (base > MOST_REACH || base < -MOST_REACH) return false;
+    for (const ElementEntry& entry : entries) {
+        if (entry.position < 0 && !fits_int(entry.constant)) return false;
+        e.entries.push_back(entry.position < 0 ? CspProblem::Element::Entry{false, entry.constant}
+                                               : CspProblem::Element::Entry{true, entry.position});
+    }
+    std::vector<unsigned> outside;
+    const std::vector<FdValue>& index = numbering(slots[0]);
+    for (std::size_t a = 0; a < index.size(); ++a)
+        if (index[a] - base < 0 || index[a] - base >= FdValue(entries.size()))
+            outside.push_back(static_cast<unsigned>(a));
+    reserve(origin, 1,
+            RECORD_BYTES + TERM_BYTES * static_cast<double>(slots.size()) + VALUE_BYTES * values +
+                8.0 * static_cast<double>(entries.size()));
+    e.base = base;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        e.vars[i].var = csp(slots[i]);
+    out_.problem.element.push_back(std::move(e));
+    forbid_values(origin, slots[0], std::move(outside));
+    return true;
+}
+
+bool NetworkBuilder::min_max_node(const std::string& origin, int result,
+                                  const std::vector<int>& inputs, bool maximum) {
+    std::vector<int> slots{result};
+    slots.insert(slots.end(), inputs.begin(), inputs.end());
+    CspProblem::MinMax m;
+    double values = 0;
+    if (!valued(*this, slots, m.vars, values)) return false;
+    reserve(origin, 1,
+            RECORD_BYTES + TERM_BYTES * static_cast<double>(slots.size()) +
+                2 * VALUE_BYTES * values);
+    m.maximum = maximum;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        m.vars[i].var = csp(slots[i]);
+    out_.problem.min_max.push_back(std::move(m));
+    return true;
 }

@@ -77,6 +77,18 @@ class NetworkBuilder {
                      FdWide excluded);
     // The slots (distinct, sharing one numbering) hold pairwise different values.
     void all_different_node(const std::string& origin, const std::vector<int>& slots);
+    // slots[1] = entries[value of slots[0] - base], an entry a constant (`slot` < 0) or the
+    // slot at a position of slots (distinct, none fixed). The index's values without an entry
+    // are forbidden. False (nothing built) when a value does not fit the record.
+    struct ElementEntry {
+        int position = -1; // in slots; -1: the constant
+        FdValue constant = 0;
+    };
+    bool element_node(const std::string& origin, const std::vector<int>& slots, FdValue base,
+                      const std::vector<ElementEntry>& entries);
+    // result = min (max) of inputs (distinct slots, the result not among them, none fixed).
+    bool min_max_node(const std::string& origin, int result, const std::vector<int>& inputs,
+                      bool maximum);
 
     // The general route: the tuples of a small scope that break `holds` become nodes. Each
     // role is a slot; `boxes[i]`, when set, limits role i to the values that can break the

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "constraints/text_builder.h"
-
 AllDifferentC::AllDifferentC(const std::vector<unsigned>& variables,
                              const std::vector<unsigned>& domain_sizes)
     : MeasuredC(variables, domain_sizes),
@@ -25,18 +23,33 @@ void AllDifferentC::recount() {
         clashes += holders[current[p]]++;
 }
 
-void AllDifferentC::explain_violation(char* text, std::size_t capacity) {
-    TextBuilder out(text, capacity);
-    out.append("The variables ");
+// "x0, x1, x2 must all take different values: 1 pair clashes (x0 and x2 hold label 1)": the
+// clashes named, a few shared labels at most.
+std::string AllDifferentC::explanation(const VariableName& name) const {
+    std::string out;
     for (unsigned p = 0; p < num_vars; ++p)
-        out.append("%u,", vars[p]);
-    out.append(" must all take different values");
-    if (clashes == 1)
-        out.append(": 1 pair clashes");
-    else if (clashes > 1)
-        out.append(": %llu pairs clash", clashes);
-    else
-        out.append(".");
+        out += (p ? ", " : "") + name(vars[p]);
+    out += " must all take different values";
+    if (clashes == 0) return out + ".";
+    out += clashes == 1 ? ": 1 pair clashes (" : ": " + std::to_string(clashes) + " pairs clash (";
+    // Each shared label once, with its holders.
+    unsigned shown = 0;
+    for (unsigned p = 0; p < num_vars && shown < 4; ++p) {
+        const unsigned a = current[p];
+        if (holders[a] < 2) continue;
+        bool first_holder = true;
+        for (unsigned q = 0; q < p && first_holder; ++q)
+            first_holder = current[q] != a;
+        if (!first_holder) continue;
+        out += shown++ ? "; " : "";
+        unsigned left = holders[a];
+        for (unsigned q = p; q < num_vars; ++q)
+            if (current[q] == a) {
+                out += name(vars[q]) + (--left > 1 ? ", " : left == 1 ? " and " : "");
+            }
+        out += " hold label " + std::to_string(a);
+    }
+    return out + ")";
 }
 
 std::ostream& AllDifferentC::write_constraint(std::ostream& out) const {

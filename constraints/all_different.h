@@ -21,7 +21,7 @@ class AllDifferentC : public MeasuredC {
         return a == now ? clashes : clashes - (holders[now] - 1) + holders[a];
     }
 
-    void explain_violation(char* text, std::size_t capacity) override;
+    std::string explanation(const VariableName& name) const override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "All Different"; }
 

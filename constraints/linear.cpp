@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "constraints/text_builder.h"
-
 const char* relation_text(LinearC::Relation r) {
     switch (r) {
     case LinearC::Relation::AtMost:
@@ -105,28 +103,29 @@ bool LinearC::in_violation(unsigned p) const {
     return false;
 }
 
-// "x1 + 2 x2 - x3 = 10 is 3 too high": the variables by number, the sum of their values.
-void LinearC::explain_violation(char* text, std::size_t capacity) {
-    TextBuilder out(text, capacity);
+// "x1 + 2 x2 - x3 = 10 is 3 too high": the variables by name, the sum of their values.
+std::string LinearC::explanation(const VariableName& name) const {
+    std::string out;
     for (unsigned p = 0; p < num_vars; ++p) {
         const long long c = coefficients[p];
         const unsigned long long magnitude =
             c < 0 ? 0ull - static_cast<unsigned long long>(c) : static_cast<unsigned long long>(c);
         if (p == 0)
-            out.append(c < 0 ? "-" : "");
+            out += c < 0 ? "-" : "";
         else
-            out.append(c < 0 ? " - " : " + ");
-        if (magnitude != 1) out.append("%llu ", magnitude);
-        out.append("x%u", vars[p]);
+            out += c < 0 ? " - " : " + ";
+        if (magnitude != 1) out += std::to_string(magnitude) + " ";
+        out += name(vars[p]);
     }
-    out.append(" %s %lld", relation_text(relation), bound);
+    out += std::string(" ") + relation_text(relation) + " " + std::to_string(bound);
     const unsigned long long v = violation();
     if (v == 0)
-        out.append(" holds (the sum is %lld)", sum);
+        out += " holds (the sum is " + std::to_string(sum) + ")";
     else if (relation == Relation::NotEqual)
-        out.append(" does not hold: the sum is %lld", sum);
+        out += " does not hold: the sum is " + std::to_string(sum);
     else
-        out.append(" is %llu too %s", v, sum > bound ? "high" : "low");
+        out += " is " + std::to_string(v) + " too " + (sum > bound ? "high" : "low");
+    return out;
 }
 
 // linear(<=,10,{<3,2>,<5,-1>,...}): relation, bound, then (variable, coefficient) per term.

@@ -35,7 +35,7 @@ class LinearC : public MeasuredC {
     // up to date (its state is recomputed here).
     void set_bound(long long b);
 
-    void explain_violation(char* text, std::size_t capacity) override;
+    std::string explanation(const VariableName& name) const override;
     std::ostream& write_constraint(std::ostream& out) const override;
     const char* isA() const override { return "Linear"; }
 

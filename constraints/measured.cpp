@@ -2,6 +2,7 @@
 #include "constraints/measured.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "constraints/wrap.h"
@@ -111,4 +112,12 @@ unsigned MeasuredC::get_violated_labels(LabelTable, stack<unsigned>& labels) {
         ++pushed;
     }
     return pushed;
+}
+
+void MeasuredC::explain_violation(char* text, std::size_t capacity) {
+    if (capacity == 0) return;
+    const std::string words = explanation([](unsigned var) { return "x" + std::to_string(var); });
+    const std::size_t n = std::min(words.size(), capacity - 1);
+    std::memcpy(text, words.data(), n);
+    text[n] = '\0';
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "constraints/constraint.h"
@@ -48,6 +50,13 @@ class MeasuredC : public Constraint {
     virtual unsigned long long violation_with(unsigned p, unsigned a) const = 0;
     // Position of var in the node; num_vars when it is not one of them.
     unsigned position_of(unsigned var) const;
+
+    // What the node asks and how far it is from holding, in words, each variable called by
+    // name(variable): "x1 + 2 x2 + x3 = 10 is 3 too high". explain_violation is this with
+    // the variables by number ("x7").
+    using VariableName = std::function<std::string(unsigned)>;
+    virtual std::string explanation(const VariableName& name) const = 0;
+    void explain_violation(char* text, std::size_t capacity) override;
 
   protected:
     MeasuredC(const std::vector<unsigned>& vars, const std::vector<unsigned>& sizes);

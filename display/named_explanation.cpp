@@ -5,6 +5,7 @@
 #include "constraints/atmost.h"
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
+#include "constraints/measured.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ std::string named_explanation(Constraint& node, const LabelNames& names) {
         }
         value_set(out, names, most->vars[0], most->vals, most->num_vals);
         out << ".";
+    } else if (const auto* measured = dynamic_cast<const MeasuredC*>(&node)) {
+        out << measured->explanation([&](unsigned v) { return names.variable(v); });
     } else {
         char text[504];
         node.explain_violation(text, sizeof text);

@@ -25,5 +25,6 @@ constexpr std::size_t NAMED_EXPLANATION_LIMIT = 1000;
 
 // The sentence saying what the node forbids, by names: "The compound label (q[1] = 3,
 // q[2] = 3) is illegal.", "At most 1 out of 3 variables x, y, z can take values from the set
-// S={ 3, 4 }." A node of a kind it does not know explains itself by numbers.
+// S={ 3, 4 }.", "q[1] + 2 q[2] = 10 is 3 too high". A node of a kind it does not know
+// explains itself by numbers.
 std::string named_explanation(Constraint& node, const LabelNames& names);

@@ -10,6 +10,7 @@
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
 #include "constraints/linear.h"
+#include "constraints/min_max.h"
 #include "engine/live_state.h"
 #include "engine/variable.h"
 #include "engine/vorix.h"
@@ -276,15 +277,58 @@ void CspChecks::all_different_vars(const std::vector<unsigned>& vars) {
     ++nodes_;
 }
 
+// An element node keeps a value per label and the entries; a min/max node also a rank per
+// label and a count per rank.
+void CspChecks::valued_head(unsigned code, unsigned m, unsigned long long n) {
+    const std::string what = "record " + str(code);
+    if (m < 2) fail(what + " needs 2 variables at least; it has " + str(m));
+    if (m > variables())
+        fail(what + " has " + str(m) + " variables; the problem has " + str(variables()));
+    if (code == 9060 && n == 0) fail(what + " has no entries");
+    if (n > (1ull << 31)) fail(what + " has " + std::to_string(n) + " entries");
+    charge(sizeof(MinMaxC) + PER_NODE + 8 * PER_ALLOCATION + n * sizeof(ElementC::Entry));
+}
+
+void CspChecks::valued_variable(unsigned code, unsigned v) {
+    check_variable(v, "record " + str(code));
+    charge(domains_[v] * (2 * sizeof(long long) + 2 * sizeof(unsigned) + sizeof(int)) +
+           PER_ATTACHMENT + 5 * sizeof(unsigned));
+}
+
+void CspChecks::element_record(const CspProblem::Element& e) {
+    const std::string what = "record 9060";
+    std::vector<unsigned> vars;
+    for (const CspProblem::Valued& x : e.vars)
+        vars.push_back(x.var);
+    check_distinct_vars(vars, what);
+    if (e.base > (1ll << 62) || e.base < -(1ll << 62)) fail(what + ": its base is beyond 2^62");
+    for (const CspProblem::Element::Entry& entry : e.entries)
+        if (entry.variable &&
+            (entry.value < 0 || entry.value >= static_cast<long long>(vars.size())))
+            fail(what + ": an entry names position " + std::to_string(entry.value) + " of " +
+                 str(vars.size()) + " variables");
+        else if (!entry.variable && (entry.value > (1ll << 62) || entry.value < -(1ll << 62)))
+            fail(what + ": an entry is beyond 2^62");
+    ++nodes_;
+}
+
+void CspChecks::min_max_record(const CspProblem::MinMax& m) {
+    std::vector<unsigned> vars;
+    for (const CspProblem::Valued& x : m.vars)
+        vars.push_back(x.var);
+    check_distinct_vars(vars, "record 9070");
+    ++nodes_;
+}
+
 void check_csp_problem(const CspProblem& p, unsigned long long memory_limit) {
     CspChecks checks(p.domains, memory_limit);
     checks.variable_count(p.domains.size());
     for (std::size_t i = 0; i < p.domains.size(); ++i)
         checks.domain(static_cast<unsigned>(i), p.domains[i]);
     checks.begin_records();
-    const std::size_t counts[] = {p.matrices.size(),     p.pairs.size(),    p.illegal.size(),
-                                  p.at_most.size(),      p.at_least.size(), p.linear.size(),
-                                  p.all_different.size()};
+    const std::size_t counts[] = {p.matrices.size(),      p.pairs.size(),    p.illegal.size(),
+                                  p.at_most.size(),       p.at_least.size(), p.linear.size(),
+                                  p.all_different.size(), p.element.size(),  p.min_max.size()};
     std::size_t seen[CspProblem::RECORD_KINDS] = {};
     for (CspProblem::Record kind : p.order)
         ++seen[static_cast<unsigned>(kind)];
@@ -349,6 +393,28 @@ void check_csp_problem(const CspProblem& p, unsigned long long memory_limit) {
                 p.all_different[k].size(), std::numeric_limits<unsigned>::max())));
             checks.all_different_vars(p.all_different[k]);
             break;
+        case CspProblem::Record::Element:
+        case CspProblem::Record::MinMax: {
+            const bool element = kind == CspProblem::Record::Element;
+            const unsigned code = element ? 9060 : 9070;
+            const auto& vars = element ? p.element[k].vars : p.min_max[k].vars;
+            checks.valued_head(code,
+                               static_cast<unsigned>(std::min<std::size_t>(
+                                   vars.size(), std::numeric_limits<unsigned>::max())),
+                               element ? p.element[k].entries.size() : 0);
+            for (const CspProblem::Valued& x : vars) {
+                checks.valued_variable(code, x.var);
+                if (x.values.size() != p.domains[x.var])
+                    fail("record " + str(code) + ": variable " + str(x.var) + " has " +
+                         std::to_string(p.domains[x.var]) + " labels and " +
+                         std::to_string(x.values.size()) + " values");
+            }
+            if (element)
+                checks.element_record(p.element[k]);
+            else
+                checks.min_max_record(p.min_max[k]);
+            break;
+        }
         }
     });
 }

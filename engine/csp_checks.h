@@ -44,6 +44,12 @@ class CspChecks {
     void linear_terms(const CspProblem::Linear& l);
     void all_different_size(unsigned m);
     void all_different_vars(const std::vector<unsigned>& vars);
+    // 9060 and 9070: the counts before anything else is read (n entries: 0 for 9070), each
+    // variable before its values are read, then the whole record.
+    void valued_head(unsigned code, unsigned m, unsigned long long n);
+    void valued_variable(unsigned code, unsigned v);
+    void element_record(const CspProblem::Element& e);
+    void min_max_record(const CspProblem::MinMax& m);
 
     unsigned largest_domain() const { return largest_domain_; }
 

@@ -39,6 +39,28 @@ struct CspProblem {
         long long bound = 0;
     };
 
+    // A variable of a measured record with the integer value of each of its labels.
+    struct Valued {
+        unsigned var = 0;
+        std::vector<int> values; // per label of var
+    };
+    // vars[1] = array[value of vars[0] - base] (9060); an entry is a constant or the variable
+    // at a position of vars.
+    struct Element {
+        struct Entry {
+            bool variable = false;
+            long long value = 0; // the constant, or the position in vars
+        };
+        std::vector<Valued> vars; // distinct: the index, the result, the array's variables
+        long long base = 0;
+        std::vector<Entry> entries;
+    };
+    // vars[0] = min (max) of the others (9070).
+    struct MinMax {
+        bool maximum = false;
+        std::vector<Valued> vars; // distinct: the result, then the inputs
+    };
+
     // Problem
     std::vector<unsigned> domains;                    // domain size of each variable
     std::vector<Matrix> matrices;                     // binary compatibility matrices
@@ -48,6 +70,8 @@ struct CspProblem {
     std::vector<Cardinality> at_least;                // 9020
     std::vector<Linear> linear;                       // 9030
     std::vector<std::vector<unsigned>> all_different; // 9040: label numbers pairwise different
+    std::vector<Element> element;                     // 9060
+    std::vector<MinMax> min_max;                      // 9070
 
     // The kinds of record. A new kind is a value here, its vector above and a case wherever
     // for_each_record is switched on (the checks, the loader, the writer).
@@ -58,15 +82,19 @@ struct CspProblem {
         AtMost,
         AtLeast,
         Linear,
-        AllDifferent
+        AllDifferent,
+        Element,
+        MinMax
     };
-    static constexpr unsigned RECORD_KINDS = 7;
+    static constexpr unsigned RECORD_KINDS = 9;
     // The kind of each record in the order the records came (a file may interleave kinds); the
     // k-th Pair here is pairs[k]. Empty: the kinds one after the other in the order above, as
     // write_csp writes them.
     std::vector<Record> order;
 
     unsigned largest_domain() const;
+    // Whether a full assignment (a label per variable) keeps every element and min/max record.
+    bool element_and_min_max_hold(const std::vector<unsigned>& label) const;
     // Calls visit(kind, index into the kind's vector) for every record, in order.
     template <class Visit> void for_each_record(Visit visit) const;
 };
@@ -87,6 +115,10 @@ template <class Visit> void CspProblem::for_each_record(Visit visit) const {
             visit(Record::Linear, k);
         for (std::size_t k = 0; k < all_different.size(); ++k)
             visit(Record::AllDifferent, k);
+        for (std::size_t k = 0; k < element.size(); ++k)
+            visit(Record::Element, k);
+        for (std::size_t k = 0; k < min_max.size(); ++k)
+            visit(Record::MinMax, k);
         return;
     }
     std::size_t next[RECORD_KINDS] = {};

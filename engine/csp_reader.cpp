@@ -84,6 +84,9 @@ class CspReader {
     void read_illegal();
     void read_linear();
     void read_all_different();
+    void read_valued(unsigned code, std::vector<CspProblem::Valued>& vars);
+    void read_element();
+    void read_min_max();
     void add_to_order(CspProblem::Record kind) {
         if (p_.order.size() == p_.order.capacity())
             p_.order.reserve(p_.order.size() + 1 + scanner_.remaining() / MIN_RECORD_BYTES);
@@ -116,6 +119,10 @@ void CspReader::read() {
             read_linear();
         else if (code == 9040)
             read_all_different();
+        else if (code == 9060)
+            read_element();
+        else if (code == 9070)
+            read_min_max();
     }
 }
 
@@ -273,6 +280,59 @@ void CspReader::read_all_different() {
     checks_.all_different_vars(vars);
     p_.all_different.push_back(std::move(vars));
     add_to_order(CspProblem::Record::AllDifferent);
+}
+
+// Each variable of a 9060 or 9070 record: its number, then the value of each of its labels.
+void CspReader::read_valued(unsigned code, std::vector<CspProblem::Valued>& vars) {
+    const char* where = code == 9060 ? "inside a 9060 record" : "inside a 9070 record";
+    for (CspProblem::Valued& x : vars) {
+        x.var = number<unsigned>(where);
+        checks_.valued_variable(code, x.var);
+        x.values.resize(p_.domains[x.var]);
+        for (int& v : x.values)
+            v = number<int>(where);
+    }
+}
+
+// 9060 m n base, the m variables (index, result, the array's), then n entries: 0 and a
+// constant, or 1 and a position among the m variables.
+void CspReader::read_element() {
+    const char* where = "inside a 9060 record";
+    const unsigned m = number<unsigned>(where);
+    const unsigned n = number<unsigned>(where);
+    CspProblem::Element e;
+    e.base = number<long long>(where);
+    checks_.valued_head(9060, m, n);
+    e.vars.resize(m);
+    read_valued(9060, e.vars);
+    e.entries.resize(n);
+    for (CspProblem::Element::Entry& entry : e.entries) {
+        const unsigned kind = number<unsigned>(where);
+        if (kind > 1)
+            fail("record 9060: an entry's kind " + std::to_string(kind) +
+                 " is not 0 (a constant) or 1 (a variable)");
+        entry.variable = kind == 1;
+        entry.value = number<long long>(where);
+    }
+    checks_.element_record(e);
+    p_.element.push_back(std::move(e));
+    add_to_order(CspProblem::Record::Element);
+}
+
+// 9070 m k, then m variables: the result, then the inputs; k = 0 minimum, 1 maximum.
+void CspReader::read_min_max() {
+    const char* where = "inside a 9070 record";
+    const unsigned m = number<unsigned>(where);
+    const unsigned k = number<unsigned>(where);
+    if (k > 1) fail("record 9070: " + std::to_string(k) + " is not 0 (min) or 1 (max)");
+    checks_.valued_head(9070, m, 0);
+    CspProblem::MinMax mm;
+    mm.maximum = k == 1;
+    mm.vars.resize(m);
+    read_valued(9070, mm.vars);
+    checks_.min_max_record(mm);
+    p_.min_max.push_back(std::move(mm));
+    add_to_order(CspProblem::Record::MinMax);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "constraints/binary.h"
 #include "constraints/illegal.h"
 #include "constraints/linear.h"
+#include "constraints/min_max.h"
 #include "engine/csp_checks.h"
 #include "engine/csp_reader.h"
 #include "engine/huge_pages.h"
@@ -71,6 +72,9 @@ class NetworkBuilder {
     void add_illegal(const std::vector<CspLabel>& labels);
     void add_linear(const CspProblem::Linear& l);
     void add_all_different(const std::vector<unsigned>& vars);
+    std::vector<ElementC::Valued> valued(const std::vector<CspProblem::Valued>& vars);
+    void add_element(const CspProblem::Element& e);
+    void add_min_max(const CspProblem::MinMax& m);
 };
 
 void NetworkBuilder::build() {
@@ -109,6 +113,12 @@ void NetworkBuilder::build() {
             break;
         case CspProblem::Record::AllDifferent:
             add_all_different(p_.all_different[k]);
+            break;
+        case CspProblem::Record::Element:
+            add_element(p_.element[k]);
+            break;
+        case CspProblem::Record::MinMax:
+            add_min_max(p_.min_max[k]);
             break;
         }
     });
@@ -183,6 +193,27 @@ void NetworkBuilder::add_all_different(const std::vector<unsigned>& vars) {
         ++entries_[v];
     }
     add(make_node<AllDifferentC>(net_.node_arena, vars, sizes));
+}
+
+std::vector<ElementC::Valued> NetworkBuilder::valued(const std::vector<CspProblem::Valued>& vars) {
+    std::vector<ElementC::Valued> out(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        out[i].var = vars[i].var;
+        out[i].values.assign(vars[i].values.begin(), vars[i].values.end());
+        ++entries_[vars[i].var];
+    }
+    return out;
+}
+
+void NetworkBuilder::add_element(const CspProblem::Element& e) {
+    std::vector<ElementC::Entry> entries(e.entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i] = {e.entries[i].variable, e.entries[i].value};
+    add(make_node<ElementC>(net_.node_arena, valued(e.vars), e.base, entries));
+}
+
+void NetworkBuilder::add_min_max(const CspProblem::MinMax& m) {
+    add(make_node<MinMaxC>(net_.node_arena, valued(m.vars), m.maximum));
 }
 
 // Why path cannot be read as a CSP file, or null when it is a regular file.

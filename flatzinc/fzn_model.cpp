@@ -541,6 +541,8 @@ class Builder {
                  {"int_times", "int_div", "int_mod", "int_min", "int_max", "int_pow"})
                 t[op] = {&Builder::arithmetic, PLAIN, 3, false};
             t["int_abs"] = {&Builder::int_abs, PLAIN, 2, false};
+            t["array_int_minimum"] = {&Builder::extremum, PLAIN, 2, false};
+            t["array_int_maximum"] = {&Builder::extremum, PLAIN, 2, false};
             t["bool2int"] = {&Builder::bool2int, PLAIN, 2, false};
             t["bool_not"] = {&Builder::bool_not, PLAIN, 2, false};
             t["bool_clause"] = {&Builder::bool_clause, PLAIN, 2, false};
@@ -648,23 +650,29 @@ class Builder {
                           0, where(c.name, c.line));
     }
 
-    // z = x op y as MiniZinc defines op (fzn_arithmetic.h): no z where it is undefined.
+    // z = x op y as MiniZinc defines op (fzn_arithmetic.h): no z where it is undefined. A
+    // min or max is a constraint of its own kind.
     void arithmetic(const FznConstraint& c, const std::string& base, Form) {
         using Op = std::optional<long long> (*)(long long, long long);
-        static const std::map<std::string, Op> ops = {
-            {"int_times", fzn_times},
-            {"int_div", fzn_div},
-            {"int_mod", fzn_mod},
-            {"int_pow", fzn_pow},
-            {"int_min",
-             [](long long x, long long y) -> std::optional<long long> { return std::min(x, y); }},
-            {"int_max",
-             [](long long x, long long y) -> std::optional<long long> { return std::max(x, y); }}};
+        static const std::map<std::string, Op> ops = {{"int_times", fzn_times},
+                                                      {"int_div", fzn_div},
+                                                      {"int_mod", fzn_mod},
+                                                      {"int_pow", fzn_pow}};
+        if (base == "int_min" || base == "int_max")
+            return out_.model.min_max({var(c.args[0]), var(c.args[1])}, base == "int_max",
+                                      var(c.args[2]), where(c.name, c.line));
         const Op op = ops.at(base);
         relation(c, {var(c.args[0]), var(c.args[1]), var(c.args[2])}, [op](const FdValue* x) {
             const std::optional<long long> z = op(x[0], x[1]);
             return z && *z == x[2];
         });
+    }
+
+    // m = min (max) of xs.
+    void extremum(const FznConstraint& c, const std::string& base, Form) {
+        const std::vector<FdVar> xs = vars(c.args[1]);
+        if (xs.empty()) throw BuildError(c.line, "constraint '" + c.name + "' over no variables");
+        out_.model.min_max(xs, base == "array_int_maximum", var(c.args[0]), where(c.name, c.line));
     }
 
     void int_abs(const FznConstraint& c, const std::string&, Form) {

@@ -126,8 +126,9 @@ class CompleteSearch::Tree {
 
     Walk backtrack() { return advance(); }
 
-    // The linear and all-different records are not propagated: a full assignment is checked
-    // against them, which keeps every answer exact (a proof still covers every assignment).
+    // The measured records (linear, all-different, element, min/max) are not propagated: a full
+    // assignment is checked against them, which keeps every answer exact (a proof still covers
+    // every assignment).
     bool natives_hold() const {
         for (const CspProblem::Linear& l : p_.linear) {
             long long sum = 0;
@@ -141,7 +142,7 @@ class CompleteSearch::Tree {
             for (std::size_t i = 0; i < group.size(); ++i)
                 for (std::size_t j = i + 1; j < group.size(); ++j)
                     if (value_[group[i]] == value_[group[j]]) return false;
-        return true;
+        return p_.element_and_min_max_hold(value_);
     }
 
     bool stopped() {

@@ -84,6 +84,29 @@ void write_all_different(std::ostream& out, const std::vector<unsigned>& vars) {
     out << '\n';
 }
 
+void write_valued(std::ostream& out, const std::vector<CspProblem::Valued>& vars) {
+    for (const CspProblem::Valued& x : vars) {
+        out << x.var;
+        for (int v : x.values)
+            out << ' ' << v;
+        out << '\n';
+    }
+}
+
+// 9060 m n base, a line per variable (index, result, the array's), then the entries.
+void write_element(std::ostream& out, const CspProblem::Element& e) {
+    out << "9060 " << e.vars.size() << ' ' << e.entries.size() << ' ' << e.base << '\n';
+    write_valued(out, e.vars);
+    for (const CspProblem::Element::Entry& entry : e.entries)
+        out << (entry.variable ? 1 : 0) << ' ' << entry.value << ' ';
+    out << '\n';
+}
+
+void write_min_max(std::ostream& out, const CspProblem::MinMax& m) {
+    out << "9070 " << m.vars.size() << ' ' << (m.maximum ? 1 : 0) << '\n';
+    write_valued(out, m.vars);
+}
+
 } // namespace
 
 void write_csp(std::ostream& out, const CspProblem& p) {
@@ -106,6 +129,10 @@ void write_csp(std::ostream& out, const CspProblem& p) {
         write_linear(out, l);
     for (const std::vector<unsigned>& vars : p.all_different)
         write_all_different(out, vars);
+    for (const CspProblem::Element& e : p.element)
+        write_element(out, e);
+    for (const CspProblem::MinMax& m : p.min_max)
+        write_min_max(out, m);
     out << "9999\n";
 }
 

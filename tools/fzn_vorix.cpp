@@ -265,12 +265,13 @@ void print_stats(const SearchStats& s, unsigned long solutions, const std::strin
     if (s.pruned) lines += "%%%mzn-stat: prunedLabels=" + std::to_string(s.pruned) + "\n";
     if (!winner.empty()) lines += "%%%mzn-stat: winner=" + winner + "\n";
     // Nodes by kind, when the compiler chose native ones
-    char kinds[160] = "";
-    if (s.linear_nodes || s.all_different_nodes)
+    char kinds[320] = "";
+    if (s.linear_nodes || s.all_different_nodes || s.element_nodes || s.min_max_nodes)
         std::snprintf(kinds, sizeof kinds,
-                      "%%%%%%mzn-stat: linearNodes=%llu\n%%%%%%mzn-stat: allDifferentNodes=%llu\n",
-                      s.linear_nodes, s.all_different_nodes);
-    char text[672];
+                      "%%%%%%mzn-stat: linearNodes=%llu\n%%%%%%mzn-stat: allDifferentNodes=%llu\n"
+                      "%%%%%%mzn-stat: elementNodes=%llu\n%%%%%%mzn-stat: minMaxNodes=%llu\n",
+                      s.linear_nodes, s.all_different_nodes, s.element_nodes, s.min_max_nodes);
+    char text[832];
     std::snprintf(text, sizeof text,
                   "%%%%%%mzn-stat: cycles=%llu\n%%%%%%mzn-stat: flips=%llu\n"
                   "%%%%%%mzn-stat: localMinima=%llu\n%%%%%%mzn-stat: nodes=%llu\n"
@@ -291,6 +292,8 @@ void add(SearchStats& total, const SearchStats& s) {
     total.pruned = std::max(total.pruned, s.pruned);
     total.linear_nodes = std::max(total.linear_nodes, s.linear_nodes);
     total.all_different_nodes = std::max(total.all_different_nodes, s.all_different_nodes);
+    total.element_nodes = std::max(total.element_nodes, s.element_nodes);
+    total.min_max_nodes = std::max(total.min_max_nodes, s.min_max_nodes);
     total.load_seconds = std::max(total.load_seconds, s.load_seconds);
     total.solve_seconds = std::max(total.solve_seconds, s.solve_seconds);
 }

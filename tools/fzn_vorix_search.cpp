@@ -196,6 +196,8 @@ bool FznSearch::prepare() {
     compiled_->problem = CspProblem();
     stats_.linear_nodes = problem.linear.size();
     stats_.all_different_nodes = problem.all_different.size();
+    stats_.element_nodes = problem.element.size();
+    stats_.min_max_nodes = problem.min_max.size();
     add_objective_node(problem);
     searched_ = std::make_shared<SearchedProblem>(std::move(problem));
     if (settings_.start.prune) {

@@ -34,9 +34,11 @@ struct SearchStats {
     unsigned long long flips = 0;
     unsigned long long local_minima = 0;
     unsigned long long nodes = 0; // constraint nodes of the last problem loaded
-    // Of those, the native nodes: whole linear and all-different constraints
+    // Of those, the native nodes: whole linear, all-different, element and min/max constraints
     unsigned long long linear_nodes = 0;
     unsigned long long all_different_nodes = 0;
+    unsigned long long element_nodes = 0;
+    unsigned long long min_max_nodes = 0;
     unsigned long long choices = 0; // choices of the complete search
     unsigned long long pruned = 0;  // labels pruning removed from the last problem
     unsigned long long loads = 0;   // times the model was compiled (and loaded)

@@ -3,13 +3,14 @@
 # Native nodes before and after: each instance run by fzn-vorix of two builds (BEFORE_BUILD,
 # AFTER_BUILD) through minizinc with the same cap, one instance at a time, one worker each.
 # Every last solution printed is checked by Gecode: the model, its data and the solution's
-# values as data (--output-mode dzn) must still be satisfiable. Prints one line per run.
+# values as data (--output-mode dzn) must still be satisfiable. Prints one line per run;
+# native is linear+all-different+element+min/max nodes.
 # usage: native.sh BEFORE_BUILD AFTER_BUILD [CAP_SECONDS (20)] -- MODEL[:DATA] ...
 set -u
 before=$(cd "$1" && pwd); after=$(cd "$2" && pwd); cap=${3:-20}
 shift 3; [ "${1:-}" = -- ] && shift
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
-printf '%-40s %-6s %-8s %8s %10s %8s %7s %s\n' instance build status seconds objective nodes native check
+printf '%-40s %-6s %-8s %8s %10s %8s %11s %s\n' instance build status seconds objective nodes native check
 for inst in "$@"; do
   model=${inst%%:*}; data=; [ "$inst" != "$model" ] && data=${inst#*:}
   for side in before after; do
@@ -25,7 +26,9 @@ for inst in "$@"; do
     nodes=$(grep -o 'mzn-stat: nodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
     lin=$(grep -o 'linearNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
     alld=$(grep -o 'allDifferentNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
-    native="${lin:-0}+${alld:-0}"
+    elem=$(grep -o 'elementNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
+    mm=$(grep -o 'minMaxNodes=[0-9]*' "$tmp/out" | tail -1 | cut -d= -f2)
+    native="${lin:-0}+${alld:-0}+${elem:-0}+${mm:-0}"
     objective=$(grep -o '^_objective = -\?[0-9]*' "$tmp/out" | tail -1 | awk '{print $3}')
     check=-
     if [ $status = SAT ]; then
@@ -39,7 +42,7 @@ for inst in "$@"; do
         check=WRONG
       fi
     fi
-    printf '%-40s %-6s %-8s %8.1f %10s %8s %7s %s\n' "$(basename "$model" .mzn)${data:+:$(basename "$data" .dzn)}" \
+    printf '%-40s %-6s %-8s %8.1f %10s %8s %11s %s\n' "$(basename "$model" .mzn)${data:+:$(basename "$data" .dzn)}" \
       $side $status "$(echo "$end - $start" | bc)" "${objective:--}" "${nodes:--}" "$native" $check
   done
 done

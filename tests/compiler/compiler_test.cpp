@@ -80,7 +80,7 @@ bool satisfies(const CspProblem& p, const std::vector<unsigned>& x) {
         for (unsigned v : vars)
             if (!held.insert(x[v]).second) return false;
     }
-    return true;
+    return p.element_and_min_max_hold(x);
 }
 
 // Labels and records within the problem's variables and domains.
@@ -392,6 +392,49 @@ std::vector<Case> cases() {
              [](const Values& x) { return x[3] >= 0 && x[3] <= 2 && x[std::size_t(x[3])] == x[4]; },
              tuples});
     }
+    // An array of variables with an entry repeated, one fixed, and the result itself.
+    out.push_back({"ElementVarSharedEntries",
+                   [](FdModel& m) {
+                       m.add_var("a", range(0, 3));
+                       m.add_var("i", range(0, 5));
+                       m.add_var("y", range(1, 4));
+                       m.element_var(1, {0, 2, 0, m.constant(3)}, 1, 2, "element_var");
+                   },
+                   [](const Values& x) {
+                       const Values t{x[0], x[2], x[0], 3};
+                       return x[1] >= 1 && x[1] <= 4 && t[std::size_t(x[1] - 1)] == x[2];
+                   }});
+    // Least and greatest: an input repeated, the result among the inputs, a fixed input.
+    for (bool maximum : {false, true}) {
+        const auto extreme = [maximum](FdValue a, FdValue b) {
+            return maximum ? std::max(a, b) : std::min(a, b);
+        };
+        const std::string name = maximum ? "Maximum" : "Minimum";
+        out.push_back(
+            {name,
+             [maximum](FdModel& m) {
+                 m.add_var("a", range(0, 3));
+                 m.add_var("b", {1, 3, 5});
+                 m.add_var("c", range(-1, 2));
+                 m.add_var("y", range(0, 4));
+                 m.min_max({0, 1, 2, 0}, maximum, 3, "array_int_minimum");
+             },
+             [extreme](const Values& x) { return x[3] == extreme(extreme(x[0], x[1]), x[2]); }});
+        out.push_back({name + "WithTheResultAmongItsInputs",
+                       [maximum](FdModel& m) {
+                           m.add_var("a", range(0, 3));
+                           m.add_var("y", range(0, 4));
+                           m.min_max({0, 1}, maximum, 1, "int_min");
+                       },
+                       [extreme](const Values& x) { return x[1] == extreme(x[0], x[1]); }});
+        out.push_back({name + "OfAConstant",
+                       [maximum](FdModel& m) {
+                           m.add_var("a", range(0, 3));
+                           m.add_var("y", range(0, 4));
+                           m.min_max({0, m.constant(2)}, maximum, 1, "int_min");
+                       },
+                       [extreme](const Values& x) { return x[1] == extreme(x[0], 2); }});
+    }
     // Tables: support and conflicts, binary and ternary, a tuple outside the domains.
     const std::vector<std::vector<FdValue>> tuples{{0, 1, 2}, {1, 1, 1}, {2, 0, 1}, {9, 0, 0}};
     const auto in_tuples = [tuples](const Values& x) {
@@ -556,7 +599,7 @@ TEST(Compiler, RandomMixedModelsKeepTheirSolutions) {
             std::vector<FdVar> pos, neg;
             for (FdVar v : vs)
                 (pick(2) ? pos : neg).push_back(v);
-            switch (pick(11)) {
+            switch (pick(12)) {
             case 0:
                 m.linear(co, vs, r, pick(5) - 2, o);
                 break;
@@ -587,6 +630,9 @@ TEST(Compiler, RandomMixedModelsKeepTheirSolutions) {
             case 9:
                 m.clause(pos, neg, o);
                 break;
+            case 10:
+                m.min_max(vs, pick(2), pick(nv), o);
+                break;
             default:
                 m.relation(
                     vs,
@@ -607,6 +653,8 @@ TEST(Compiler, RandomMixedModelsKeepTheirSolutions) {
                 CompileLimits limits;
                 limits.presolve = presolve;
                 limits.max_tuples = tuples;
+                // Native nodes wherever they may go on every other seed.
+                if (seed % 2) limits.native_above = 0;
                 Compiled c;
                 std::string error;
                 if (!compile(m, limits, c, error)) { // only the low limit refuses
@@ -660,6 +708,37 @@ TEST(Compiler, NativeNodesPastTheBound) {
         EXPECT_EQ(compiled.problem.linear.size(), c.linear) << c.native_above;
         EXPECT_EQ(compiled.problem.all_different.size(), c.all_different) << c.native_above;
         EXPECT_EQ(compiled.problem.at_most.empty(), c.all_different == 1) << c.native_above;
+    }
+}
+
+// Element and min/max likewise: by their labellings that break them, against the bound.
+TEST(Compiler, ElementAndMinMaxNodesPastTheBound) {
+    const auto build = [](FdModel& m) {
+        m.add_var("i", range(0, 99));
+        m.add_var("y", range(0, 99));
+        std::vector<FdValue> table;
+        for (FdValue k = 0; k < 100; ++k)
+            table.push_back((k * 7) % 100);
+        m.element(0, table, 0, 1, "array_int_element (m.fzn:3)");
+        for (int k = 0; k < 3; ++k)
+            m.add_var("x" + std::to_string(k), range(0, 49));
+        m.min_max({2, 3}, false, 4, "int_min (m.fzn:4)");
+        m.element_var(0, std::vector<FdVar>(100, 2), 0, 3, "array_var_int_element (m.fzn:5)");
+    };
+    const struct {
+        double native_above;
+        std::size_t element, min_max;
+    } cases[] = {{0, 2, 1}, {20000, 1, 1}, {1e9, 0, 0}};
+    for (const auto& c : cases) {
+        FdModel m;
+        build(m);
+        CompileLimits limits;
+        limits.native_above = c.native_above;
+        Compiled compiled;
+        std::string error;
+        ASSERT_TRUE(compile(m, limits, compiled, error)) << error;
+        EXPECT_EQ(compiled.problem.element.size(), c.element) << c.native_above;
+        EXPECT_EQ(compiled.problem.min_max.size(), c.min_max) << c.native_above;
     }
 }
 

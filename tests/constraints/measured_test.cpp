@@ -1,12 +1,13 @@
-// The measured kinds (linear, all-different) against their plain meaning over every assignment
-// of small domains: the state says violated exactly when the constraint breaks, by the
-// violation computed from scratch; after random flips, the input the node gives every label
+// The measured kinds (linear, all-different, element, min/max) against their plain meaning over
+// every assignment of small domains: the state says violated exactly when the constraint breaks, by
+// the violation computed from scratch; after random flips, the input the node gives every label
 // equals the weight times the violation computed from scratch with that label on; and a
 // network holding one such node converges to assignments that keep the constraint. (One
 // node alone has one weight: only the Evolutionary model leaves its local minima, by
 // forbidding the compound label it is stuck in.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "constraints/all_different.h"
 #include "constraints/linear.h"
+#include "constraints/min_max.h"
 #include "engine/vorix.h"
 #include "label_nodes.h"
 
@@ -73,6 +75,46 @@ unsigned long long pairs_equal(const Assignment& x, const std::vector<unsigned>&
     return n;
 }
 
+// x1 = [5, x2, 7, x1][x0 - 1]: an entry that is a constant, another variable, the result
+// itself; the index's value 0 picks no entry.
+const std::vector<std::vector<long long>> ELEMENT_VALUES = {{0, 1, 2, 3, 4}, {2, 5, 7}, {5, 2, 9}};
+
+std::unique_ptr<MeasuredC> make_element() {
+    std::vector<ElementC::Valued> vars;
+    for (unsigned i = 0; i < 3; ++i)
+        vars.push_back({i, ELEMENT_VALUES[i]});
+    return std::make_unique<ElementC>(
+        vars, 1, std::vector<ElementC::Entry>{{false, 5}, {true, 2}, {false, 7}, {true, 1}});
+}
+
+unsigned long long element_violation(const Assignment& x) {
+    const long long at = ELEMENT_VALUES[0][x[0]] - 1;
+    const long long result = ELEMENT_VALUES[1][x[1]];
+    const long long entries[] = {5, ELEMENT_VALUES[2][x[2]], 7, result};
+    if (at < 0 || at > 3) return 1;
+    return static_cast<unsigned long long>(std::llabs(result - entries[at]));
+}
+
+// x0 = min (max) of x1, x2, x3, the values sharing no numbering.
+const std::vector<std::vector<long long>> EXTREMUM_VALUES = {
+    {1, 3, 4, 8}, {3, 0, 4}, {6, 1}, {4, 8, 2}};
+
+std::unique_ptr<MeasuredC> make_min_max(bool maximum) {
+    std::vector<MinMaxC::Valued> vars;
+    for (unsigned i = 0; i < 4; ++i)
+        vars.push_back({i, EXTREMUM_VALUES[i]});
+    return std::make_unique<MinMaxC>(vars, maximum);
+}
+
+unsigned long long extremum_violation(const Assignment& x, bool maximum) {
+    long long m = EXTREMUM_VALUES[1][x[1]];
+    for (unsigned i = 2; i < 4; ++i)
+        m = maximum ? std::max(m, EXTREMUM_VALUES[i][x[i]]) : std::min(m, EXTREMUM_VALUES[i][x[i]]);
+    return static_cast<unsigned long long>(std::llabs(EXTREMUM_VALUES[0][x[0]] - m));
+}
+
+const char* const EXTREMUM_VARS = "0 1 3 4 8\n1 3 0 4\n2 6 1\n3 4 8 2\n";
+
 const MeasuredCase CASES[] = {
     {"linear_at_most",
      {3, 4, 2},
@@ -115,6 +157,21 @@ const MeasuredCase CASES[] = {
          return pairs_equal(x, {2, 0});
      },
      "9040 2\n2 0\n"},
+    {"element",
+     {5, 3, 3},
+     make_element,
+     element_violation,
+     "9060 3 4 1\n0 0 1 2 3 4\n1 2 5 7\n2 5 2 9\n0 5 1 2 0 7 1 1\n"},
+    {"minimum",
+     {4, 3, 2, 3},
+     [] { return make_min_max(false); },
+     [](const Assignment& x) { return extremum_violation(x, false); },
+     std::string("9070 4 0\n") + EXTREMUM_VARS},
+    {"maximum",
+     {4, 3, 2, 3},
+     [] { return make_min_max(true); },
+     [](const Assignment& x) { return extremum_violation(x, true); },
+     std::string("9070 4 1\n") + EXTREMUM_VARS},
 };
 
 class Measured : public ::testing::TestWithParam<MeasuredCase> {};
@@ -240,9 +297,51 @@ TEST(AllDifferentText, CountsTheClashes) {
     node.init_state(labels.table());
     char text[504];
     node.explain_violation(text, sizeof text);
-    EXPECT_STREQ(text, "The variables 0,1,2, must all take different values: 3 pairs clash");
+    EXPECT_STREQ(text, "x0, x1, x2 must all take different values: 3 pairs clash (x0, x1 and x2 "
+                       "hold label 1)");
     stack<unsigned> violated(6);
     EXPECT_EQ(node.get_violated_labels(labels.table(), violated), 3u);
+}
+
+TEST(ElementText, SaysHowFarTheResultIsFromTheEntry) {
+    LabelNodes labels({5, 3, 3});
+    auto node = make_element();
+    labels.attach(*node);
+    const struct {
+        std::vector<unsigned> x;
+        const char* text;
+    } cases[] = {
+        {{2, 0, 0}, "x1 = [5, x2, 7, x1][x0 - 1] is 3 too low"},
+        {{3, 2, 0}, "x1 = [5, x2, 7, x1][x0 - 1] holds (both are 7)"},
+        {{0, 2, 0}, "x1 = [5, x2, 7, x1][x0 - 1] does not hold: x0 picks no entry"},
+    };
+    for (const auto& c : cases) {
+        labels.set(c.x);
+        node->init_state(labels.table());
+        char text[504];
+        node->explain_violation(text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+    std::ostringstream written;
+    node->write_constraint(written);
+    EXPECT_EQ(written.str(), "element(1,{<0><1><2>},{5,@2,7,@1})\n");
+}
+
+TEST(MinMaxText, SaysHowFarTheResultIsFromTheExtremum) {
+    LabelNodes labels({4, 3, 2, 3});
+    for (bool maximum : {false, true}) {
+        auto node = make_min_max(maximum);
+        labels.attach(*node);
+        labels.set({3, 0, 1, 0}); // 8 against min 1, max 4
+        node->init_state(labels.table());
+        char text[504];
+        node->explain_violation(text, sizeof text);
+        EXPECT_STREQ(text, maximum ? "x0 = max(x1, x2, x3) is 4 too high"
+                                   : "x0 = min(x1, x2, x3) is 7 too high");
+        stack<unsigned> violated(8);
+        // The result and the inputs at the extremum.
+        EXPECT_EQ(node->get_violated_labels(labels.table(), violated), 2u);
+    }
 }
 
 TEST(MeasuredRecords, RefusedWithTheReason) {
@@ -255,6 +354,13 @@ TEST(MeasuredRecords, RefusedWithTheReason) {
         {"9030 1 0 0\n0 2147483647 0 2147483647\n", ""},
         {"9040 2\n0 5\n", "variable 5"},
         {"9040 0\n", "has no variables"},
+        {"9060 2 1 0\n0 0 1\n0 0 1\n0 4\n", "names variable 0 twice"},
+        {"9060 2 1 0\n0 0 1\n1 0 1\n1 2\n", "names position 2 of 2 variables"},
+        {"9060 2 1 0\n0 0 1\n1 0 1\n2 0\n", "kind 2"},
+        {"9060 2 0 0\n0 0 1\n1 0 1\n", "has no entries"},
+        {"9070 1 0\n0 0 1\n", "needs 2 variables at least; it has 1"},
+        {"9070 2 2\n0 0 1\n1 0 1\n", "is not 0 (min) or 1 (max)"},
+        {"9070 2 1\n0 0 1\n1 0 1\n", ""},
     };
     for (const auto& c : cases) {
         VORIX net;

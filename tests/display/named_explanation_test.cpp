@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "q[4] cannot take a value from the set S={ 1, 2, 3 }."},
         ExplanationCase{"9020 2 1 1 1 2 3",
                         "At least 1 out of 2 variables q[2], q[3] must take values from the set "
-                        "S={ 4 }."}));
+                        "S={ 4 }."},
+        ExplanationCase{"9030 2 1 5 0 1 0 1 2 3 2 2 0 1 2 3", "q[1] + 2 q[3] = 5 is 1 too low"},
+        ExplanationCase{"9040 3 0 1 2", "q[1], q[2], q[3] must all take different values."},
+        ExplanationCase{"9060 3 2 0 0 0 1 2 3 1 0 1 2 3 3 0 1 2 3 1 2 0 1",
+                        "q[2] = [q[4], 1][q[1]] is 2 too low"},
+        ExplanationCase{"9070 3 0 3 0 1 2 3 0 0 1 2 3 1 0 1 2 3",
+                        "q[4] = min(q[1], q[2]) is 3 too high"}));
 
 // Through picking: with names the explanation window gets the named sentence; without, the
 // node's own sentence by numbers, as a CSP file has it.
