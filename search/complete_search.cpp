@@ -1,8 +1,11 @@
 #include "search/complete_search.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "engine/rand48.h"
+#include "search/matrix_masks.h"
+#include "search/value_symmetry.h"
 
 namespace {
 
@@ -27,11 +30,13 @@ class CompleteSearch::Tree {
   public:
     enum class Walk { Solution, Exhausted, Restart, Stopped };
 
+    // `symmetric`: the values are interchangeable, and each choice tries the values in use
+    // and one unused value only.
     Tree(const ProblemIndex& index, const LabelSet& possible, CompleteSettings& settings,
-         CompleteStats& stats)
-        : x_(index), p_(index.problem()), settings_(settings), stats_(stats),
-          value_(index.variables(), UNSET), size_(index.variables()), wdeg_(index.variables()),
-          draw_(index.variables()) {
+         CompleteStats& stats, bool symmetric)
+        : x_(index), p_(index.problem()), settings_(settings), stats_(stats), masks_(index),
+          symmetric_(symmetric), value_(index.variables(), UNSET), size_(index.variables()),
+          wdeg_(index.variables()), draw_(index.variables()) {
         random_.seed(settings.seed);
         const unsigned n = index.variables();
         base_.resize(n);
@@ -50,6 +55,13 @@ class CompleteSearch::Tree {
                     on_[base_[v] + a] = 0;
                     --size_[v];
                 }
+        if (masks_.usable()) {
+            mask_.assign(n, 0);
+            for (unsigned v = 0; v < n; ++v)
+                for (unsigned a = 0; a < index.domain(v); ++a)
+                    if (on_[base_[v] + a]) mask_[v] |= bit(a);
+        }
+        if (symmetric_) used_.assign(n ? index.domain(0) : 0, 0);
         weight_[0].assign(p_.matrices.size(), 1);
         weight_[1].assign(p_.pairs.size(), 1);
         weight_[2].assign(p_.illegal.size(), 1);
@@ -101,7 +113,9 @@ class CompleteSearch::Tree {
             Frame& f = frames_.back();
             undo_to(f.trail);
             unsigned a = f.next;
-            while (a < x_.domain(f.var) && !on_[base_[f.var] + a])
+            const unsigned fresh = symmetric_ ? first_unused() : UNSET;
+            while (a < x_.domain(f.var) &&
+                   (!on_[base_[f.var] + a] || (symmetric_ && !used_[a] && a != fresh)))
                 ++a;
             if (a >= x_.domain(f.var)) {
                 frames_.pop_back();
@@ -125,6 +139,15 @@ class CompleteSearch::Tree {
     }
 
     Walk backtrack() { return advance(); }
+
+    static std::uint64_t bit(unsigned a) { return std::uint64_t(1) << a; }
+
+    // The lowest value that no assigned variable holds (UNSET: all are used).
+    unsigned first_unused() const {
+        for (unsigned a = 0; a < used_.size(); ++a)
+            if (!used_[a]) return a;
+        return UNSET;
+    }
 
     // The linear and all-different records are not propagated: a full assignment is checked
     // against them, which keeps every answer exact (a proof still covers every assignment).
@@ -172,10 +195,12 @@ class CompleteSearch::Tree {
             const std::pair<unsigned, unsigned> l = trail_.back();
             trail_.pop_back();
             if (l.second == UNSET) {
+                if (symmetric_) --used_[value_[l.first]];
                 value_[l.first] = UNSET;
             } else {
                 on_[base_[l.first] + l.second] = 1;
                 ++size_[l.first];
+                if (!mask_.empty()) mask_[l.first] |= bit(l.second);
             }
         }
     }
@@ -186,6 +211,7 @@ class CompleteSearch::Tree {
         if (!f) return true;
         f = 0;
         --size_[v];
+        if (!mask_.empty()) mask_[v] &= ~bit(a);
         trail_.emplace_back(v, a);
         if (!queued_[v]) {
             queued_[v] = 1;
@@ -207,7 +233,9 @@ class CompleteSearch::Tree {
                 const bool y_first = m.first == y;
                 const unsigned z = y_first ? m.second : m.first;
                 if (z == y || value_[z] != UNSET) continue;
-                if (!revise(m, z, y, y_first)) {
+                const bool kept = mask_.empty() ? revise(m, z, y, y_first)
+                                                : revise_masks(i, z, y, y_first);
+                if (!kept) {
                     failed_pair(0, i, y, z);
                     ok = false;
                     break;
@@ -233,6 +261,17 @@ class CompleteSearch::Tree {
         }
         return true;
     }
+    // The same by masks: a label of z is supported when its mask meets y's labels.
+    bool revise_masks(unsigned i, unsigned z, unsigned y, bool y_first) {
+        const std::uint64_t labels_y = mask_[y];
+        for (std::uint64_t left = mask_[z]; left; left &= left - 1) {
+            const unsigned c = static_cast<unsigned>(__builtin_ctzll(left));
+            const std::uint64_t support = y_first ? masks_.of_second(i, c) : masks_.of_first(i, c);
+            if (!(support & labels_y) && !remove(z, c)) return false;
+        }
+        return true;
+    }
+
     bool on(unsigned v, unsigned a) const { return value_[v] == a; }
 
     // A record emptied a domain or broke: it weighs more in the variable order from now on.
@@ -261,6 +300,7 @@ class CompleteSearch::Tree {
 
     bool forward_check(unsigned v, unsigned a) {
         value_[v] = a;
+        if (symmetric_) ++used_[a];
         trail_.emplace_back(v, UNSET);
         for (unsigned b = 0; b < x_.domain(v); ++b)
             if (b != a && on_[base_[v] + b]) {
@@ -268,6 +308,7 @@ class CompleteSearch::Tree {
                 --size_[v];
                 trail_.emplace_back(v, b);
             }
+        if (!mask_.empty()) mask_[v] = bit(a);
         for (unsigned i : x_.matrices(v)) {
             const CspProblem::Matrix& m = p_.matrices[i];
             const bool first = m.first == v;
@@ -280,6 +321,13 @@ class CompleteSearch::Tree {
                 const bool ok =
                     first ? x_.allowed(m, a, value_[other]) : x_.allowed(m, value_[other], a);
                 if (!ok) return failed_pair(0, i, v, other);
+                continue;
+            }
+            if (!mask_.empty()) {
+                const std::uint64_t allowed = first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                for (std::uint64_t gone = mask_[other] & ~allowed; gone; gone &= gone - 1)
+                    if (!remove(other, static_cast<unsigned>(__builtin_ctzll(gone))))
+                        return failed_pair(0, i, v, other);
                 continue;
             }
             for (unsigned b = 0; b < x_.domain(other); ++b) {
@@ -380,6 +428,10 @@ class CompleteSearch::Tree {
     const CspProblem& p_;
     CompleteSettings& settings_;
     CompleteStats& stats_;
+    const MatrixMasks masks_;
+    const bool symmetric_;
+    std::vector<std::uint64_t> mask_; // per variable: its labels left, when masks_ is usable
+    std::vector<unsigned> used_;      // per value: assigned variables that hold it (symmetric_)
     Rand48 random_;
     std::vector<unsigned> value_;                      // per variable, or UNSET
     std::vector<unsigned> size_;                       // labels left per variable
@@ -403,7 +455,9 @@ CompleteSearch::CompleteSearch(const ProblemIndex& index, const LabelSet& possib
 CompleteSearch::~CompleteSearch() = default;
 
 CompleteOutcome CompleteSearch::solve() {
-    Tree tree(index_, possible_, settings_, stats_);
+    const bool symmetric =
+        settings_.break_value_symmetry && values_interchangeable(index_, possible_);
+    Tree tree(index_, possible_, settings_, stats_, symmetric);
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (unsigned long attempt = 1;; ++attempt) {
         const unsigned long limit =
@@ -425,7 +479,7 @@ CompleteOutcome CompleteSearch::solve() {
 
 CompleteOutcome
 CompleteSearch::enumerate(const std::function<bool(const std::vector<unsigned>&)>& found) {
-    Tree tree(index_, possible_, settings_, stats_);
+    Tree tree(index_, possible_, settings_, stats_, false); // every solution, symmetric or not
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (Tree::Walk w = tree.walk(0);; w = tree.next()) {
         if (w == Tree::Walk::Exhausted) return CompleteOutcome::Unsatisfiable;

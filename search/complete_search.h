@@ -10,7 +10,8 @@
 // variable the one of smallest domain over weighted degree (a record's weight grows each time
 // it empties a domain), and restarts after a growing number of failures (the Luby sequence),
 // the weights kept. It says "solved" with a solution, "unsatisfiable" once every branch failed,
-// or "undecided" when its node budget or a stop ended it first.
+// or "undecided" when its node budget or a stop ended it first. Where the values are
+// interchangeable (a colouring), a choice tries the values in use and one unused value.
 
 enum class CompleteOutcome { Solved, Unsatisfiable, Undecided };
 
@@ -18,6 +19,7 @@ struct CompleteSettings {
     unsigned long long max_nodes = 0; // choices made; 0: no limit
     unsigned long restart_base = 100; // failures of the first attempt; 0: no restarts
     long seed = 1;                    // draws among variables of equal score
+    bool break_value_symmetry = true; // solve(): interchangeable values tried as one
     const volatile std::sig_atomic_t* stop = nullptr; // non-zero: end as soon as seen
     std::function<bool()> give_up;                    // asked now and then (a deadline)
 };

@@ -255,6 +255,7 @@ TEST(CompleteSearch, StopsAtItsNodeBudget) {
             p.matrices.push_back(not_equal(x, y, 6));
     ProblemIndex index(p);
     CompleteSettings settings;
+    settings.break_value_symmetry = false; // else the pigeons are alike and quickly counted
     settings.max_nodes = 50;
     CompleteSearch search(index, LabelSet(), settings);
     EXPECT_EQ(search.solve(), CompleteOutcome::Undecided);
