@@ -85,6 +85,7 @@ class CompleteSearch::Tree {
             draw_[v] = static_cast<unsigned>(random_.next());
         undo_to(0);
         frames_.clear();
+        orders_.clear();
         return descend();
     }
     // After a solution: the walk goes on as if it had failed there.
@@ -95,14 +96,50 @@ class CompleteSearch::Tree {
   private:
     struct Frame {
         unsigned var;
-        unsigned next;     // the value to try next
+        unsigned next;     // the place in the value order to try next
         std::size_t trail; // trail length before the frame's choice
+        std::size_t order; // where its values are in orders_, or NO_ORDER: ascending
     };
+    static constexpr std::size_t NO_ORDER = ~std::size_t(0);
+
+    // A frame for var; with masks (and values that are not interchangeable), its values in
+    // the order of fewest labels they take from unassigned neighbours, ties by value.
+    void push_frame(unsigned v) {
+        std::size_t order = NO_ORDER;
+        if (!mask_.empty() && !symmetric_ && settings_.value_order) {
+            order = orders_.size();
+            const unsigned d = x_.domain(v);
+            cost_.assign(d, 0);
+            for (unsigned i : x_.matrices(v)) {
+                const CspProblem::Matrix& m = p_.matrices[i];
+                const bool first = m.first == v;
+                const unsigned z = first ? m.second : m.first;
+                if (z == v || value_[z] != UNSET) continue;
+                for (std::uint64_t left = mask_[v]; left; left &= left - 1) {
+                    const unsigned a = static_cast<unsigned>(__builtin_ctzll(left));
+                    const std::uint64_t allowed = first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                    cost_[a] += static_cast<unsigned>(__builtin_popcountll(mask_[z] & ~allowed));
+                }
+            }
+            for (unsigned a = 0; a < d; ++a)
+                orders_.push_back(a);
+            std::stable_sort(orders_.begin() + static_cast<std::ptrdiff_t>(order), orders_.end(),
+                             [this](unsigned a, unsigned b) { return cost_[a] < cost_[b]; });
+        }
+        frames_.push_back(Frame{v, 0, trail_.size(), order});
+    }
+    void pop_frame() {
+        if (frames_.back().order != NO_ORDER) orders_.resize(frames_.back().order);
+        frames_.pop_back();
+    }
+    unsigned value_at(const Frame& f, unsigned k) const {
+        return f.order == NO_ORDER ? k : orders_[f.order + k];
+    }
 
     Walk descend() {
         const unsigned v = choose();
         if (v == UNSET) return natives_hold() ? Walk::Solution : Walk::Exhausted;
-        frames_.push_back(Frame{v, 0, trail_.size()});
+        push_frame(v);
         return advance();
     }
 
@@ -112,23 +149,23 @@ class CompleteSearch::Tree {
             if (frames_.empty()) return Walk::Exhausted;
             Frame& f = frames_.back();
             undo_to(f.trail);
-            unsigned a = f.next;
             const unsigned fresh = symmetric_ ? first_unused() : UNSET;
-            while (a < x_.domain(f.var) &&
-                   (!on_[base_[f.var] + a] || (symmetric_ && !used_[a] && a != fresh)))
-                ++a;
-            if (a >= x_.domain(f.var)) {
-                frames_.pop_back();
+            unsigned a = UNSET;
+            while (a == UNSET && f.next < x_.domain(f.var)) {
+                const unsigned c = value_at(f, f.next++);
+                if (on_[base_[f.var] + c] && (!symmetric_ || used_[c] || c == fresh)) a = c;
+            }
+            if (a == UNSET) {
+                pop_frame();
                 if (!frames_.empty()) undo_to(frames_.back().trail);
                 continue;
             }
-            f.next = a + 1;
             if (stopped()) return Walk::Stopped;
             ++stats_.nodes;
             if (assign(f.var, a)) {
                 const unsigned v = choose();
                 if (v != UNSET) {
-                    frames_.push_back(Frame{v, 0, trail_.size()});
+                    push_frame(v);
                     continue;
                 }
                 if (natives_hold()) return Walk::Solution;
@@ -441,6 +478,8 @@ class CompleteSearch::Tree {
     std::vector<char> on_;                             // per label: still possible
     std::vector<std::pair<unsigned, unsigned>> trail_; // labels removed (value UNSET: a choice)
     std::vector<Frame> frames_;
+    std::vector<unsigned> orders_; // the value orders of the frames, one after another
+    std::vector<unsigned> cost_;   // per value of the variable being pushed
     std::vector<unsigned long long> weight_[5]; // per record of each kind
     std::vector<unsigned> scratch_;
     std::vector<unsigned> changed_; // variables whose labels changed since the last propagate
