@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/rand48.h"
+#include "search/folded_pairs.h"
 #include "search/matrix_masks.h"
 #include "search/value_symmetry.h"
 
@@ -106,7 +107,7 @@ class CompleteSearch::Tree {
     // the order of fewest labels they take from unassigned neighbours, ties by value.
     void push_frame(unsigned v) {
         std::size_t order = NO_ORDER;
-        if (!mask_.empty() && !symmetric_ && settings_.value_order) {
+        if (!mask_.empty() && settings_.value_order) {
             order = orders_.size();
             const unsigned d = x_.domain(v);
             cost_.assign(d, 0);
@@ -270,6 +271,10 @@ class CompleteSearch::Tree {
                 const bool y_first = m.first == y;
                 const unsigned z = y_first ? m.second : m.first;
                 if (z == y || value_[z] != UNSET) continue;
+                // while y keeps more labels than any label of z forbids, z keeps all
+                if (!mask_.empty() && size_[y] > (y_first ? masks_.most_forbidden_by_second(i)
+                                                          : masks_.most_forbidden_by_first(i)))
+                    continue;
                 const bool kept = mask_.empty() ? revise(m, z, y, y_first)
                                                 : revise_masks(i, z, y, y_first);
                 if (!kept) {
@@ -489,14 +494,17 @@ class CompleteSearch::Tree {
 
 CompleteSearch::CompleteSearch(const ProblemIndex& index, const LabelSet& possible,
                                CompleteSettings settings)
-    : index_(index), possible_(possible), settings_(std::move(settings)) {}
+    : index_(index), folded_(fold_pairs(index.problem())), possible_(possible),
+      settings_(std::move(settings)) {
+    if (folded_) folded_index_ = std::make_unique<ProblemIndex>(*folded_);
+}
 
 CompleteSearch::~CompleteSearch() = default;
 
 CompleteOutcome CompleteSearch::solve() {
     const bool symmetric =
-        settings_.break_value_symmetry && values_interchangeable(index_, possible_);
-    Tree tree(index_, possible_, settings_, stats_, symmetric);
+        settings_.break_value_symmetry && values_interchangeable(searched(), possible_);
+    Tree tree(searched(), possible_, settings_, stats_, symmetric);
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (unsigned long attempt = 1;; ++attempt) {
         const unsigned long limit =
@@ -518,7 +526,7 @@ CompleteOutcome CompleteSearch::solve() {
 
 CompleteOutcome
 CompleteSearch::enumerate(const std::function<bool(const std::vector<unsigned>&)>& found) {
-    Tree tree(index_, possible_, settings_, stats_, false); // every solution, symmetric or not
+    Tree tree(searched(), possible_, settings_, stats_, false); // every solution, symmetric or not
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (Tree::Walk w = tree.walk(0);; w = tree.next()) {
         if (w == Tree::Walk::Exhausted) return CompleteOutcome::Unsatisfiable;

@@ -1,6 +1,7 @@
 #pragma once
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "search/problem_index.h"
@@ -50,7 +51,11 @@ class CompleteSearch {
 
   private:
     class Tree;
+    // The problem searched: the given one, or the same with its pairs folded into matrices.
+    const ProblemIndex& searched() const { return folded_index_ ? *folded_index_ : index_; }
     const ProblemIndex& index_;
+    std::unique_ptr<CspProblem> folded_;
+    std::unique_ptr<ProblemIndex> folded_index_;
     LabelSet possible_; // a copy: callers may pass a temporary
     CompleteSettings settings_;
     std::vector<unsigned> solution_;
