@@ -325,9 +325,9 @@ void Runner::stop_at(const std::string& where, const std::string& report_line) {
 bool Runner::print_line(const Task& task, const RunRecord& r, const std::string& labels) {
     if (opt_.quiet) return true;
     if (opt_.experiment)
-        std::printf("file=%s model=%s seed=%ld %s", path(task),
+        std::printf("file=%s model=%s seed=%ld%s%s ", path(task),
                     r.complete ? "complete" : model_name(r.model), r.seed,
-                    r.greedy ? "start=greedy " : "");
+                    r.greedy ? " start=" : "", r.greedy ? start_name(StartKind(r.greedy)) : "");
     else if (opt_.name_files)
         std::printf("file=%s ", path(task));
     if (r.unsatisfiable || r.complete) {
@@ -478,7 +478,7 @@ RunOutcome Runner::make_run(const Task& task) {
         use_start(network_, searched_, plan);
         o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart,
                              &stop_signal, &deadline_);
-        o.record.greedy = task.start == StartKind::Greedy ? 1 : 0;
+        o.record.greedy = static_cast<int>(task.start); // 0: the network's own start
     }
     o.labels = labels_text(network_);
     return o;
