@@ -182,8 +182,8 @@ bool WorkerPool::Worker::on_own_core(long ticks_per_second) const {
     // after the command name in parentheses: state, then 10 fields before utime and stime
     const char* at = std::strrchr(text, ')');
     unsigned long long user = 0, system = 0;
-    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
-                           &user, &system) != 2)
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                           &system) != 2)
         return false;
     const long long used_ms = static_cast<long long>((user + system) * 1000 / ticks_per_second);
     return used_ms < own_core.count();

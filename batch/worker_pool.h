@@ -80,13 +80,13 @@ class WorkerPool {
         int tasks = -1;   // write end of the runs' pipe; -1 once retired
         int results = -1; // read end of the results' pipe
         bool busy = false;
-        bool stopped = false;   // stopped by the turns
-        bool killed = false;    // killed by kill_busy
-        unsigned long turn = 0; // smaller: its turn comes sooner
+        bool stopped = false;                 // stopped by the turns
+        bool killed = false;                  // killed by kill_busy
+        unsigned long turn = 0;               // smaller: its turn comes sooner
         std::chrono::milliseconds own_core{}; // processor time it runs without waiting its turn
         bool on_own_core(long ticks_per_second) const;
-        std::size_t task = 0;   // the run under way when busy
-        std::string bytes;      // result bytes not yet whole
+        std::size_t task = 0; // the run under way when busy
+        std::string bytes;    // result bytes not yet whole
     };
     bool fork_worker();
     void end(Worker& w, std::vector<Finished>* report);

@@ -118,7 +118,8 @@ class CompleteSearch::Tree {
                 if (z == v || value_[z] != UNSET) continue;
                 for (std::uint64_t left = mask_[v]; left; left &= left - 1) {
                     const unsigned a = static_cast<unsigned>(__builtin_ctzll(left));
-                    const std::uint64_t allowed = first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                    const std::uint64_t allowed =
+                        first ? masks_.of_first(i, a) : masks_.of_second(i, a);
                     cost_[a] += static_cast<unsigned>(__builtin_popcountll(mask_[z] & ~allowed));
                 }
             }
@@ -275,8 +276,8 @@ class CompleteSearch::Tree {
                 if (!mask_.empty() && size_[y] > (y_first ? masks_.most_forbidden_by_second(i)
                                                           : masks_.most_forbidden_by_first(i)))
                     continue;
-                const bool kept = mask_.empty() ? revise(m, z, y, y_first)
-                                                : revise_masks(i, z, y, y_first);
+                const bool kept =
+                    mask_.empty() ? revise(m, z, y, y_first) : revise_masks(i, z, y, y_first);
                 if (!kept) {
                     failed_pair(0, i, y, z);
                     ok = false;
@@ -366,7 +367,8 @@ class CompleteSearch::Tree {
                 continue;
             }
             if (!mask_.empty()) {
-                const std::uint64_t allowed = first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                const std::uint64_t allowed =
+                    first ? masks_.of_first(i, a) : masks_.of_second(i, a);
                 for (std::uint64_t gone = mask_[other] & ~allowed; gone; gone &= gone - 1)
                     if (!remove(other, static_cast<unsigned>(__builtin_ctzll(gone))))
                         return failed_pair(0, i, v, other);
@@ -483,8 +485,8 @@ class CompleteSearch::Tree {
     std::vector<char> on_;                             // per label: still possible
     std::vector<std::pair<unsigned, unsigned>> trail_; // labels removed (value UNSET: a choice)
     std::vector<Frame> frames_;
-    std::vector<unsigned> orders_; // the value orders of the frames, one after another
-    std::vector<unsigned> cost_;   // per value of the variable being pushed
+    std::vector<unsigned> orders_;              // the value orders of the frames, one after another
+    std::vector<unsigned> cost_;                // per value of the variable being pushed
     std::vector<unsigned long long> weight_[5]; // per record of each kind
     std::vector<unsigned> scratch_;
     std::vector<unsigned> changed_; // variables whose labels changed since the last propagate

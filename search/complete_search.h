@@ -21,7 +21,7 @@ struct CompleteSettings {
     unsigned long restart_base = 100; // failures of the first attempt; 0: no restarts
     long seed = 1;                    // draws among variables of equal score
     bool break_value_symmetry = true; // solve(): interchangeable values tried as one
-    bool value_order = true; // values that leave the neighbours most labels first
+    bool value_order = true;          // values that leave the neighbours most labels first
     const volatile std::sig_atomic_t* stop = nullptr; // non-zero: end as soon as seen
     std::function<bool()> give_up;                    // asked now and then (a deadline)
 };

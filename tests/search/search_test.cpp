@@ -93,7 +93,8 @@ CspProblem random_problem(const Shape& shape, long seed) {
     const unsigned n = shape.vars_min + r.below(shape.vars_max - shape.vars_min + 1);
     const unsigned d = shape.d_min + r.below(shape.d_max - shape.d_min + 1);
     for (unsigned v = 0; v < n; ++v)
-        p.domains.push_back(shape.colouring ? d : shape.d_min + r.below(shape.d_max - shape.d_min + 1));
+        p.domains.push_back(shape.colouring ? d
+                                            : shape.d_min + r.below(shape.d_max - shape.d_min + 1));
     auto label = [&] {
         CspLabel l;
         l.var = r.below(n);
