@@ -743,7 +743,7 @@ void Compiler::table_support(std::size_t ci) {
     if (open.size() < 3) return by_meaning(ci);
     // The tuples that the domains allow, over the open slots.
     std::vector<std::vector<FdValue>> valid;
-    for (const std::vector<FdValue>& t : c.tuples) {
+    for (const std::vector<FdValue>& t : *c.tuples) {
         if (t.size() != r.size())
             throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +
                                  " values over " + std::to_string(r.size()) + " variables"};
@@ -795,9 +795,7 @@ void Compiler::table(std::size_t ci) {
     NetworkBuilder::Violations all;
     bool first = true;
     const std::vector<int> r = roles(c);
-    std::vector<std::vector<FdValue>> tuples = c.tuples; // each once
-    std::sort(tuples.begin(), tuples.end());
-    tuples.erase(std::unique(tuples.begin(), tuples.end()), tuples.end());
+    const FdTuples& tuples = *c.tuples; // sorted, each once
     for (const std::vector<FdValue>& t : tuples) {
         if (t.size() != r.size())
             throw CompileRefusal{c.origin + ": a tuple of " + std::to_string(t.size()) +

@@ -29,15 +29,7 @@ bool rel_holds(FdWide lhs, FdRel rel, FdWide rhs) {
     return false;
 }
 
-ConstraintMeaning::ConstraintMeaning(const FdModel& model)
-    : model_(model), sorted_tuples_(model.constraints().size()) {
-    for (std::size_t ci = 0; ci < model.constraints().size(); ++ci) {
-        const FdConstraint& c = model.constraints()[ci];
-        if (c.kind != FdConstraint::Kind::Table) continue;
-        sorted_tuples_[ci] = c.tuples;
-        std::sort(sorted_tuples_[ci].begin(), sorted_tuples_[ci].end());
-    }
-}
+ConstraintMeaning::ConstraintMeaning(const FdModel& model) : model_(model) {}
 
 namespace {
 
@@ -95,7 +87,7 @@ bool ConstraintMeaning::holds(std::size_t ci, const FdValue* values) const {
     }
     case Kind::Table: {
         const std::vector<FdValue> t(values, values + n);
-        const auto& tuples = sorted_tuples_[ci];
+        const FdTuples& tuples = *c.tuples; // sorted by FdModel::table
         return std::binary_search(tuples.begin(), tuples.end(), t) == c.support;
     }
     case Kind::Clause:

@@ -41,6 +41,4 @@ class ConstraintMeaning {
 
   private:
     const FdModel& model_;
-    // Table constraints' tuples, sorted once (empty for the other kinds).
-    std::vector<std::vector<std::vector<FdValue>>> sorted_tuples_;
 };

@@ -121,7 +121,14 @@ void FdModel::element_var2d(FdVar row, FdVar column, std::vector<FdVar> array, F
     constraints_.push_back(std::move(c));
 }
 
-void FdModel::table(std::vector<FdVar> vars, std::vector<std::vector<FdValue>> tuples, bool support,
+void FdModel::table(std::vector<FdVar> vars, FdTuples tuples, bool support, std::string origin) {
+    std::sort(tuples.begin(), tuples.end());
+    tuples.erase(std::unique(tuples.begin(), tuples.end()), tuples.end());
+    table(std::move(vars), std::make_shared<const FdTuples>(std::move(tuples)), support,
+          std::move(origin));
+}
+
+void FdModel::table(std::vector<FdVar> vars, std::shared_ptr<const FdTuples> tuples, bool support,
                     std::string origin) {
     FdConstraint c;
     c.kind = FdConstraint::Kind::Table;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 using FdValue = long long;
 using FdVar = int; // index into FdModel::vars()
+using FdTuples = std::vector<std::vector<FdValue>>;
 
 enum class FdRel { Eq, Ne, Lt, Le, Gt, Ge };
 
@@ -42,10 +44,12 @@ struct FdConstraint {
     Kind kind = Kind::Relation;
     std::string origin;
     std::vector<FdVar> vars;
-    std::vector<FdValue> coefs;               // Linear, LinearReif
-    std::vector<FdValue> values;              // Count, CountVar: the counted values
-    std::vector<FdValue> table;               // Element: the constant array
-    std::vector<std::vector<FdValue>> tuples; // Table
+    std::vector<FdValue> coefs;  // Linear, LinearReif
+    std::vector<FdValue> values; // Count, CountVar: the counted values
+    std::vector<FdValue> table;  // Element: the constant array
+    // Table: sorted and distinct; one set may serve many constraints (a group's table over
+    // many scopes is kept once).
+    std::shared_ptr<const FdTuples> tuples;
     FdRel rel = FdRel::Eq;
     FdValue rhs = 0;                           // Linear, Count
     FdVar target = -1;                         // LinearReif's b, CountVar's count, Element's result
@@ -87,7 +91,9 @@ class FdModel {
     // A row-by-row matrix indexed by two variables (no flat index to compute).
     void element_var2d(FdVar row, FdVar column, std::vector<FdVar> array, FdValue row_base,
                        FdValue column_base, FdValue columns, FdVar result, std::string origin);
-    void table(std::vector<FdVar> vars, std::vector<std::vector<FdValue>> tuples, bool support,
+    void table(std::vector<FdVar> vars, FdTuples tuples, bool support, std::string origin);
+    // Tuples already sorted and distinct, shared with other constraints.
+    void table(std::vector<FdVar> vars, std::shared_ptr<const FdTuples> tuples, bool support,
                std::string origin);
     void clause(std::vector<FdVar> pos, std::vector<FdVar> neg, std::string origin);
     void relation(std::vector<FdVar> scope, std::function<bool(const FdValue*)> holds,

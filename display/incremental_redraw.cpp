@@ -12,12 +12,12 @@
 
 namespace {
 
-// Repaints a node's circle in the given colour and outlines it in black, where it can be seen.
-void repaint_node(const Surface& s, const Box& box, unsigned long fill, unsigned long black) {
+// Repaints a node's circle in the given colour and outlines it, where it can be seen.
+void repaint_node(const Surface& s, const Box& box, unsigned long fill, unsigned long outline) {
     if (!s.shows(box)) return;
     XSetForeground(s.display, s.gc, fill);
     fill_circle(s, box);
-    XSetForeground(s.display, s.gc, black);
+    XSetForeground(s.display, s.gc, outline);
     outline_circle(s, box);
 }
 
@@ -66,12 +66,21 @@ void draw_changed_label_nodes(VORIX& network, const Surface& s) {
                         black = s.style.colors[Colour::black];
     // Per variable only two labels can need paint: the one on now (red, again if unchanged)
     // and the one on before (wiped); they go in ascending value order.
+    bool greyed = false; // a pruned label's outline left the foreground grey
     for (unsigned v = 0; v < network.num_variables; ++v) {
         const Variable& var = *network.variables[v];
         const unsigned now = var.value, before = var.old_value;
         const bool wipe = before != now && before < var.domain_size;
-        if (wipe && before < now) repaint_node(s, label_box(labels, v, before), white, black);
-        repaint_node(s, label_box(labels, v, now), red, black);
-        if (wipe && before > now) repaint_node(s, label_box(labels, v, before), white, black);
+        // a pruned label keeps its grey outline (one that was on before pruning is wiped)
+        const unsigned long before_outline =
+            wipe ? label_outline_pixel(network, s.style, v, before) : black;
+        const unsigned long now_outline = label_outline_pixel(network, s.style, v, now);
+        if (wipe && before < now)
+            repaint_node(s, label_box(labels, v, before), white, before_outline);
+        repaint_node(s, label_box(labels, v, now), red, now_outline);
+        if (wipe && before > now)
+            repaint_node(s, label_box(labels, v, before), white, before_outline);
+        greyed = greyed || before_outline != black || now_outline != black;
     }
+    if (greyed) XSetForeground(s.display, s.gc, black);
 }

@@ -101,7 +101,15 @@ void draw_label_nodes(VORIX& network, const Surface& s) {
                     fill_circle(s, box);
                     XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
                 }
-                outline_circle(s, box);
+                const unsigned long outline = label_outline_pixel(network, s.style, v, a);
+                if (outline != s.style.colors[Colour::black]) {
+                    // a pruned label: greyed, the rest of the view in black again
+                    XSetForeground(s.display, s.gc, outline);
+                    outline_circle(s, box);
+                    XSetForeground(s.display, s.gc, s.style.colors[Colour::black]);
+                } else {
+                    outline_circle(s, box);
+                }
             }
             if (s.style.show_names) draw_number(s, value_number_position(labels, v, a), a);
         }

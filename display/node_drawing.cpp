@@ -1,6 +1,8 @@
 #include "display/node_drawing.h"
 
 #include "constraints/constraint.h"
+#include "display/view_style.h"
+#include "engine/vorix.h"
 
 namespace {
 
@@ -20,6 +22,14 @@ void fill_circle(const Surface& s, const Box& box) {
 void outline_circle(const Surface& s, const Box& box) {
     XDrawArc(s.display, s.drawable, s.gc, s.x(box.left), s.y(box.top), arc_size(box.side),
              arc_size(box.side), 0, FULL_CIRCLE);
+}
+
+unsigned long label_outline_pixel(const VORIX& network, const ViewStyle& style, unsigned v,
+                                  unsigned a) {
+    const bool pruned = !network.pruned_labels.empty() && v < network.pruned_base.size() &&
+                        network.pruned_labels[network.pruned_base[v] + a];
+    if (pruned && style.has_pruned_pixel && !style.colors.monochrome) return style.pruned_pixel;
+    return style.colors[Colour::black];
 }
 
 void draw_connections(const Surface& s, Constraint& node, const Point& start,

@@ -45,6 +45,10 @@ struct ViewStyle {
     // red rows from its bottom up.
     unsigned long share_pixels[share_levels] = {};
     bool has_share_scale = false;
+    // The outline of a label that pruning removed; without it (or in monochrome) such a label
+    // is outlined as any other.
+    unsigned long pruned_pixel = 0;
+    bool has_pruned_pixel = false;
     // Font handles; entries 0 to 6 are used (2: roman bold 14, 3: roman bold 12, 6: graph font)
     XFontStruct* fonts[12] = {};
 

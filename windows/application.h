@@ -25,6 +25,7 @@
 
 #include "display/view_style.h"
 #include "display/viewport.h"
+#include "search/network_start.h"
 #include "support/variable_map.h"
 #include "windows/canvas_zoom.h"
 #include "windows/control_bar.h"
@@ -83,6 +84,8 @@ class VorixApp final : public ControlBar::Host,
     tk::MenuButton* file = nullptr;        // the File menu
     tk::MenuButton* help = nullptr;        // the Help menu
     tk::Choice* pitemmodel = nullptr;      // "Model": Stable, Sideways, Evolutionary
+    tk::Choice* pitemstart = nullptr;      // "Start": Random, Greedy
+    tk::CheckBoxes* pitemprune = nullptr;  // "Prune": one box
     tk::CheckBoxes* pitemshow = nullptr;   // "Show/Hide": boxes 0 to 4
     tk::CheckBoxes* pitemrecord = nullptr; // "Record": one box
     tk::Canvas* canvas = nullptr;          // the network view
@@ -98,6 +101,16 @@ class VorixApp final : public ControlBar::Host,
     void remember_opened(const std::string& path);
     void show_recent_files(); // the submenu made anew from recent_files
     void model_selected(int value);
+
+    // How a run starts (start_choice.cpp): the network's random labels or the greedy start,
+    // and whether the labels no solution can use are pruned first (and drawn greyed). Both
+    // take effect at the next start, Restart or a problem opened; pruning greys the view at
+    // once. A problem opens with Prune as its kind has it: on for a compiled model, off for a
+    // CSP file, whose runs stay as they always were.
+    StartPlan start_plan;
+    void add_start_choice(); // at the end of the panel, after Record
+    void start_selected(int value);
+    void prune_selected();
     void option_selected();
     void record_selected();
     void quit(); // asks; "Yes" releases everything and hides every window
@@ -236,6 +249,13 @@ class VorixApp final : public ControlBar::Host,
     void set_hooks();     // lets the engine reach these windows
     void place_windows(); // the main window and, beside it, the control bar and progress window
     void release();       // stops the timer, closes the report, frees the network and windows
+
+    // The loaded problem as the searches see it: made when a start or pruning first needs it
+    // (a CSP file is read again then), null while neither is asked for.
+    std::shared_ptr<SearchedProblem> searched;
+    void problem_opened();   // the plan for a problem just loaded, before its first start
+    bool use_start_plan();   // hands the plan to the network; true when pruning proved no solution
+    void tell_no_solution(); // a notice, or MiniZinc's answer when it opened the model
 
     // Main window helpers
     void close_problem();

@@ -96,6 +96,8 @@ void VorixApp::open_csp_file(const char* path, const char* /*name as typed*/) {
         return;
     }
     std::snprintf(network->csp_name, sizeof network->csp_name, "%s", path);
+    problem_opened();
+    const bool no_solution = use_start_plan();
     // The new problem's nodes start without lines: a ticked Connections box draws them.
     if (SHOW_CONNECTIONS) network->set_show_connections();
     // A new problem opens fitted to the window, whatever the zoom of the one before.
@@ -109,6 +111,7 @@ void VorixApp::open_csp_file(const char* path, const char* /*name as typed*/) {
     chooser->fileframe->hide();
     control_bar->activate_buttons();
     remember_opened(path);
+    if (no_solution) tell_no_solution();
 }
 
 void VorixApp::switch_record_off() {

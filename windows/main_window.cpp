@@ -1,5 +1,5 @@
-// The main window "VORIX V1.0": its panel (menus, model choice, Show/Hide and Record
-// options), the shared display resources (palette, fonts, graphics context) and Quit.
+// The main window "VORIX V1.0": its panel (menus, model and start choices, Show/Hide and
+// Record options), the shared display resources (palette, fonts, graphics context) and Quit.
 // The canvas's drawing and mouse handling are in main_canvas.cpp.
 #include "windows/application.h"
 
@@ -52,6 +52,8 @@ void VorixApp::close_problem() {
 // The windows stop showing a problem that is no longer loaded.
 void VorixApp::forget_problem() {
     flatzinc.reset();
+    searched.reset();
+    use_start(*network, nullptr, StartPlan());
     frame->set_title("VORIX V1.0");
     show_status("");
     control_bar->inactivate_buttons();
@@ -120,6 +122,8 @@ void VorixApp::createMainWindow() {
     pitemrecord =
         new tk::CheckBoxes(*panel, "Record", {""}, [this](int, bool) { record_selected(); });
     pitemrecord->set_help("vorix:Record");
+    // Last, so that the items before keep their places: on a narrow window they share Record's row.
+    add_start_choice();
     panel->fit_height();
     // A narrow window keeps every item in reach: the panel wraps to further rows.
     panel->set_wraps(true);
@@ -147,6 +151,10 @@ void VorixApp::createMainWindow() {
     for (int level = 0; level < share_levels; ++level)
         view_style.share_pixels[level] = share_scale.pixel(level);
     view_style.has_share_scale = true;
+    // a pruned label's outline: a grey darker than the background, lighter than the black rings
+    const tk::ColorMap pruned_grey({{150, 150, 150}});
+    view_style.pruned_pixel = pruned_grey.pixel(0);
+    view_style.has_pruned_pixel = true;
 
     frame->set_icon(iconmain_bits);
     frame->on_close([this] { quit(); });

@@ -8,6 +8,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include "xcsp3/xcsp3_expr.h"
@@ -181,6 +182,7 @@ class Reader {
     void sum(const Pending& p);
     void count_constraint(const Pending& p);
     void element(const Pending& p);
+    FdVar meets(FdVar x, const Condition& c, const std::string& origin);
     void cardinality(const Pending& p);
     void ordered(const Pending& p, bool all_equal);
     void layered(const Pending& p, bool mdd);
@@ -204,6 +206,23 @@ class Reader {
     ConversionBudget budget_;
     bool building_ = false;                    // the model's variables exist (build())
     std::map<std::string, long long> symbols_; // symbolic values by name: their codes
+    // The tuples built for a table without parameters, by the <supports> or <conflicts> they
+    // were read from, with the domains and pattern of the scope they were built for.
+    struct SharedTable {
+        std::vector<std::size_t> pattern; // per list position: where its variable first stands
+        std::vector<const std::vector<long long>*> domains; // per list position
+        bool supports = true;
+        std::shared_ptr<const FdTuples> tuples;
+        bool same_as(const SharedTable& other) const {
+            if (pattern != other.pattern || supports != other.supports) return false;
+            for (std::size_t i = 0; i < domains.size(); ++i)
+                if (domains[i] != other.domains[i] && *domains[i] != *other.domains[i])
+                    return false;
+            return true;
+        }
+    };
+    static constexpr std::size_t MAX_SHARED_TABLES = 16; // kinds of scopes kept per table
+    std::map<const void*, std::vector<SharedTable>> shared_tables_;
     // Tuples as written, by the <supports> or <conflicts> they were read from (nullptr: the
     // last one read with parameters, not kept).
     std::map<const void*, std::vector<std::vector<long long>>> parsed_tables_;
@@ -1080,17 +1099,55 @@ void Reader::linear(std::vector<FdValue> coefs, std::vector<FdVar> vars, FdValue
     }
 }
 
+// A group's table without parameters, over scopes whose variables have the same domains in
+// the same pattern, keeps one set of tuples for all of them (a million tuples over many pairs
+// of triples is read and kept once).
 void Reader::extension(const Pending& p) {
+    const std::string what = describe(p.node);
+    const pugi::xml_node written =
+        p.node.child("supports") ? p.node.child("supports") : p.node.child("conflicts");
+    const bool shareable = written && p.node.child("list") &&
+                           std::string(written.text().get()).find('%') == std::string::npos;
+    SharedTable key;
+    if (shareable) {
+        const std::vector<std::size_t> list = expand(text_of(p.node, "list", p.args), what);
+        for (std::size_t v : list) {
+            key.pattern.push_back(
+                static_cast<std::size_t>(std::find(list.begin(), list.end(), v) - list.begin()));
+            key.domains.push_back(&vars_[v].values);
+        }
+        key.supports = static_cast<bool>(p.node.child("supports"));
+        for (const SharedTable& known : shared_tables_[written.internal_object()]) {
+            if (!known.same_as(key)) continue;
+            std::vector<std::size_t> scope;
+            for (std::size_t at = 0; at < list.size(); ++at)
+                if (key.pattern[at] == at) scope.push_back(list[at]);
+            charge(CONSTRAINT_BYTES + 8.0 * static_cast<double>(scope.size()), what);
+            model_.table(vars_of(scope), known.tuples, known.supports, p.origin);
+            return;
+        }
+    }
     std::vector<std::size_t> scope;
     std::set<std::vector<long long>> tuples;
     bool supports = true;
     extension_tuples(p.node, p.args, scope, tuples, supports);
-    std::vector<std::vector<FdValue>> rows;
-    for (const std::vector<long long>& t : tuples)
-        rows.emplace_back(t.begin(), t.end());
-    charge(CONSTRAINT_BYTES + tuple_bytes(scope.size()) * static_cast<double>(rows.size()),
-           describe(p.node));
-    model_.table(vars_of(scope), std::move(rows), supports, p.origin);
+    FdTuples rows; // sorted and distinct, as the set holds them
+    rows.reserve(tuples.size());
+    while (!tuples.empty()) {
+        auto node = tuples.extract(tuples.begin());
+        rows.emplace_back(node.value().begin(), node.value().end());
+    }
+    charge(CONSTRAINT_BYTES + tuple_bytes(scope.size()) * static_cast<double>(rows.size()), what);
+    const auto shared = std::make_shared<const FdTuples>(std::move(rows));
+    if (shareable) {
+        // The domains are final (build()): the pointers stay valid and equal domains equal.
+        std::vector<SharedTable>& known = shared_tables_[written.internal_object()];
+        if (known.size() < MAX_SHARED_TABLES) {
+            key.tuples = shared;
+            known.push_back(std::move(key));
+        }
+    }
+    model_.table(vars_of(scope), shared, supports, p.origin);
 }
 
 void Reader::intension(const Pending& p) {
@@ -1384,23 +1441,90 @@ void Reader::count_constraint(const Pending& p) {
         model_.count(vars_of(list), counted, c.rel, c.k, p.origin);
 }
 
+// A Boolean that holds exactly when x meets the condition.
+FdVar Reader::meets(FdVar x, const Condition& c, const std::string& origin) {
+    const FdVar b = model_.add_bool("");
+    charge(CONSTRAINT_BYTES + variable_bytes(0, 2), origin);
+    if (c.in_range) {
+        const FdValue lo = c.lo, hi = c.hi;
+        relation2(
+            x, b,
+            [lo, hi](FdValue v, FdValue holds) { return (holds != 0) == (lo <= v && v <= hi); },
+            origin);
+    } else if (c.on_var) {
+        model_.linear_reif({1, -1}, {x, static_cast<FdVar>(c.var)}, c.rel, 0, b, false, origin);
+    } else {
+        model_.linear_reif({1}, {x}, c.rel, c.k, b, false, origin);
+    }
+    return b;
+}
+
+// <element>: list[index] (from startIndex), or matrix[row][column], equal to <value> or meeting
+// <condition>; without <index>, some entry of the list does.
 void Reader::element(const Pending& p) {
     const std::string what = describe(p.node);
-    only_children(p.node, {"list", "index", "value"});
-    if (!p.node.child("index"))
-        throw Xcsp3Refusal(what + " without <index> (a value in a list) is not supported");
-    if (!p.node.child("value")) throw Xcsp3Refusal(what + " has no <value>");
+    only_children(p.node, {"list", "matrix", "index", "value", "condition"});
+    if (static_cast<bool>(p.node.child("value")) == static_cast<bool>(p.node.child("condition")))
+        throw Xcsp3Refusal(what + " needs one of <value> and <condition>");
     if (p.node.child("index").attribute("rank"))
         throw Xcsp3Refusal(what + ": the attribute rank of <index> is not supported");
+    Condition c;
+    if (p.node.child("value")) {
+        const std::vector<Term> value = terms(text_of(p.node, "value", p.args), what);
+        if (value.size() != 1) throw Xcsp3Refusal(what + ": <value> needs one variable or integer");
+        c.on_var = true;
+        c.var = static_cast<std::size_t>(term_var(value[0]));
+    } else {
+        c = condition(text_of(p.node, "condition", p.args), what);
+    }
+    const std::vector<Term> index =
+        p.node.child("index") ? terms(text_of(p.node, "index", p.args), what) : std::vector<Term>{};
+    // The entry picked, when the condition is not "equal to a variable".
+    const auto picked = [&](const std::vector<FdVar>& entries) {
+        if (c.on_var && c.rel == FdRel::Eq) return static_cast<FdVar>(c.var);
+        std::set<FdValue> values;
+        for (FdVar e : entries)
+            values.insert(domain(e).begin(), domain(e).end());
+        charge(VALUE_BYTES * static_cast<double>(values.size()), what);
+        const FdVar v = introduce(std::vector<FdValue>(values.begin(), values.end()), what);
+        linear({1}, {v}, 0, c, what, p.origin);
+        return v;
+    };
+    if (p.node.child("matrix")) {
+        if (index.size() != 2)
+            throw Xcsp3Refusal(what +
+                               ": an element of a <matrix> needs an <index> of a row and a column");
+        const std::vector<std::vector<FdVar>> rows =
+            matrix(text_of(p.node, "matrix", p.args), what);
+        std::vector<FdVar> flat;
+        for (const std::vector<FdVar>& row : rows)
+            flat.insert(flat.end(), row.begin(), row.end());
+        charge(CONSTRAINT_BYTES + 16.0 * static_cast<double>(flat.size()), what);
+        const pugi::xml_node m = p.node.child("matrix");
+        const FdVar v = picked(flat);
+        model_.element_var2d(term_var(index[0]), term_var(index[1]), flat,
+                             m.attribute("startRowIndex").as_llong(0),
+                             m.attribute("startColIndex").as_llong(0),
+                             static_cast<FdValue>(rows[0].size()), v, p.origin);
+        return;
+    }
     const std::vector<Term> list = terms(list_text(p.node, p.args), what);
     if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
-    const FdValue base = p.node.child("list").attribute("startIndex").as_llong(0);
-    const std::vector<Term> index = terms(text_of(p.node, "index", p.args), what);
-    const std::vector<Term> value = terms(text_of(p.node, "value", p.args), what);
-    if (index.size() != 1 || value.size() != 1)
-        throw Xcsp3Refusal(what + ": <index> and <value> each need one variable or integer");
     charge(CONSTRAINT_BYTES + 16.0 * static_cast<double>(list.size()), what);
-    const FdVar i = term_var(index[0]), v = term_var(value[0]);
+    std::vector<FdVar> entries;
+    for (const Term& t : list)
+        entries.push_back(term_var(t));
+    if (index.empty()) {
+        // Some entry meets the condition.
+        std::vector<FdVar> some;
+        for (FdVar e : entries)
+            some.push_back(meets(e, c, p.origin));
+        model_.clause(some, {}, p.origin);
+        return;
+    }
+    if (index.size() != 1) throw Xcsp3Refusal(what + ": <index> needs one variable or integer");
+    const FdValue base = p.node.child("list").attribute("startIndex").as_llong(0);
+    const FdVar i = term_var(index[0]), v = picked(entries);
     if (std::none_of(list.begin(), list.end(), [](const Term& t) { return t.is_var; })) {
         std::vector<FdValue> table;
         for (const Term& t : list)
@@ -1408,10 +1532,7 @@ void Reader::element(const Pending& p) {
         model_.element(i, std::move(table), base, v, p.origin);
         return;
     }
-    std::vector<FdVar> array;
-    for (const Term& t : list)
-        array.push_back(term_var(t));
-    model_.element_var(i, std::move(array), base, v, p.origin);
+    model_.element_var(i, std::move(entries), base, v, p.origin);
 }
 
 void Reader::cardinality(const Pending& p) {
@@ -1891,6 +2012,117 @@ void Reader::kind_cumulative(const Pending& p) {
         }
         linear(coefs, running, 0, c, what, p.origin);
     }
+}
+
+// <circuit>: x[i] = j says j follows i; the entries that do not point to themselves form one
+// cycle (of <size> entries when given). The successors are all different; a rank per entry
+// counts the steps from the cycle's first entry (its root, the lowest that is on it), and
+// every step either adds one to the rank or returns to the root.
+void Reader::kind_circuit(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"list", "size"});
+    std::vector<FdVar> x;
+    for (const Term& t : terms(list_text(p.node, p.args), what))
+        x.push_back(term_var(t));
+    const std::size_t n = x.size();
+    if (n < 2) throw Xcsp3Refusal(what + " over fewer than two entries can never hold");
+    const FdValue s = p.node.child("list").attribute("startIndex").as_llong(0);
+    charge(static_cast<double>(n) *
+                   (8 * CONSTRAINT_BYTES + variable_bytes(0, n) * 2 + 5 * variable_bytes(0, 2)) +
+               CONSTRAINT_BYTES * static_cast<double>(n) * static_cast<double>(n) / 2,
+           what);
+    std::vector<FdValue> positions(n);
+    for (std::size_t i = 0; i < n; ++i)
+        positions[i] = s + static_cast<FdValue>(i);
+    std::vector<std::vector<FdValue>> inside;
+    for (FdValue v : positions)
+        inside.push_back({v});
+    std::vector<FdVar> rank, loop, root;
+    for (std::size_t i = 0; i < n; ++i) {
+        model_.table({x[i]}, inside, true, p.origin);
+        std::vector<FdValue> ranks(n);
+        std::iota(ranks.begin(), ranks.end(), 0);
+        rank.push_back(model_.add_var("", ranks));
+        loop.push_back(model_.add_bool(""));
+        model_.linear_reif({1}, {x[i]}, FdRel::Eq, positions[i], loop[i], false, p.origin);
+    }
+    model_.all_different(x, p.origin);
+    for (std::size_t i = 0; i < n; ++i) {
+        // An entry off the cycle has rank 0; the root is the entry on it with rank 0.
+        model_.linear_reif({1}, {rank[i]}, FdRel::Eq, 0, loop[i], true, p.origin);
+        const FdVar first = model_.add_bool("");
+        model_.linear_reif({1}, {rank[i]}, FdRel::Eq, 0, first, false, p.origin);
+        root.push_back(model_.add_bool(""));
+        relation_of(
+            {loop[i], first, root[i]},
+            [](const FdValue* v) { return (v[2] != 0) == (v[0] == 0 && v[1] != 0); }, p.origin);
+        // Off the root, a step adds one to the rank: rank[x[i]] is rank[i] + 1, or 0.
+        std::vector<FdValue> ranks(n);
+        std::iota(ranks.begin(), ranks.end(), 0);
+        const FdVar next = model_.add_var("", ranks);
+        model_.element_var(x[i], rank, s, next, p.origin);
+        const FdVar step = model_.add_bool(""), back = model_.add_bool("");
+        model_.linear_reif({1, -1}, {next, rank[i]}, FdRel::Eq, 1, step, false, p.origin);
+        model_.linear_reif({1}, {next}, FdRel::Eq, 0, back, false, p.origin);
+        model_.clause({step, back, loop[i]}, {}, p.origin);
+        // The root is the lowest entry on the cycle.
+        for (std::size_t k = 0; k < i; ++k)
+            model_.clause({loop[k]}, {root[i]}, p.origin);
+    }
+    model_.linear(std::vector<FdValue>(n, 1), root, FdRel::Eq, 1, p.origin);
+    if (!p.node.child("size")) return;
+    // <size> entries on the cycle: the others point to themselves.
+    const std::vector<Term> size = terms(text_of(p.node, "size", p.args), what);
+    if (size.size() != 1) throw Xcsp3Refusal(what + ": <size> needs one variable or integer");
+    std::vector<FdValue> coefs(n, 1);
+    std::vector<FdVar> vars = loop;
+    coefs.push_back(1);
+    vars.push_back(term_var(size[0]));
+    model_.linear(coefs, vars, FdRel::Eq, static_cast<FdValue>(n), p.origin);
+}
+
+// <precedence>: a value of <values> (all values of the list in increasing order when absent)
+// is taken only after the one before it in <values>; with covered, each is taken. The values
+// taken so far are always a first part of <values>: an automaton over its length.
+void Reader::kind_precedence(const Pending& p) {
+    const std::string what = describe(p.node);
+    only_children(p.node, {"list", "values"});
+    std::vector<FdVar> list;
+    for (const Term& t : terms(list_text(p.node, p.args), what))
+        list.push_back(term_var(t));
+    if (list.empty()) throw Xcsp3Refusal(what + " has an empty <list>");
+    std::set<FdValue> all;
+    for (FdVar v : list)
+        all.insert(domain(v).begin(), domain(v).end());
+    std::vector<long long> values(all.begin(), all.end());
+    if (p.node.child("values")) {
+        values = parse_integers(text_of(p.node, "values", p.args), what);
+        if (sorted_distinct(values).size() != values.size())
+            throw Xcsp3Refusal(what + ": its <values> repeat a value");
+    }
+    const bool covered = std::string(p.node.child("values").attribute("covered").value()) == "true";
+    std::map<FdValue, FdValue> place;
+    for (std::size_t j = 0; j < values.size(); ++j)
+        place[values[j]] = static_cast<FdValue>(j);
+    const double moves_count =
+        static_cast<double>(values.size() + 1) * static_cast<double>(all.size());
+    if (moves_count > static_cast<double>(XCSP3_LIMIT))
+        throw Xcsp3Refusal(what + ": its automaton would need over a million moves");
+    charge(tuple_bytes(3) * moves_count, what);
+    std::vector<std::vector<FdValue>> moves;
+    const FdValue m = static_cast<FdValue>(values.size());
+    for (FdValue q = 0; q <= m; ++q)
+        for (FdValue a : all) {
+            const auto j = place.find(a);
+            if (j == place.end() || j->second < q)
+                moves.push_back({q, a, q});
+            else if (j->second == q)
+                moves.push_back({q, a, q + 1});
+        }
+    std::set<FdValue> finals;
+    for (FdValue q = covered ? m : 0; q <= m; ++q)
+        finals.insert(q);
+    automaton(list, moves, 0, finals, what, p.origin);
 }
 
 // The number of distinct values: per value a count of the list and whether it is above 0.

@@ -12,13 +12,15 @@
 // order of first appearance, and written back by name in the map) (one domain of values and ranges
 // per declaration, "as" for a copy), and the constraints of XCSP3-core over them: extension
 // (supports or conflicts, stars), intension (xcsp3_expr.h), allDifferent (with except),
-// allEqual, sum (constant coefficients), count, nValues, cardinality, element (startIndex),
-// minimum, maximum, ordered, instantiation, regular, mdd and channel; conditions lt le ge gt
+// allEqual, sum (constant coefficients), count, nValues, cardinality, element (every core
+// form), minimum, maximum, ordered, lex, instantiation, regular, mdd, channel, clause,
+// noOverlap, cumulative, stretch, circuit and precedence (xcsp3_kinds.def); conditions lt le ge gt
 // eq ne over an integer or a variable, and in over a range; lists with arrays and ranges
 // ("x[]", "x[2..4]", "m[][0]"); <group> with %0, %1, ... and %..., and <block>.
 // Refused by name and place: everything else, among it other variable types, reification
-// attributes, several lists or matrices in one constraint, and objectives (the CSP written
-// is a satisfaction problem; an empty <objectives> is ignored).
+// attributes, the few forms the kinds' handlers name (an <index> with a rank, say), and
+// objectives (the CSP written is a satisfaction problem; an empty <objectives> is ignored).
+// A table written once for a group is kept once for all its scopes of equal domains.
 //
 // The declared variables come first in the model, in declaration order, named as written
 // ("q[3]", "m[1][0]") and marked for output; variables a decomposition introduces follow

@@ -311,8 +311,18 @@ class Checker:
         return distinct(self.list_of(e), exc)
 
     def matrix(self, text):
-        return [self.vals(r.replace(",", " ")) for r in re.findall(r"\(([^)]*)\)", text)] \
-            if "(" in text else [self.vals(text)]
+        if "(" in text:
+            return [self.vals(r.replace(",", " ")) for r in re.findall(r"\(([^)]*)\)", text)]
+        # A two-dimensional slice of an array, row by row.
+        tok = "".join(text.split())
+        names = self.inst.expand(tok)
+        last = re.findall(r"\[([^\]]*)\]", tok)[-1]
+        width = self.inst.arrays[tok.split("[")[0]][1]
+        if last:
+            a, _, b = last.partition("..")
+            width = int(b or a) - int(a) + 1
+        xs = [self.val(n) for n in names]
+        return [xs[i:i + width] for i in range(0, len(xs), width)]
 
     def c_allEqual(self, e):
         xs = self.list_of(e)
@@ -370,13 +380,36 @@ class Checker:
         return True
 
     def c_element(self, e):
+        if e.find("value") is not None:
+            value = self.val(words(e.find("value").text)[0])
+            meets = lambda x: x == value
+        else:
+            meets = lambda x: self.condition(x, e.find("condition").text)
+        if e.find("matrix") is not None:
+            m = e.find("matrix")
+            rows = self.matrix(m.text)
+            r, c = [self.val(w) for w in words(e.find("index").text)]
+            r -= int(m.get("startRowIndex", "0"))
+            c -= int(m.get("startColIndex", "0"))
+            return 0 <= r < len(rows) and 0 <= c < len(rows[0]) and meets(rows[r][c])
         xs = self.list_of(e)
         start = int(e.find("list").get("startIndex", "0")) if e.find("list") is not None else 0
-        value = self.val(words(e.find("value").text)[0])
         if e.find("index") is None:
-            return value in xs
+            return any(meets(x) for x in xs)
         i = self.val(words(e.find("index").text)[0]) - start
-        return 0 <= i < len(xs) and xs[i] == value
+        return 0 <= i < len(xs) and meets(xs[i])
+
+    def c_precedence(self, e):
+        xs = self.list_of(e)
+        v = e.find("values")
+        values = self.vals(v.text) if v is not None else sorted(
+            set().union(*(self.inst.domain[n] for n in self.inst.tokens(e.find("list").text
+                        if e.find("list") is not None else own_text(e)))))
+        for j in range(1, len(values)):
+            if values[j] in xs and (values[j - 1] not in xs or
+                                    xs.index(values[j - 1]) > xs.index(values[j])):
+                return False
+        return v is None or v.get("covered") != "true" or all(x in xs for x in values)
 
     def extremum(self, e, f):
         xs = self.list_of(e)
@@ -504,6 +537,8 @@ class Checker:
         if any(not 0 <= s < n for s in succ) or len(set(succ)) != n: return False
         moving = [i for i in range(n) if succ[i] != i]
         if not moving: return False
+        if e.find("size") is not None and len(moving) != self.val(words(e.find("size").text)[0]):
+            return False
         i, seen = moving[0], 0
         while True:
             i = succ[i]

@@ -93,4 +93,22 @@ TEST_F(DisplayTest, LabelMovingUpIsWipedBeforeTheNewOneIsFilled) {
     EXPECT_EQ(xlib_recorder::only("XSetForeground")[0], "XSetForeground WHITE");
 }
 
+// Pruned labels (no cycle switches them on) keep a grey ring through the redraw, also one
+// that was on when pruning came; the foreground is black again for what follows.
+TEST_F(DisplayTest, PrunedLabelKeepsItsGreyRing) {
+    load(csp(1, 4, ""));
+    set_values({2});
+    net.pruned_labels = {1, 0, 1, 0}; // values 0 and 2 are gone
+    net.pruned_base = {0};
+    style.pruned_pixel = 150;
+    style.has_pruned_pixel = true;
+    net.variables[0]->value = 1; // moved off the pruned value 2
+    draw_changed_label_nodes(net, surface());
+    EXPECT_EQ(xlib_recorder::calls,
+              (Calls{"XSetForeground RED", "XFillArc 400 250 10 10 0 23040", "XSetForeground BLACK",
+                     "XDrawArc 400 250 10 10 0 23040", "XSetForeground WHITE",
+                     "XFillArc 400 290 10 10 0 23040", "XSetForeground pixel 150",
+                     "XDrawArc 400 290 10 10 0 23040", "XSetForeground BLACK"}));
+}
+
 } // namespace

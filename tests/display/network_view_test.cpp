@@ -3,6 +3,8 @@
 #include "display/network_view.h"
 #include "display/layout.h"
 
+#include <algorithm>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -163,6 +165,31 @@ TEST(MonochromeDisplay, EveryColourButWhiteTakesEntryOne) {
     }
     EXPECT_EQ(style.colors[Colour::black], 101u);
     EXPECT_EQ(style.graph_colors[Colour::white], 200u);
+}
+
+// A label pruning removed is outlined grey, between a grey and a black foreground; the others
+// as always. Without pruned labels nothing grey is drawn.
+TEST_F(DisplayTest, PrunedLabelsAreOutlinedGrey) {
+    load(csp(1, 4, ""));
+    set_values({1});
+    style.pruned_pixel = 150;
+    style.has_pruned_pixel = true;
+    draw_label_nodes(net, surface());
+    const Calls plain = xlib_recorder::calls;
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "XSetForeground pixel 150"), 0);
+
+    xlib_recorder::calls.clear();
+    net.pruned_labels = {1, 0, 1, 0}; // values 0 and 2 are gone
+    net.pruned_base = {0};
+    draw_label_nodes(net, surface());
+    const Calls& calls = xlib_recorder::calls;
+    for (const char* ring : {"XDrawArc 400 210 10 10 0 23040", "XDrawArc 400 290 10 10 0 23040"}) {
+        const auto at = std::find(calls.begin(), calls.end(), ring);
+        ASSERT_TRUE(at != calls.begin() && at != calls.end() && at + 1 != calls.end()) << ring;
+        EXPECT_EQ(*(at - 1), "XSetForeground pixel 150") << ring;
+        EXPECT_EQ(*(at + 1), "XSetForeground BLACK") << ring;
+    }
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "XSetForeground pixel 150"), 2);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ open_problem() {
   xdotool windowraise "$chooser"
   click "$chooser" 230 50
   xdotool type --delay 20 "$1" 2>/dev/null
-  click "$chooser" 30 283
+  click "$chooser" 30 314  # OK, under the "Show:" row of file types and the list
   traced "title: VORIX V1.0 - $1"
 }
 # File > Quit, "Yes" to the question, and the process $1 gone.
@@ -115,6 +115,7 @@ make_vorix_picture() {
   bar_size=$(size_of "$bar")
   local bar_left=$(( ${progress_size%x*} + 10 ))
   local width=$(( bar_left + ${bar_size%x*} > 850 ? bar_left + ${bar_size%x*} : 850 ))
+  local height=$(( 610 + ${progress_size#*x} ))  # the whole progress window, chart included
   xdotool windowmove "$progress" 0 610 windowmove "$bar" "$bar_left" 610
   sleep 0.3
 
@@ -125,7 +126,7 @@ make_vorix_picture() {
   xdotool mousemove --window "$bar" 101 36 click --repeat 60 --delay 40 1
   sleep 0.5
   import -window root "$work/vorix-full.png"
-  convert "$work/vorix-full.png" -crop "${width}x910+0+0" +repage -strip "$out/vorix.png"
+  convert "$work/vorix-full.png" -crop "${width}x${height}+0+0" +repage -strip "$out/vorix.png"
   quit_vorix "${pids[-1]}"
 }
 

@@ -257,6 +257,16 @@ bool wait_for(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
+// Whether the process has set a handler for SIGTERM (its SigCgt mask in /proc).
+bool catches_sigterm(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
 // The workers of a race end with the command however it ends: killed, a signal it does not
 // catch, a reader of its output gone.
 TEST(FznVorixCommand, WorkersEndWithTheCommand) {
@@ -366,6 +376,9 @@ TEST(FznVorixCommand, AStopWhileLoadingEndsPromptly) {
         SCOPED_TRACE(c.what);
         const pid_t pid = start(dir, c.args);
         if (c.terminate) {
+            // a signal before the handler is set would kill the start-up, not stop the load
+            // (under the sanitizers on a loaded machine start-up can take seconds)
+            ASSERT_TRUE(wait_for([pid] { return catches_sigterm(pid); }, 30));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             kill(pid, SIGTERM);
         }

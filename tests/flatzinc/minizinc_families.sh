@@ -13,14 +13,16 @@ work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# family, model, data ("-" for none); each run bounded by -t and by timeout(1)
+# family, model, data ("-" for none). A run with the default seed reaches its first solution
+# after the same number of cycles every time, so the limit is only a guard against a hang: it
+# is generous, since under the sanitizers on a loaded machine a 7 s run takes minutes.
 while read -r family model data; do
   [ -z "$family" ] && continue
   # @fixtures: a model of this folder (set variables, through MiniZinc's decomposition)
   case $family in @fixtures) dir=$fixtures ;; *) dir=$instances/$family ;; esac
   set -- "$dir/$model"
   [ "$data" != "-" ] && set -- "$@" "$dir/$data"
-  if ! timeout 120 minizinc --solver vorix -t 30000 --output-mode dzn "$@" \
+  if ! timeout 420 minizinc --solver vorix -t 300000 --output-mode dzn "$@" \
        >"$work/out" 2>"$work/err"; then
     echo "FAIL $family/$model $data: minizinc --solver vorix failed: $(head -c 300 "$work/err")"
     failed=1; continue
@@ -28,7 +30,7 @@ while read -r family model data; do
   # the first solution: the lines before the first ----------
   sed -n '/^----------$/q;p' "$work/out" | grep -v '^%' >"$work/solution.dzn"
   if ! grep -q '^----------$' "$work/out"; then
-    echo "FAIL $family/$model $data: no solution in 30 s: $(head -c 200 "$work/out")"
+    echo "FAIL $family/$model $data: no solution in 300 s: $(head -c 200 "$work/out")"
     failed=1; continue
   fi
   if timeout 120 minizinc --solver gecode -G std -t 60000 "$@" "$work/solution.dzn" \

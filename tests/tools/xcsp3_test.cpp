@@ -120,6 +120,28 @@ long long count_of(std::initializer_list<long long> xs, long long v) {
     return n;
 }
 
+// The entries of list[0..n-1] (successors from `start`) that do not point to themselves form
+// one cycle of more than one entry (of `size` entries unless size is -1), followed step by step.
+bool on_one_cycle(A& a, const std::string& list, int n, long long start, long long size) {
+    std::vector<long long> next;
+    for (int i = 0; i < n; ++i)
+        next.push_back(a[list + "[" + std::to_string(i) + "]"] - start);
+    std::vector<int> moving;
+    for (int i = 0; i < n; ++i) {
+        if (next[i] < 0 || next[i] >= n) return false;
+        if (next[i] != i) moving.push_back(i);
+    }
+    if (moving.empty() || (size >= 0 && static_cast<long long>(moving.size()) != size))
+        return false;
+    std::set<long long> seen;
+    long long at = moving[0];
+    do {
+        if (!seen.insert(at).second) return false;
+        at = next[at];
+    } while (at != moving[0] && static_cast<std::size_t>(seen.size()) <= moving.size());
+    return seen.size() == moving.size();
+}
+
 std::vector<SemanticsCase> semantics_cases() {
     return {
         {"extension_supports_with_stars", XYZ,
@@ -210,6 +232,40 @@ std::vector<SemanticsCase> semantics_cases() {
          "<element><list>2 0 1</list><index>x</index><value>y</value></element>",
          [](A& a) {
              return a["y"] == std::vector<long long>{2, 0, 1}[a["x"]];
+         }},
+        {"element_without_index_variable", XYZ,
+         "<element><list>x y</list><value>z</value></element>",
+         [](A& a) { return a["z"] == a["x"] || a["z"] == a["y"]; }},
+        {"element_without_index_constant", XYZ,
+         "<element><list>x 2 y</list><value>1</value></element>",
+         [](A& a) { return a["x"] == 1 || a["y"] == 1; }},
+        {"element_constant_value_start_index", XYZ,
+         "<element><list startIndex='1'>x y z</list><index>x</index><value>2</value></element>",
+         [](A& a) {
+             const long long list[3] = {a["x"], a["y"], a["z"]};
+             return a["x"] >= 1 && list[a["x"] - 1] == 2;
+         }},
+        {"element_condition", XYZ,
+         "<element><list>x y</list><index>z</index><condition>(gt,1)</condition></element>",
+         [](A& a) {
+             const long long list[2] = {a["x"], a["y"]};
+             return a["z"] < 2 && list[a["z"]] > 1;
+         }},
+        {"element_without_index_condition_range", XYZ,
+         "<element><list>x y</list><condition>(in,1..1)</condition></element>",
+         [](A& a) { return a["x"] == 1 || a["y"] == 1; }},
+        {"element_matrix_written", XYZ,
+         "<element><matrix startRowIndex='1'>(x,y)(z,2)</matrix><index>x y</index>"
+         "<value>z</value></element>",
+         [](A& a) {
+             const long long m[2][2] = {{a["x"], a["y"]}, {a["z"], 2}};
+             return a["x"] >= 1 && a["y"] < 2 && m[a["x"] - 1][a["y"]] == a["z"];
+         }},
+        {"element_matrix_array", XYZ + M,
+         "<element><matrix>m[][]</matrix><index>x y</index><value>1</value></element>",
+         [](A& a) {
+             return a["x"] < 2 && a["y"] < 2 &&
+                    a["m[" + std::to_string(a["x"]) + "][" + std::to_string(a["y"]) + "]"] == 1;
          }},
         {"minimum_variable", XYZ,
          "<minimum><list>x y</list><condition>(eq,z)</condition></minimum>",
@@ -432,6 +488,26 @@ std::vector<SemanticsCase> semantics_cases() {
              }
              return true;
          }},
+        {"circuit", Q, "<circuit>q[]</circuit>",
+         [](A& a) { return on_one_cycle(a, "q", 3, 0, -1); }},
+        {"circuit_start_index_size_variable",
+         "<array id='c' size='[4]'>1..4</array><var id='s'>0..4</var>",
+         "<circuit><list startIndex='1'>c[]</list><size>s</size></circuit>",
+         [](A& a) { return on_one_cycle(a, "c", 4, 1, a["s"]); }},
+        {"circuit_size_constant", "<array id='c' size='[4]'>0..3</array>",
+         "<circuit><list>c[]</list><size>2</size></circuit>",
+         [](A& a) { return on_one_cycle(a, "c", 4, 0, 2); }},
+        {"precedence", XYZ, "<precedence><list>x y z</list><values>2 0</values></precedence>",
+         [](A& a) {
+             // 0 only after a 2.
+             const long long list[3] = {a["x"], a["y"], a["z"]};
+             for (int i = 0; i < 3; ++i)
+                 if (list[i] == 0 && std::find(list, list + i, 2) == list + i) return false;
+             return true;
+         }},
+        {"precedence_covered_all_values", XYZ,
+         "<precedence><list>x y z</list><values covered='true'>0 1 2</values></precedence>",
+         [](A& a) { return a["x"] == 0 && a["y"] == 1 && a["z"] == 2; }},
     };
 }
 
@@ -652,8 +728,9 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
         {instance(xy, "<sum><list>x y</list><condition>(notin,1..2)</condition></sum>"),
          "t.xml: <sum>: the operator notin is not supported (lt, le, ge, gt, eq, ne and in are) "
          "(t.xml: line 1)"},
-        {instance(xy, "<element><list>x y</list><value>1</value></element>"),
-         "t.xml: <element> without <index> (a value in a list) is not supported (t.xml: line 1)"},
+        {instance(xy, "<element><list>x y</list><index rank='any'>x</index><value>1</value>"
+                      "</element>"),
+         "t.xml: <element>: the attribute rank of <index> is not supported (t.xml: line 1)"},
         {instance(xy, "<minimum><list>x y</list><index>x</index><condition>(eq,1)</condition>"
                       "</minimum>"),
          "t.xml: <minimum>: the element <index> is not supported there (t.xml: line 1)"},
@@ -678,14 +755,14 @@ TEST(Xcsp3Conversion, WhatIsNotReadIsRefusedByNameAndPlace) {
          "t.xml: not well-formed XML at byte 31: Start-end tags mismatch"},
     };
     // The kinds of XCSP3 that are not read, each by name.
-    for (const char* kind : {"precedence", "circuit", "knapsack", "binPacking", "smart", "seqbin"})
+    for (const char* kind : {"knapsack", "binPacking", "smart", "seqbin"})
         cases.push_back({instance(xy, std::string("<") + kind + ">x y</" + kind + ">"),
                          std::string("t.xml: the constraint <") + kind +
                              "> (t.xml: line 1) is not supported (extension, intension, "
                              "allDifferent, allEqual, sum, count, nValues, cardinality, element, "
                              "minimum, maximum, ordered, lex, instantiation, regular, mdd, "
-                             "channel, clause, noOverlap, cumulative, stretch, group, slide and "
-                             "block are)"});
+                             "channel, clause, noOverlap, cumulative, stretch, circuit, "
+                             "precedence, group, slide and block are)"});
     // A whole list given for one argument is refused, not cut to its first variable.
     cases.push_back({instance("<array id='a' size='[3]'>0..2</array>",
                               "<group><allDifferent>%0</allDifferent><args>a[]</args></group>"),
