@@ -1,6 +1,7 @@
 #include "batch/experiment.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/variable.h"
@@ -22,15 +23,12 @@ bool model_named(const char* name, Model& model) {
     return false;
 }
 
-RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
-                   const volatile std::sig_atomic_t* stop, Deadline* deadline) {
-    RunRecord r;
-    r.model = model;
-    r.seed = seed;
-    network.random.seed(seed);
-    network.model = model;
-    network.initiate();
+namespace {
 
+// The cycles of a run until a solution, the network's cycle count reaching max_cycles, the
+// evolved-node limits, a stop or the deadline.
+RunRecord run_cycles(VORIX& network, RunRecord r, unsigned long max_cycles,
+                     const volatile std::sig_atomic_t* stop, Deadline* deadline) {
     const auto start = std::chrono::steady_clock::now();
     while (network.cycles < max_cycles) {
         if (stop && *stop) {
@@ -53,5 +51,33 @@ RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cyc
     r.energy = network.network_energy();
     r.violated = network.network_violated();
     r.seconds = took.count();
+    return r;
+}
+
+} // namespace
+
+RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
+                   const volatile std::sig_atomic_t* stop, Deadline* deadline) {
+    RunRecord r;
+    r.model = model;
+    r.seed = seed;
+    network.random.seed(seed);
+    network.model = model;
+    network.initiate();
+    return run_cycles(network, r, max_cycles, stop, deadline);
+}
+
+RunRecord run_on(VORIX& network, unsigned long max_cycles, const volatile std::sig_atomic_t* stop,
+                 Deadline* deadline) {
+    RunRecord r;
+    r.model = network.model;
+    const unsigned cycles = network.cycles, flips = network.flips,
+                   local_minima = network.local_minima;
+    const unsigned long long end = static_cast<unsigned long long>(cycles) + max_cycles;
+    r = run_cycles(network, r, end < UINT_MAX ? static_cast<unsigned long>(end) : UINT_MAX, stop,
+                   deadline);
+    r.cycles -= cycles;
+    r.flips -= flips;
+    r.local_minima -= local_minima;
     return r;
 }

@@ -68,3 +68,10 @@ inline unsigned long cycles_in_all(const RunRecord& r) {
 // passes, it ends the same way with time_limited set.
 RunRecord run_once(VORIX& network, Model model, long seed, unsigned long max_cycles,
                    const volatile std::sig_atomic_t* stop = nullptr, Deadline* deadline = nullptr);
+
+// Runs the network on from where it stands, its labels, weights and evolved nodes as they are
+// (after a solution whose objective bound was tightened in place), for at most max_cycles more
+// cycles; stops as run_once does. The record counts the cycles, flips and local minima of this
+// stretch alone; seed and model are the network's own.
+RunRecord run_on(VORIX& network, unsigned long max_cycles,
+                 const volatile std::sig_atomic_t* stop = nullptr, Deadline* deadline = nullptr);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <thread>
 #include <atomic>
@@ -33,7 +34,7 @@
 namespace {
 
 const char* const USAGE =
-    "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-s] [-f]\n"
+    "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-i] [-s] [-f]\n"
     "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui]\n"
     "                 [--start random|greedy] [--no-prune] [--complete] [--complete-nodes N]\n"
     "                 MODEL.fzn\n"
@@ -41,9 +42,10 @@ const char* const USAGE =
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
     "nothing was found); -r SEED seeds the runs (default 1); -p N races N worker processes\n"
     "with different models and seeds; -a prints every distinct solution found, -n K stops\n"
-    "after K (========== once no other is left, when a short complete search proves it);\n"
-    "-s prints statistics; -f is accepted and changes nothing. --model picks the\n"
-    "learning model (default stable; with -p, the workers take the three in turn);\n"
+    "after K, under -a too (========== once no other is left, when a short complete search\n"
+    "proves it); -s prints statistics; -f and -i are accepted and change nothing. --model\n"
+    "picks the learning model (default stable; with -p, the workers take the three in\n"
+    "turn);\n"
     "--cycles N restarts from the next seed after N cycles without a solution (0, the\n"
     "default: never).\n"
     "Labels that no solution uses are pruned before the first cycle (--no-prune: not); a\n"
@@ -52,7 +54,9 @@ const char* const USAGE =
     "checking, dom/wdeg, restarts) races as one more worker, proving =====UNSATISFIABLE=====\n"
     "or, with -a, that every solution was printed; --complete runs it alone and\n"
     "--complete-nodes N bounds its choices per problem. -s names the member that won.\n"
-    "Optimisation models print each better solution; optimality is never claimed.\n"
+    "Optimisation models print each better solution, the objective's bound tightened in\n"
+    "place (the model is compiled and loaded once); ========== follows the last one once\n"
+    "pruning or the complete search proves that no better one exists.\n"
     "--gui opens the model in the vorix window (needs vorix and a display), where the user\n"
     "runs it; each solution found there is printed here.\n"
     "Exit status: 0 done (also when the limit or a stop signal ended it), 1 a model that\n"
@@ -65,6 +69,7 @@ struct Options {
     unsigned workers = 1;
     bool all = false;
     unsigned long solutions = 1;
+    bool solutions_given = false;
     bool stats = false;
     bool model_given = false;
     Model model = Model::Stable;
@@ -120,9 +125,12 @@ int parse(int argc, char** argv, Options& o) {
         } else if (a == "-n" || a == "--num-solutions") {
             if (!value(1, 1LL << 40, v)) return usage_error(a + " needs a number of solutions");
             o.solutions = static_cast<unsigned long>(v);
+            o.solutions_given = true;
         } else if (a == "-s" || a == "--statistics") {
             o.stats = true;
         } else if (a == "-f" || a == "--free-search") {
+        } else if (a == "-i" || a == "--intermediate") {
+            // every better solution is printed anyway
         } else if (a == "--model" || a == "--learning-model") { // MiniZinc keeps --model
             if (i + 1 >= argc || !model_named(argv[++i], o.model))
                 return usage_error("--model needs stable, sideways or evolutionary");
@@ -151,6 +159,7 @@ int parse(int argc, char** argv, Options& o) {
         }
     }
     if (o.file.empty()) return usage_error("no model given");
+    if (o.all && o.solutions_given) o.all = false; // -a -n K: every solution, up to K
     return 0;
 }
 
@@ -252,6 +261,7 @@ void say(const std::string& text) {
 void print_stats(const SearchStats& s, unsigned long solutions, const std::string& winner) {
     std::string lines;
     if (s.choices) lines += "%%%mzn-stat: completeChoices=" + std::to_string(s.choices) + "\n";
+    if (s.loads) lines += "%%%mzn-stat: loads=" + std::to_string(s.loads) + "\n";
     if (s.pruned) lines += "%%%mzn-stat: prunedLabels=" + std::to_string(s.pruned) + "\n";
     if (!winner.empty()) lines += "%%%mzn-stat: winner=" + winner + "\n";
     // Nodes by kind, when the compiler chose native ones
@@ -277,6 +287,7 @@ void add(SearchStats& total, const SearchStats& s) {
     total.local_minima += s.local_minima;
     total.nodes = std::max(total.nodes, s.nodes);
     total.choices += s.choices;
+    total.loads = std::max(total.loads, s.loads);
     total.pruned = std::max(total.pruned, s.pruned);
     total.linear_nodes = std::max(total.linear_nodes, s.linear_nodes);
     total.all_different_nodes = std::max(total.all_different_nodes, s.all_different_nodes);
@@ -349,6 +360,14 @@ SearchSettings settings_for(const Options& o, unsigned worker) {
     s.all = o.all;
     s.solutions = o.solutions;
     return s;
+}
+
+// Ends the command once everything was said: a loaded network of millions of nodes takes
+// seconds to take apart, which the system does at once.
+[[noreturn]] void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(status);
 }
 
 void finish(const char* status, bool stats, const SearchStats& s, unsigned long printed,
@@ -430,30 +449,30 @@ int solve_here(FlatZincModel& model, const Options& o, Deadline& deadline, StopW
     watch.watch_search(nullptr); // what is left prints here
     if (end == SearchEnd::Error) {
         std::fprintf(stderr, "fzn-vorix: %s\n", search.error().c_str());
-        return 1;
+        end_process(1);
     }
     const char* status = nullptr;
     if (end == SearchEnd::Unsatisfiable) status = "=====UNSATISFIABLE=====";
-    if (end == SearchEnd::Exhausted) status = "==========";
+    if (end == SearchEnd::Exhausted || end == SearchEnd::Optimal) status = "==========";
     if (end == SearchEnd::Limit && !search.found()) status = "=====UNKNOWN=====";
     finish(status, o.stats, search.stats(), printer.printed());
-    return 0;
+    end_process(0);
 }
 
-// A worker of the race: solves and sends what it finds up the pipe.
-[[noreturn]] void work(FlatZincModel& model, const Options& o, unsigned worker, int fd,
+// A worker of the race, in a process of its own: takes the search prepared before the fork
+// (the compiled problem, and for the network's members the loaded network), solves and sends
+// what it finds up the pipe. 'X' says, when optimising, that no better solution exists.
+[[noreturn]] void work(FznSearch& search, const Options& o, unsigned worker, int fd,
                        Deadline deadline) {
     // the parent watches the deadline and signals while this one compiles and loads
-    FznSearch* searching = nullptr;
-    FznSearch search(model, settings_for(o, worker), [&](const std::string& text, FdValue obj) {
-        send(fd, 'T', stats_bytes(searching->stats()));
+    search.become(settings_for(o, worker), [&](const std::string& text, FdValue obj) {
+        send(fd, 'T', stats_bytes(search.stats()));
         send(fd, 'S', std::string(reinterpret_cast<const char*>(&obj), sizeof obj) + text);
     });
-    searching = &search;
     const SearchEnd end = search.run(deadline, &stop_signal);
     send(fd, 'T', stats_bytes(search.stats()));
     if (end == SearchEnd::Unsatisfiable) send(fd, 'U', "");
-    if (end == SearchEnd::Exhausted) send(fd, 'X', "");
+    if (end == SearchEnd::Exhausted || end == SearchEnd::Optimal) send(fd, 'X', "");
     if (end == SearchEnd::Error) send(fd, 'E', search.error());
     _exit(0);
 }
@@ -465,45 +484,151 @@ struct Worker {
     SearchStats stats;
 };
 
+// The statistics the workers send as they end, until each closed its pipe or `wait` passed;
+// anything else they send is not printed any more.
+void collect_statistics(std::vector<Worker>& workers, std::chrono::milliseconds wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        std::vector<pollfd> fds;
+        std::vector<Worker*> which;
+        for (Worker& w : workers)
+            if (w.fd >= 0) {
+                fds.push_back({w.fd, POLLIN, 0});
+                which.push_back(&w);
+            }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (fds.empty() || left.count() <= 0) return;
+        if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) return;
+        for (std::size_t k = 0; k < fds.size(); ++k) {
+            if (!fds[k].revents) continue;
+            Worker& wk = *which[k];
+            char chunk[1 << 16];
+            const ssize_t n = read(wk.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(wk.fd);
+                wk.fd = -1;
+                continue;
+            }
+            wk.bytes.append(chunk, static_cast<std::size_t>(n));
+            for (;;) {
+                std::uint64_t size = 0;
+                if (wk.bytes.size() < 1 + sizeof size) break;
+                std::memcpy(&size, wk.bytes.data() + 1, sizeof size);
+                if (wk.bytes.size() - 1 - sizeof size < size) break;
+                if (wk.bytes[0] == 'T' && size == sizeof(SearchStats))
+                    std::memcpy(&wk.stats, wk.bytes.data() + 1 + sizeof size, sizeof wk.stats);
+                wk.bytes.erase(0, 1 + sizeof size + size);
+            }
+        }
+    }
+}
+
+// Starts worker w of the race on the prepared search: true with its pid and pipe in `worker`.
+bool start_worker(FznSearch& search, const Options& o, unsigned w, std::vector<Worker>& workers,
+                  Deadline deadline) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
+        return false;
+    }
+    std::fflush(stdout);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "fzn-vorix: cannot start worker %u: %s\n", w, std::strerror(errno));
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        // a worker never outlives the command, even one killed without a word
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(0);
+        close(fds[0]);
+        for (const Worker& other : workers)
+            if (other.fd >= 0) close(other.fd);
+        work(search, o, w, fds[1], deadline);
+    }
+    close(fds[1]);
+    workers[w].pid = pid;
+    workers[w].fd = fds[0];
+    return true;
+}
+
+// The network is loaded on a thread of its own while the race's loop already prints what the
+// complete search finds; the network's workers start from it once it is loaded.
+class NetworkLoading {
+  public:
+    explicit NetworkLoading(FznSearch& search)
+        : thread_([this, &search] {
+              loaded_ = search.load_network();
+              done_ = true;
+          }) {}
+    ~NetworkLoading() {
+        if (thread_.joinable()) thread_.join();
+    }
+    NetworkLoading(const NetworkLoading&) = delete;
+    NetworkLoading& operator=(const NetworkLoading&) = delete;
+
+    bool done() const { return done_; }
+    // Once done: whether the network was loaded (else the search's error says why).
+    bool finish() {
+        thread_.join();
+        return loaded_;
+    }
+    // A load under way holds the process: what is owed is printed and it ends at once.
+    bool under_way() const { return thread_.joinable(); }
+
+  private:
+    std::atomic<bool> done_{false};
+    bool loaded_ = false;
+    std::thread thread_;
+};
+
 int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& watch) {
     // the network's workers and, last, the complete search
     const unsigned members = o.workers + 1;
     std::vector<Worker> workers(members);
-    std::fflush(stdout);
-    const pid_t parent = getpid();
-    for (unsigned w = 0; w < members; ++w) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            std::fprintf(stderr, "fzn-vorix: no pipe for worker %u: %s\n", w, std::strerror(errno));
-            return 1;
-        }
-        const pid_t pid = fork();
-        if (pid < 0) {
-            std::fprintf(stderr, "fzn-vorix: cannot start worker %u: %s\n", w,
-                         std::strerror(errno));
-            return 1;
-        }
-        if (pid == 0) {
-            // a worker never outlives the command, even one killed without a word
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(0);
-            close(fds[0]);
-            for (unsigned k = 0; k < w; ++k)
-                close(workers[k].fd);
-            work(model, o, w, fds[1], deadline);
-        }
-        close(fds[1]);
-        workers[w].pid = pid;
-        workers[w].fd = fds[0];
+    // Compiled once: every worker starts from this search, forked
+    FznSearch shared(model, settings_for(o, 0), nullptr);
+    watch.watch_search(&shared);
+    if (!shared.prepare()) {
+        watch.watch_search(nullptr);
+        std::fprintf(stderr, "fzn-vorix: %s\n", shared.error().c_str());
+        return 1;
     }
+    watch.watch_search(nullptr);
+    const SearchStats prepared = shared.stats();
+    if (!start_worker(shared, o, o.workers, workers, deadline)) return 1;
+    auto loading = std::make_unique<NetworkLoading>(shared);
+    bool network_started = false;
+    auto start_network_workers = [&] {
+        network_started = true;
+        for (unsigned w = 0; w < o.workers; ++w)
+            if (!start_worker(shared, o, w, workers, deadline)) return false;
+        return true;
+    };
 
     watch.set_busy(false); // the loop below looks at the deadline and the signals
     Printer printer(model, o);
     bool unsatisfiable = false, exhausted = false, enough = false;
     std::string error;
-    unsigned open = members;
-    int winner = -1; // the worker whose answer was printed first
-    while (open > 0 && !enough && !stop_signal && !deadline.passed()) {
+    unsigned open = 1; // the complete search's; the network's workers open theirs later
+    int winner = -1;   // the worker whose answer was printed first
+    while ((open > 0 || !network_started) && !enough && !stop_signal && !deadline.passed()) {
+        if (!network_started && loading->done()) {
+            if (!loading->finish()) {
+                error = shared.error();
+                break;
+            }
+            if (!start_network_workers()) {
+                error = "the network's workers could not be started";
+                break;
+            }
+            open += o.workers;
+        }
         std::vector<pollfd> fds;
         std::vector<unsigned> which;
         for (unsigned w = 0; w < workers.size(); ++w)
@@ -511,7 +636,8 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
                 fds.push_back({workers[w].fd, POLLIN, 0});
                 which.push_back(w);
             }
-        if (poll(fds.data(), fds.size(), 200) < 0) continue; // a signal: looked at above
+        if (poll(fds.data(), fds.size(), network_started ? 200 : 20) < 0)
+            continue; // a signal: looked at above
         for (std::size_t k = 0; k < fds.size() && !enough; ++k) {
             if (!fds[k].revents) continue;
             Worker& wk = workers[which[k]];
@@ -566,16 +692,21 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
             }
         }
     }
+    // At the limit or a stop the workers end by themselves, their statistics last: a short
+    // wait takes them in.
+    if (!enough) collect_statistics(workers, std::chrono::milliseconds(250));
     for (Worker& w : workers) {
+        if (w.pid < 0) continue;
         kill(w.pid, SIGKILL);
         waitpid(w.pid, nullptr, 0);
         if (w.fd >= 0) close(w.fd);
     }
+    // A load still under way cannot be cut short: the process ends without waiting for it.
     if (!error.empty() && !printer.printed()) {
         std::fprintf(stderr, "fzn-vorix: %s\n", error.c_str());
-        return 1;
+        end_process(1);
     }
-    SearchStats total;
+    SearchStats total = prepared;
     for (const Worker& w : workers)
         add(total, w.stats);
     const char* status = nullptr;
@@ -590,7 +721,7 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
                                "/seed-" + std::to_string(s.seed);
     }
     finish(status, o.stats, total, printer.printed(), won);
-    return 0;
+    end_process(0);
 }
 
 } // namespace

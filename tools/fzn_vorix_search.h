@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -11,12 +12,22 @@
 #include "flatzinc/fzn_model.h"
 #include "search/network_start.h"
 
+class VORIX;
+class LinearC;
+class SearchedProblem;
+
 // One search of fzn-vorix: the model compiled and loaded into a network, run from a seed until
-// a solution or the limit; after a solution the model gains a constraint (the solution
-// forbidden, or the objective's bound tightened), is compiled and loaded again, and the run
-// goes on with the next seed. Restarts on the evolved-node limits take the next seed too.
-// When more solutions of a satisfaction model are wanted, a bounded complete search on each
-// compiled problem may prove that none is left (the network alone would run to the limit).
+// a solution or the limit. When optimising, the objective is a linear node of the network
+// whose bound is tightened in place after each solution (its labels past the bound pruned with
+// whatever that prunes further), and the run goes on from where it stands: no reload. After a
+// solution of a satisfaction model the model gains a constraint (the solution forbidden), is
+// compiled and loaded again, and the run goes on with the next seed. Restarts on the
+// evolved-node limits take the next seed too. When more solutions of a satisfaction model are
+// wanted, a bounded complete search on each compiled problem may prove that none is left (the
+// network alone would run to the limit).
+//
+// The members of a race share one compiled problem (prepare) and one loaded network
+// (load_network), made before they start; each then takes its own settings (become).
 
 struct SearchStats {
     unsigned long long cycles = 0;
@@ -28,6 +39,7 @@ struct SearchStats {
     unsigned long long all_different_nodes = 0;
     unsigned long long choices = 0; // choices of the complete search
     unsigned long long pruned = 0;  // labels pruning removed from the last problem
+    unsigned long long loads = 0;   // times the model was compiled (and loaded)
     double load_seconds = 0;        // compiling and loading, every time
     double solve_seconds = 0;       // the network's cycles
 };
@@ -50,7 +62,8 @@ struct SearchSettings {
 };
 
 enum class SearchEnd {
-    Done,          // the solutions asked for were found, or no better one exists
+    Done,          // the solutions asked for were found
+    Optimal,       // no better solution than the last one exists (proved)
     Exhausted,     // satisfaction: every solution was found (none other is left, proved)
     Unsatisfiable, // presolve or the complete search proved that no solution exists
     Limit,         // the deadline or a stop signal ended it
@@ -62,8 +75,20 @@ class FznSearch {
     // Called with each solution's text and, when optimising, its objective value.
     using OnSolution = std::function<void(const std::string& text, FdValue objective)>;
 
-    FznSearch(FlatZincModel& model, const SearchSettings& settings, OnSolution on_solution)
-        : fzn_(model), settings_(settings), on_solution_(std::move(on_solution)) {}
+    FznSearch(FlatZincModel& model, const SearchSettings& settings, OnSolution on_solution);
+    ~FznSearch();
+    FznSearch(const FznSearch&) = delete;
+    FznSearch& operator=(const FznSearch&) = delete;
+
+    // Compiles the model and prunes its problem (run does it when nothing is prepared). False,
+    // with the reason in error(), when the model cannot be compiled.
+    bool prepare();
+    // Loads the prepared problem into the network; nothing when there is nothing to load (no
+    // variable left, or proved unsatisfiable). False, with the reason in error(), when the
+    // network refuses it.
+    bool load_network();
+    // A member of a race, in its own process, takes its settings and its sink.
+    void become(const SearchSettings& settings, OnSolution on_solution);
 
     SearchEnd run(Deadline& deadline, const volatile std::sig_atomic_t* stop);
 
@@ -75,7 +100,18 @@ class FznSearch {
     bool loading() const { return loading_; }
 
   private:
-    bool compile_model(Compiled& compiled);
+    enum class Found { Solution, None, Limit, Error };
+    bool optimising() const;
+    // The node that bounds the objective, added to the problem before it is searched.
+    void add_objective_node(CspProblem& problem);
+    bool defining_expression(CspProblem::Linear& out);
+    Found solve_completely(Deadline& deadline, const volatile std::sig_atomic_t* stop,
+                           std::vector<unsigned>& labels);
+    Found solve_by_network(Deadline& deadline, const volatile std::sig_atomic_t* stop,
+                           std::vector<unsigned>& labels);
+    // After a solution of value `objective`: better ones only. False when none is left.
+    bool tighten(FdValue objective);
+    void forget_problem();
 
     FlatZincModel& fzn_;
     SearchSettings settings_;
@@ -84,4 +120,28 @@ class FznSearch {
     std::string error_;
     unsigned long found_ = 0;
     std::atomic<bool> loading_{false};
+
+    // The prepared problem
+    std::unique_ptr<Compiled> compiled_; // its problem moved into searched_
+    std::shared_ptr<SearchedProblem> searched_;
+    bool unsatisfiable_ = false; // presolve or pruning proved it
+    bool prepared_ = false;
+    LabelSet possible_; // the labels left: pruning and the objective's bound; empty: all
+    // The objective's variable in the problem and the node that bounds it; -1 and null when
+    // the objective is bounded by compiling the model again.
+    int objective_var_ = -1;
+    long long objective_sign_ = 1; // +1 minimising, -1 maximising: the node bounds sign x value
+    std::unique_ptr<VORIX> network_;
+    LinearC* objective_node_ = nullptr;
+    // The node over the sum that defines the objective, when a linear equation does: its
+    // bound is the objective node's plus the shift.
+    bool has_expression_ = false;
+    LinearC* expression_node_ = nullptr;
+    long long expression_shift_ = 0;
+    bool started_ = false;                      // the network has run since it was loaded
+    bool go_on_ = false;                        // the next run goes on from the network's state
+    bool proof_tried_ = false;                  // the bounded proof looked at this problem
+    unsigned long long cycles_to_solution_ = 0; // the network's cycles to its last solution
+    static constexpr unsigned long long MIN_GO_ON = 1000;
+    std::unique_ptr<VORIX> judge_; // the network that judges the complete search's solutions
 };

@@ -323,7 +323,7 @@ TEST(FlatZincSolve, MinimisingEndsAtTheOptimum) {
                             "solve maximize x;\n");
     ASSERT_EQ(o.error, "");
     ASSERT_FALSE(o.solutions.empty());
-    EXPECT_EQ(o.end, SearchEnd::Done);
+    EXPECT_EQ(o.end, SearchEnd::Optimal);
     EXPECT_EQ(read_solution(o.solutions.back())["x"], 5);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // fzn-vorix as MiniZinc runs it, as a process of its own: an enumeration that ends by itself
-// with "==========" once no other solution is left, a model proved to have none, and a
-// compiled model the network refuses, told once.
+// with "==========" once no other solution is left, a model proved to have none, improving
+// solutions of an optimisation model found without compiling it again, and a compiled model
+// the network refuses, told once.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,6 +159,8 @@ TEST(FznVorixCommand, EnumerationsEndWhenNothingIsLeft) {
         {"-a with a race of two", {"-a", "-p", "2"}, THREE_DIFFER, 3, "=========="},
         {"-n beyond what exists", {"-n", "10"}, THREE_DIFFER, 3, "=========="},
         {"-n reached: not known to be complete", {"-n", "2"}, THREE_DIFFER, 2, "----------"},
+        {"-a -n: at most n", {"-a", "-n", "2"}, THREE_DIFFER, 2, "----------"},
+        {"-a -n beyond what exists", {"-a", "-n", "10"}, THREE_DIFFER, 3, "=========="},
         {"three pigeons in two holes", {}, PIGEONS, 0, "=====UNSATISFIABLE====="},
         {"--cycles 0, the default, means never",
          {"-a", "--cycles", "0"},
@@ -179,6 +183,125 @@ TEST(FznVorixCommand, EnumerationsEndWhenNothingIsLeft) {
         EXPECT_EQ(found.size(), c.solutions) << r.out;
         EXPECT_EQ(std::set<std::string>(found.begin(), found.end()).size(), found.size()) << r.out;
         EXPECT_EQ(last, c.status) << r.out;
+    }
+}
+
+// A 0/1 knapsack of up to 12 items: the first solutions the network finds are seldom the
+// best. (The complete search checks a linear constraint only once every variable has a value:
+// it gets the first items only.)
+const int WEIGHTS[] = {23, 31, 29, 44, 53, 38, 63, 85, 89, 82, 17, 41};
+const int PROFITS[] = {92, 57, 49, 68, 60, 43, 67, 84, 87, 72, 21, 55};
+const int CAPACITY = 165;
+constexpr int ITEMS = 12;
+
+std::string knapsack_model(int items) {
+    std::ostringstream m;
+    for (int i = 0; i < items; ++i)
+        m << "var 0..1: t" << i << " :: output_var;\n";
+    int most = 0;
+    for (int i = 0; i < items; ++i)
+        most += PROFITS[i];
+    m << "var 0.." << most << ": profit :: output_var;\nconstraint int_lin_le([";
+    for (int i = 0; i < items; ++i)
+        m << (i ? "," : "") << WEIGHTS[i];
+    m << "],[";
+    for (int i = 0; i < items; ++i)
+        m << (i ? "," : "") << "t" << i;
+    m << "]," << CAPACITY << ");\nconstraint int_lin_eq([";
+    for (int i = 0; i < items; ++i)
+        m << PROFITS[i] << ",";
+    m << "-1],[";
+    for (int i = 0; i < items; ++i)
+        m << "t" << i << ",";
+    m << "profit],0);\nsolve maximize profit;\n";
+    return m.str();
+}
+
+int knapsack_optimum(int items) {
+    int best = 0;
+    for (int set = 0; set < (1 << items); ++set) {
+        int weight = 0, profit = 0;
+        for (int i = 0; i < items; ++i)
+            if (set >> i & 1) {
+                weight += WEIGHTS[i];
+                profit += PROFITS[i];
+            }
+        if (weight <= CAPACITY) best = std::max(best, profit);
+    }
+    return best;
+}
+
+// "name = value;" lines of a solution block.
+std::map<std::string, int> values_of(const std::string& block) {
+    std::map<std::string, int> v;
+    std::istringstream in(block);
+    std::string name, equals, value;
+    while (in >> name >> equals >> value)
+        v[name] = std::stoi(value);
+    return v;
+}
+
+// The profit a printed solution claims, after checking that it holds: within the capacity,
+// the profit its items make.
+int checked_profit(const std::string& block, int items) {
+    std::map<std::string, int> v = values_of(block);
+    int weight = 0, profit = 0;
+    for (int i = 0; i < items; ++i) {
+        const std::string t = "t" + std::to_string(i);
+        EXPECT_TRUE(v.count(t) && (v[t] == 0 || v[t] == 1)) << block;
+        weight += WEIGHTS[i] * v[t];
+        profit += PROFITS[i] * v[t];
+    }
+    EXPECT_LE(weight, CAPACITY) << block;
+    EXPECT_EQ(v["profit"], profit) << block;
+    return v["profit"];
+}
+
+// Each better solution is printed, true and better than the one before, all from one compiled
+// and loaded problem whose objective bound is tightened in place; "==========" comes only
+// after the optimum, which the complete search proves (alone or racing the network).
+TEST(FznVorixCommand, ImprovingSolutionsWithoutReloading) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;
+        int items;
+        bool proves; // ends by itself with the optimum and "=========="
+    };
+    const Case cases[] = {
+        {"the network, stopped by its limit", {"-t", "3000", "-r", "7"}, ITEMS, false},
+        {"the network without pruning", {"-t", "3000", "--no-prune"}, ITEMS, false},
+        {"the complete search alone", {"--complete"}, 6, true},
+        {"a race of two and the complete search", {"-p", "2"}, 6, true},
+        {"a race of two, stopped by its limit", {"-p", "2", "-t", "3000"}, ITEMS, false},
+    };
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir.file("knapsack.fzn")) << knapsack_model(c.items);
+        const int optimum = knapsack_optimum(c.items);
+        std::vector<std::string> args = c.flags;
+        args.push_back("-s");
+        args.push_back(dir.file("knapsack.fzn"));
+        const Ran r = run(dir, args);
+        ASSERT_TRUE(r.ended) << "waited 60 s for fzn-vorix to end; printed:\n" << r.out;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(occurrences(r.out, "%%%mzn-stat: loads=1\n"), 1u) << r.out;
+        // the statistics are not a solution's lines
+        const std::string solutions = r.out.substr(0, r.out.find("%%%mzn-stat"));
+        std::string last;
+        const std::vector<std::string> found = blocks(solutions, last);
+        ASSERT_FALSE(found.empty()) << r.out;
+        int before = -1;
+        for (const std::string& block : found) {
+            const int profit = checked_profit(block, c.items);
+            EXPECT_GT(profit, before) << r.out;
+            EXPECT_LE(profit, optimum) << r.out;
+            before = profit;
+        }
+        const bool proved = r.out.find("\n==========\n") != std::string::npos;
+        EXPECT_TRUE(proved || !c.proves) << r.out;
+        EXPECT_TRUE(!proved || before == optimum) << r.out;
     }
 }
 
