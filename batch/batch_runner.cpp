@@ -135,6 +135,9 @@ constexpr off_t READ_IN_WORKER_UP_TO = 256 * 1024;
 // Under a race, more runs than workers take turns of RACE_TURN; the runs beyond the workers
 // start only after RACE_FIRST_TURN, so a race won by then costs no fork or turn more.
 constexpr std::chrono::milliseconds RACE_FIRST_TURN{1000}, RACE_TURN{200};
+// The complete search keeps a core of its own for its first processor seconds in a race with
+// turns: what it settles at all it mostly settles soon, and the network's runs share the rest.
+constexpr std::chrono::milliseconds RACE_COMPLETE_OWN_CORE{2000};
 
 // A private directory for the report records of the runs that workers make, one file per
 // run, removed with the object.
@@ -201,7 +204,7 @@ class Runner {
     RunOutcome unsatisfiable(const Task& task) const;
     bool start_report();
     std::string work(std::size_t index);
-    bool give(WorkerPool& pool, std::size_t index);
+    bool give(WorkerPool& pool, std::size_t index, std::chrono::milliseconds own_core = {});
     WorkerPool::Work work_function() {
         return [this](std::size_t index) { return work(index); };
     }
@@ -322,9 +325,9 @@ void Runner::stop_at(const std::string& where, const std::string& report_line) {
 bool Runner::print_line(const Task& task, const RunRecord& r, const std::string& labels) {
     if (opt_.quiet) return true;
     if (opt_.experiment)
-        std::printf("file=%s model=%s seed=%ld %s", path(task),
+        std::printf("file=%s model=%s seed=%ld%s%s ", path(task),
                     r.complete ? "complete" : model_name(r.model), r.seed,
-                    r.greedy ? "start=greedy " : "");
+                    r.greedy ? " start=" : "", r.greedy ? start_name(StartKind(r.greedy)) : "");
     else if (opt_.name_files)
         std::printf("file=%s ", path(task));
     if (r.unsatisfiable || r.complete) {
@@ -475,7 +478,7 @@ RunOutcome Runner::make_run(const Task& task) {
         use_start(network_, searched_, plan);
         o.record = run_chain(network_, task.model, task.seeds, max_cycles(), opt_.restart,
                              &stop_signal, &deadline_);
-        o.record.greedy = task.start == StartKind::Greedy ? 1 : 0;
+        o.record.greedy = static_cast<int>(task.start); // 0: the network's own start
     }
     o.labels = labels_text(network_);
     return o;
@@ -544,11 +547,11 @@ bool Runner::read_in_workers(std::size_t file) const {
            status.st_size <= READ_IN_WORKER_UP_TO;
 }
 
-bool Runner::give(WorkerPool& pool, std::size_t index) {
+bool Runner::give(WorkerPool& pool, std::size_t index, std::chrono::milliseconds own_core) {
     if (report_.on()) scratch_.will_make(index);
     network_.report.flush(); // else a new worker would write the buffer out again
     std::fflush(stdout);
-    if (pool.give(index)) return true;
+    if (pool.give(index, own_core)) return true;
     std::fprintf(stderr, "vorix-batch: cannot start a worker process: %s\n", std::strerror(errno));
     return false;
 }
@@ -720,7 +723,9 @@ bool Runner::race_file(std::size_t first, std::size_t end) {
         const bool first_turn = std::chrono::steady_clock::now() < first_turn_end;
         while (!stopping && !time_up && pool.has_room() && next < order.size() &&
                (!first_turn || pool.busy() < cores)) {
-            if (!give(pool, order[next])) {
+            const bool complete = tasks_[order[next]].complete;
+            if (!give(pool, order[next],
+                      complete ? RACE_COMPLETE_OWN_CORE : std::chrono::milliseconds{})) {
                 out_.status = 2;
                 stopping = true;
                 break;

@@ -43,7 +43,7 @@ struct RunRecord {
     unsigned long total_cycles = 0; // cycles of all attempts; 0 when the run had no restarts
 
     // Searches beside the network's cycles (lines say them only when set)
-    int greedy = 0;               // the run started from the greedy start
+    int greedy = 0;               // the run's StartKind: 0 random, 1 greedy, 2 dsatur
     int complete = 0;             // the complete search made the run, not the network
     int unsatisfiable = 0;        // proved: the problem has no solution
     unsigned long long nodes = 0; // choices the complete search made

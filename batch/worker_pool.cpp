@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -130,7 +131,7 @@ bool WorkerPool::fork_worker() {
     return true;
 }
 
-bool WorkerPool::give(std::size_t task) {
+bool WorkerPool::give(std::size_t task, std::chrono::milliseconds own_core) {
     Worker* free = nullptr;
     for (Worker& w : alive_)
         if (!w.busy && w.tasks >= 0) free = &w;
@@ -144,6 +145,8 @@ bool WorkerPool::give(std::size_t task) {
     free->busy = true;
     free->task = task;
     free->turn = ++turns_given_; // a new run waits behind those that waited already
+    // counted from the worker's start: a race forks its workers anew
+    free->own_core = own_core;
     // A worker that died meanwhile shows at the next wait, with this run as its run.
     const sighandler_t old = std::signal(SIGPIPE, SIG_IGN);
     (void)write_all(free->tasks, frame.data(), frame.size());
@@ -165,15 +168,45 @@ void WorkerPool::set_turns(unsigned running, Clock::duration slice) {
     slice_end_ = Clock::now() + slice;
 }
 
+// True while the worker has used less processor time than its own core allows.
+bool WorkerPool::Worker::on_own_core(long ticks_per_second) const {
+    if (own_core.count() <= 0 || ticks_per_second <= 0) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", static_cast<long>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return false;
+    char text[1024];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    // after the command name in parentheses: state, then 10 fields before utime and stime
+    const char* at = std::strrchr(text, ')');
+    unsigned long long user = 0, system = 0;
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                           &system) != 2)
+        return false;
+    const long long used_ms = static_cast<long long>((user + system) * 1000 / ticks_per_second);
+    return used_ms < own_core.count();
+}
+
 bool WorkerPool::take_turns() {
     if (!running_) return false;
     const Clock::time_point now = Clock::now();
     std::vector<Worker*> busy;
-    for (Worker& w : alive_)
-        if (w.busy && !w.killed) busy.push_back(&w);
+    unsigned running = running_;
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    for (Worker& w : alive_) {
+        if (!w.busy || w.killed) continue;
+        if (running > 1 && w.on_own_core(ticks)) { // runs on, and takes a core from the turns
+            --running;
+            if (w.stopped && ::kill(w.pid, SIGCONT) == 0) w.stopped = false;
+            continue;
+        }
+        busy.push_back(&w);
+    }
     auto by_turn = [](const Worker* a, const Worker* b) { return a->turn < b->turn; };
     std::sort(busy.begin(), busy.end(), by_turn);
-    if (busy.size() <= running_) {
+    if (busy.size() <= running) {
         for (Worker* w : busy)
             if (w->stopped && ::kill(w->pid, SIGCONT) == 0) w->stopped = false;
         return false;
@@ -185,9 +218,9 @@ bool WorkerPool::take_turns() {
         slice_end_ = now + slice_;
     }
     // Stopped first, then continued: never more running at once than asked.
-    for (std::size_t i = running_; i < busy.size(); ++i)
+    for (std::size_t i = running; i < busy.size(); ++i)
         if (!busy[i]->stopped && ::kill(busy[i]->pid, SIGSTOP) == 0) busy[i]->stopped = true;
-    for (std::size_t i = 0; i < running_; ++i)
+    for (std::size_t i = 0; i < running; ++i)
         if (busy[i]->stopped && ::kill(busy[i]->pid, SIGCONT) == 0) busy[i]->stopped = false;
     return true;
 }

@@ -42,7 +42,9 @@ class WorkerPool {
     // A worker could take a run now: one is free, or fewer than `workers` are alive.
     bool has_room() const;
     // Hands the run to a free worker, or forks one; false (errno set) when none could be made.
-    bool give(std::size_t task);
+    // Under turns, the run keeps a core of its own until its worker has used `own_core` of
+    // processor time (none by default).
+    bool give(std::size_t task, std::chrono::milliseconds own_core = {});
     // What the workers were forked from changes (another file is loaded): those alive end
     // once their run is sent, and runs go to workers forked from now on.
     void retire_all();
@@ -78,11 +80,13 @@ class WorkerPool {
         int tasks = -1;   // write end of the runs' pipe; -1 once retired
         int results = -1; // read end of the results' pipe
         bool busy = false;
-        bool stopped = false;   // stopped by the turns
-        bool killed = false;    // killed by kill_busy
-        unsigned long turn = 0; // smaller: its turn comes sooner
-        std::size_t task = 0;   // the run under way when busy
-        std::string bytes;      // result bytes not yet whole
+        bool stopped = false;                 // stopped by the turns
+        bool killed = false;                  // killed by kill_busy
+        unsigned long turn = 0;               // smaller: its turn comes sooner
+        std::chrono::milliseconds own_core{}; // processor time it runs without waiting its turn
+        bool on_own_core(long ticks_per_second) const;
+        std::size_t task = 0; // the run under way when busy
+        std::string bytes;    // result bytes not yet whole
     };
     bool fork_worker();
     void end(Worker& w, std::vector<Finished>* report);

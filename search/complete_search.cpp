@@ -1,8 +1,12 @@
 #include "search/complete_search.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "engine/rand48.h"
+#include "search/folded_pairs.h"
+#include "search/matrix_masks.h"
+#include "search/value_symmetry.h"
 
 namespace {
 
@@ -27,11 +31,13 @@ class CompleteSearch::Tree {
   public:
     enum class Walk { Solution, Exhausted, Restart, Stopped };
 
+    // `symmetric`: the values are interchangeable, and each choice tries the values in use
+    // and one unused value only.
     Tree(const ProblemIndex& index, const LabelSet& possible, CompleteSettings& settings,
-         CompleteStats& stats)
-        : x_(index), p_(index.problem()), settings_(settings), stats_(stats),
-          value_(index.variables(), UNSET), size_(index.variables()), wdeg_(index.variables()),
-          draw_(index.variables()) {
+         CompleteStats& stats, bool symmetric)
+        : x_(index), p_(index.problem()), settings_(settings), stats_(stats), masks_(index),
+          symmetric_(symmetric), value_(index.variables(), UNSET), size_(index.variables()),
+          wdeg_(index.variables()), draw_(index.variables()) {
         random_.seed(settings.seed);
         const unsigned n = index.variables();
         base_.resize(n);
@@ -50,6 +56,13 @@ class CompleteSearch::Tree {
                     on_[base_[v] + a] = 0;
                     --size_[v];
                 }
+        if (masks_.usable()) {
+            mask_.assign(n, 0);
+            for (unsigned v = 0; v < n; ++v)
+                for (unsigned a = 0; a < index.domain(v); ++a)
+                    if (on_[base_[v] + a]) mask_[v] |= bit(a);
+        }
+        if (symmetric_) used_.assign(n ? index.domain(0) : 0, 0);
         weight_[0].assign(p_.matrices.size(), 1);
         weight_[1].assign(p_.pairs.size(), 1);
         weight_[2].assign(p_.illegal.size(), 1);
@@ -73,6 +86,7 @@ class CompleteSearch::Tree {
             draw_[v] = static_cast<unsigned>(random_.next());
         undo_to(0);
         frames_.clear();
+        orders_.clear();
         return descend();
     }
     // After a solution: the walk goes on as if it had failed there.
@@ -83,14 +97,51 @@ class CompleteSearch::Tree {
   private:
     struct Frame {
         unsigned var;
-        unsigned next;     // the value to try next
+        unsigned next;     // the place in the value order to try next
         std::size_t trail; // trail length before the frame's choice
+        std::size_t order; // where its values are in orders_, or NO_ORDER: ascending
     };
+    static constexpr std::size_t NO_ORDER = ~std::size_t(0);
+
+    // A frame for var; with masks (and values that are not interchangeable), its values in
+    // the order of fewest labels they take from unassigned neighbours, ties by value.
+    void push_frame(unsigned v) {
+        std::size_t order = NO_ORDER;
+        if (!mask_.empty() && settings_.value_order) {
+            order = orders_.size();
+            const unsigned d = x_.domain(v);
+            cost_.assign(d, 0);
+            for (unsigned i : x_.matrices(v)) {
+                const CspProblem::Matrix& m = p_.matrices[i];
+                const bool first = m.first == v;
+                const unsigned z = first ? m.second : m.first;
+                if (z == v || value_[z] != UNSET) continue;
+                for (std::uint64_t left = mask_[v]; left; left &= left - 1) {
+                    const unsigned a = static_cast<unsigned>(__builtin_ctzll(left));
+                    const std::uint64_t allowed =
+                        first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                    cost_[a] += static_cast<unsigned>(__builtin_popcountll(mask_[z] & ~allowed));
+                }
+            }
+            for (unsigned a = 0; a < d; ++a)
+                orders_.push_back(a);
+            std::stable_sort(orders_.begin() + static_cast<std::ptrdiff_t>(order), orders_.end(),
+                             [this](unsigned a, unsigned b) { return cost_[a] < cost_[b]; });
+        }
+        frames_.push_back(Frame{v, 0, trail_.size(), order});
+    }
+    void pop_frame() {
+        if (frames_.back().order != NO_ORDER) orders_.resize(frames_.back().order);
+        frames_.pop_back();
+    }
+    unsigned value_at(const Frame& f, unsigned k) const {
+        return f.order == NO_ORDER ? k : orders_[f.order + k];
+    }
 
     Walk descend() {
         const unsigned v = choose();
         if (v == UNSET) return natives_hold() ? Walk::Solution : Walk::Exhausted;
-        frames_.push_back(Frame{v, 0, trail_.size()});
+        push_frame(v);
         return advance();
     }
 
@@ -100,21 +151,23 @@ class CompleteSearch::Tree {
             if (frames_.empty()) return Walk::Exhausted;
             Frame& f = frames_.back();
             undo_to(f.trail);
-            unsigned a = f.next;
-            while (a < x_.domain(f.var) && !on_[base_[f.var] + a])
-                ++a;
-            if (a >= x_.domain(f.var)) {
-                frames_.pop_back();
+            const unsigned fresh = symmetric_ ? first_unused() : UNSET;
+            unsigned a = UNSET;
+            while (a == UNSET && f.next < x_.domain(f.var)) {
+                const unsigned c = value_at(f, f.next++);
+                if (on_[base_[f.var] + c] && (!symmetric_ || used_[c] || c == fresh)) a = c;
+            }
+            if (a == UNSET) {
+                pop_frame();
                 if (!frames_.empty()) undo_to(frames_.back().trail);
                 continue;
             }
-            f.next = a + 1;
             if (stopped()) return Walk::Stopped;
             ++stats_.nodes;
             if (assign(f.var, a)) {
                 const unsigned v = choose();
                 if (v != UNSET) {
-                    frames_.push_back(Frame{v, 0, trail_.size()});
+                    push_frame(v);
                     continue;
                 }
                 if (natives_hold()) return Walk::Solution;
@@ -125,6 +178,15 @@ class CompleteSearch::Tree {
     }
 
     Walk backtrack() { return advance(); }
+
+    static std::uint64_t bit(unsigned a) { return std::uint64_t(1) << a; }
+
+    // The lowest value that no assigned variable holds (UNSET: all are used).
+    unsigned first_unused() const {
+        for (unsigned a = 0; a < used_.size(); ++a)
+            if (!used_[a]) return a;
+        return UNSET;
+    }
 
     // The measured records (linear, all-different, element, min/max) are not propagated: a full
     // assignment is checked against them, which keeps every answer exact (a proof still covers
@@ -173,10 +235,12 @@ class CompleteSearch::Tree {
             const std::pair<unsigned, unsigned> l = trail_.back();
             trail_.pop_back();
             if (l.second == UNSET) {
+                if (symmetric_) --used_[value_[l.first]];
                 value_[l.first] = UNSET;
             } else {
                 on_[base_[l.first] + l.second] = 1;
                 ++size_[l.first];
+                if (!mask_.empty()) mask_[l.first] |= bit(l.second);
             }
         }
     }
@@ -187,6 +251,7 @@ class CompleteSearch::Tree {
         if (!f) return true;
         f = 0;
         --size_[v];
+        if (!mask_.empty()) mask_[v] &= ~bit(a);
         trail_.emplace_back(v, a);
         if (!queued_[v]) {
             queued_[v] = 1;
@@ -208,7 +273,13 @@ class CompleteSearch::Tree {
                 const bool y_first = m.first == y;
                 const unsigned z = y_first ? m.second : m.first;
                 if (z == y || value_[z] != UNSET) continue;
-                if (!revise(m, z, y, y_first)) {
+                // while y keeps more labels than any label of z forbids, z keeps all
+                if (!mask_.empty() && size_[y] > (y_first ? masks_.most_forbidden_by_second(i)
+                                                          : masks_.most_forbidden_by_first(i)))
+                    continue;
+                const bool kept =
+                    mask_.empty() ? revise(m, z, y, y_first) : revise_masks(i, z, y, y_first);
+                if (!kept) {
                     failed_pair(0, i, y, z);
                     ok = false;
                     break;
@@ -234,6 +305,17 @@ class CompleteSearch::Tree {
         }
         return true;
     }
+    // The same by masks: a label of z is supported when its mask meets y's labels.
+    bool revise_masks(unsigned i, unsigned z, unsigned y, bool y_first) {
+        const std::uint64_t labels_y = mask_[y];
+        for (std::uint64_t left = mask_[z]; left; left &= left - 1) {
+            const unsigned c = static_cast<unsigned>(__builtin_ctzll(left));
+            const std::uint64_t support = y_first ? masks_.of_second(i, c) : masks_.of_first(i, c);
+            if (!(support & labels_y) && !remove(z, c)) return false;
+        }
+        return true;
+    }
+
     bool on(unsigned v, unsigned a) const { return value_[v] == a; }
 
     // A record emptied a domain or broke: it weighs more in the variable order from now on.
@@ -262,6 +344,7 @@ class CompleteSearch::Tree {
 
     bool forward_check(unsigned v, unsigned a) {
         value_[v] = a;
+        if (symmetric_) ++used_[a];
         trail_.emplace_back(v, UNSET);
         for (unsigned b = 0; b < x_.domain(v); ++b)
             if (b != a && on_[base_[v] + b]) {
@@ -269,6 +352,7 @@ class CompleteSearch::Tree {
                 --size_[v];
                 trail_.emplace_back(v, b);
             }
+        if (!mask_.empty()) mask_[v] = bit(a);
         for (unsigned i : x_.matrices(v)) {
             const CspProblem::Matrix& m = p_.matrices[i];
             const bool first = m.first == v;
@@ -281,6 +365,14 @@ class CompleteSearch::Tree {
                 const bool ok =
                     first ? x_.allowed(m, a, value_[other]) : x_.allowed(m, value_[other], a);
                 if (!ok) return failed_pair(0, i, v, other);
+                continue;
+            }
+            if (!mask_.empty()) {
+                const std::uint64_t allowed =
+                    first ? masks_.of_first(i, a) : masks_.of_second(i, a);
+                for (std::uint64_t gone = mask_[other] & ~allowed; gone; gone &= gone - 1)
+                    if (!remove(other, static_cast<unsigned>(__builtin_ctzll(gone))))
+                        return failed_pair(0, i, v, other);
                 continue;
             }
             for (unsigned b = 0; b < x_.domain(other); ++b) {
@@ -381,6 +473,10 @@ class CompleteSearch::Tree {
     const CspProblem& p_;
     CompleteSettings& settings_;
     CompleteStats& stats_;
+    const MatrixMasks masks_;
+    const bool symmetric_;
+    std::vector<std::uint64_t> mask_; // per variable: its labels left, when masks_ is usable
+    std::vector<unsigned> used_;      // per value: assigned variables that hold it (symmetric_)
     Rand48 random_;
     std::vector<unsigned> value_;                      // per variable, or UNSET
     std::vector<unsigned> size_;                       // labels left per variable
@@ -390,6 +486,8 @@ class CompleteSearch::Tree {
     std::vector<char> on_;                             // per label: still possible
     std::vector<std::pair<unsigned, unsigned>> trail_; // labels removed (value UNSET: a choice)
     std::vector<Frame> frames_;
+    std::vector<unsigned> orders_;              // the value orders of the frames, one after another
+    std::vector<unsigned> cost_;                // per value of the variable being pushed
     std::vector<unsigned long long> weight_[5]; // per record of each kind
     std::vector<unsigned> scratch_;
     std::vector<unsigned> changed_; // variables whose labels changed since the last propagate
@@ -399,12 +497,17 @@ class CompleteSearch::Tree {
 
 CompleteSearch::CompleteSearch(const ProblemIndex& index, const LabelSet& possible,
                                CompleteSettings settings)
-    : index_(index), possible_(possible), settings_(std::move(settings)) {}
+    : index_(index), folded_(fold_pairs(index.problem())), possible_(possible),
+      settings_(std::move(settings)) {
+    if (folded_) folded_index_ = std::make_unique<ProblemIndex>(*folded_);
+}
 
 CompleteSearch::~CompleteSearch() = default;
 
 CompleteOutcome CompleteSearch::solve() {
-    Tree tree(index_, possible_, settings_, stats_);
+    const bool symmetric =
+        settings_.break_value_symmetry && values_interchangeable(searched(), possible_);
+    Tree tree(searched(), possible_, settings_, stats_, symmetric);
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (unsigned long attempt = 1;; ++attempt) {
         const unsigned long limit =
@@ -426,7 +529,7 @@ CompleteOutcome CompleteSearch::solve() {
 
 CompleteOutcome
 CompleteSearch::enumerate(const std::function<bool(const std::vector<unsigned>&)>& found) {
-    Tree tree(index_, possible_, settings_, stats_);
+    Tree tree(searched(), possible_, settings_, stats_, false); // every solution, symmetric or not
     if (tree.root_fails()) return CompleteOutcome::Unsatisfiable;
     for (Tree::Walk w = tree.walk(0);; w = tree.next()) {
         if (w == Tree::Walk::Exhausted) return CompleteOutcome::Unsatisfiable;

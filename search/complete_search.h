@@ -1,6 +1,7 @@
 #pragma once
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "search/problem_index.h"
@@ -10,7 +11,8 @@
 // variable the one of smallest domain over weighted degree (a record's weight grows each time
 // it empties a domain), and restarts after a growing number of failures (the Luby sequence),
 // the weights kept. It says "solved" with a solution, "unsatisfiable" once every branch failed,
-// or "undecided" when its node budget or a stop ended it first.
+// or "undecided" when its node budget or a stop ended it first. Where the values are
+// interchangeable (a colouring), a choice tries the values in use and one unused value.
 
 enum class CompleteOutcome { Solved, Unsatisfiable, Undecided };
 
@@ -18,6 +20,8 @@ struct CompleteSettings {
     unsigned long long max_nodes = 0; // choices made; 0: no limit
     unsigned long restart_base = 100; // failures of the first attempt; 0: no restarts
     long seed = 1;                    // draws among variables of equal score
+    bool break_value_symmetry = true; // solve(): interchangeable values tried as one
+    bool value_order = true;          // values that leave the neighbours most labels first
     const volatile std::sig_atomic_t* stop = nullptr; // non-zero: end as soon as seen
     std::function<bool()> give_up;                    // asked now and then (a deadline)
 };
@@ -47,7 +51,11 @@ class CompleteSearch {
 
   private:
     class Tree;
+    // The problem searched: the given one, or the same with its pairs folded into matrices.
+    const ProblemIndex& searched() const { return folded_index_ ? *folded_index_ : index_; }
     const ProblemIndex& index_;
+    std::unique_ptr<CspProblem> folded_;
+    std::unique_ptr<ProblemIndex> folded_index_;
     LabelSet possible_; // a copy: callers may pass a temporary
     CompleteSettings settings_;
     std::vector<unsigned> solution_;

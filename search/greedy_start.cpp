@@ -9,8 +9,8 @@ constexpr unsigned UNSET = ~0u;
 
 class Greedy {
   public:
-    Greedy(const ProblemIndex& index, const LabelSet& possible, Rand48& random)
-        : x_(index), p_(index.problem()), possible_(possible), random_(random),
+    Greedy(const ProblemIndex& index, const LabelSet& possible, Rand48& random, GreedyLabel rule)
+        : x_(index), p_(index.problem()), possible_(possible), random_(random), rule_(rule),
           value_(index.variables(), UNSET), free_(index.variables()), draw_(index.variables()),
           most_in_(p_.at_most.size(), 0), least_in_(p_.at_least.size(), 0),
           least_open_(p_.at_least.size()), full_(p_.at_most.size() + p_.at_least.size(), 0),
@@ -67,7 +67,7 @@ class Greedy {
                 ++ties;
             }
         }
-        unsigned r = random_.below(ties);
+        unsigned r = rule_ == GreedyLabel::Lowest ? 0 : random_.below(ties);
         for (unsigned a = 0; a < x_.domain(v); ++a)
             if (may(v, a) && forbidders_[base_[v] + a] == best && r-- == 0) return a;
         return 0; // not reached: every variable keeps a possible label
@@ -150,6 +150,7 @@ class Greedy {
     const CspProblem& p_;
     const LabelSet& possible_;
     Rand48& random_;
+    const GreedyLabel rule_;
     std::vector<unsigned> value_;      // the label on, per variable, or UNSET
     std::vector<unsigned> free_;       // labels neither forbidden nor pruned, per variable
     std::vector<unsigned> draw_;       // the drawn place among equals, per variable
@@ -166,7 +167,7 @@ class Greedy {
 } // namespace
 
 std::vector<unsigned> greedy_start(const ProblemIndex& index, const LabelSet& possible,
-                                   Rand48& random) {
-    Greedy greedy(index, possible, random);
+                                   Rand48& random, GreedyLabel rule) {
+    Greedy greedy(index, possible, random, rule);
     return greedy.run();
 }

@@ -13,5 +13,10 @@
 // variable left. Every draw is the network's random source, so a seed gives one start.
 //
 // `possible`, when not empty, holds the labels pruning left: the others are never chosen.
+//
+// GreedyLabel::Lowest takes, among the labels the fewest records forbid, the lowest rather
+// than a drawn one (the classic DSATUR colouring: each vertex its lowest free colour, so the
+// colours in use stay few); the order of the clusters is drawn as before.
+enum class GreedyLabel { Drawn, Lowest };
 std::vector<unsigned> greedy_start(const ProblemIndex& index, const LabelSet& possible,
-                                   Rand48& random);
+                                   Rand48& random, GreedyLabel rule = GreedyLabel::Drawn);

@@ -21,11 +21,22 @@ bool start_named(const char* name, StartKind& start) {
         start = StartKind::Greedy;
         return true;
     }
+    if (n == "dsatur") {
+        start = StartKind::Lowest;
+        return true;
+    }
     return false;
 }
 
 const char* start_name(StartKind start) {
-    return start == StartKind::Greedy ? "greedy" : "random";
+    switch (start) {
+    case StartKind::Greedy:
+        return "greedy";
+    case StartKind::Lowest:
+        return "dsatur";
+    default:
+        return "random";
+    }
 }
 
 SearchedProblem::SearchedProblem(CspProblem problem)
@@ -63,14 +74,16 @@ void use_start(VORIX& network, const std::shared_ptr<SearchedProblem>& problem,
         network.pruned_labels = problem->possible().gone_flags();
         network.pruned_base = problem->possible().base();
     }
-    const bool greedy = plan.start == StartKind::Greedy;
+    const bool greedy = plan.start != StartKind::Random;
+    const GreedyLabel rule =
+        plan.start == StartKind::Lowest ? GreedyLabel::Lowest : GreedyLabel::Drawn;
     const bool prune = plan.prune;
-    network.start_hook = [problem, greedy, prune](VORIX& net) {
+    network.start_hook = [problem, greedy, rule, prune](VORIX& net) {
         static const LabelSet every;
         const LabelSet& possible = prune ? problem->possible() : every;
         if (greedy) {
             const std::vector<unsigned> labels =
-                greedy_start(problem->index(), possible, net.random);
+                greedy_start(problem->index(), possible, net.random, rule);
             for (unsigned v = 0; v < net.num_variables && v < labels.size(); ++v)
                 net.variables[v]->value = labels[v];
             return;

@@ -9,9 +9,10 @@
 
 class VORIX;
 
-// How a run starts: the network's own random labels (the default), or the greedy start; and
-// whether labels that no solution uses are pruned first.
-enum class StartKind { Random, Greedy };
+// How a run starts: the network's own random labels (the default), the greedy start, or the
+// greedy start that takes each cluster's lowest free label (dsatur); and whether labels that
+// no solution uses are pruned first.
+enum class StartKind { Random, Greedy, Lowest };
 
 struct StartPlan {
     StartKind start = StartKind::Random;
@@ -19,7 +20,7 @@ struct StartPlan {
     bool any() const { return start != StartKind::Random || prune; }
 };
 
-bool start_named(const char* name, StartKind& start); // "random" or "greedy"
+bool start_named(const char* name, StartKind& start); // "random", "greedy" or "dsatur"
 const char* start_name(StartKind start);
 
 // A loaded problem as the searches see it: the records, their index and the labels pruning

@@ -126,7 +126,7 @@ const std::vector<BatchOption> OPTIONS = {
     {"--max-seconds", "T", "a number of seconds above 0 (such as 2.5)",
      [](Options& o, const char* v) { return parse_seconds(v, o.max_seconds); }, true, false},
     {"--shard", "K/M", "K/M with 1 <= K <= M <= 1000000", set_shard, true, false},
-    {"--start", "random|greedy", "random or greedy",
+    {"--start", "random|greedy|dsatur", "random, greedy or dsatur",
      [](Options& o, const char* v) { return start_named(v, o.start); }, true, false},
     {"--prune", nullptr, nullptr, [](Options& o, const char*) { return o.prune = true; }, true,
      false},

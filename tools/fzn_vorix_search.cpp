@@ -110,8 +110,9 @@ void FznSearch::add_objective_node(CspProblem& problem) {
     bound.relation = CspProblem::Linear::AtMost;
     bound.bound = most;
     // The last records, so that the network's list starts with them: without an order, the
-    // all-different records would come after the linear ones.
-    if (problem.order.empty() && !problem.all_different.empty())
+    // records of the kinds after linear ones would come after them.
+    if (problem.order.empty() &&
+        (!problem.all_different.empty() || !problem.element.empty() || !problem.min_max.empty()))
         problem.for_each_record(
             [&](CspProblem::Record kind, std::size_t) { problem.order.push_back(kind); });
     CspProblem::Linear expression;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,34 @@ bool satisfies(const CspProblem& p, const std::vector<unsigned>& a) {
         if (count(c) > c.bound) return false;
     for (const auto& c : p.at_least)
         if (count(c) < c.bound) return false;
+    for (const CspProblem::Linear& l : p.linear) {
+        long long sum = 0;
+        for (const auto& t : l.terms)
+            sum += static_cast<long long>(t.coefficient) * t.values[a[t.var]];
+        if (l.relation == CspProblem::Linear::AtMost && sum > l.bound) return false;
+        if (l.relation == CspProblem::Linear::Equal && sum != l.bound) return false;
+        if (l.relation == CspProblem::Linear::NotEqual && sum == l.bound) return false;
+    }
+    for (const auto& group : p.all_different)
+        for (std::size_t i = 0; i < group.size(); ++i)
+            for (std::size_t j = i + 1; j < group.size(); ++j)
+                if (a[group[i]] == a[group[j]]) return false;
+    auto value = [&](const CspProblem::Valued& x) { return x.values[a[x.var]]; };
+    for (const CspProblem::Element& e : p.element) {
+        const long long at = value(e.vars[0]) - e.base;
+        if (at < 0 || at >= static_cast<long long>(e.entries.size())) return false;
+        const CspProblem::Element::Entry& entry = e.entries[at];
+        if (value(e.vars[1]) != (entry.variable ? value(e.vars[entry.value]) : entry.value))
+            return false;
+    }
+    for (const CspProblem::MinMax& m : p.min_max) {
+        std::vector<int> inputs;
+        for (std::size_t i = 1; i < m.vars.size(); ++i)
+            inputs.push_back(value(m.vars[i]));
+        const int extreme = m.maximum ? *std::max_element(inputs.begin(), inputs.end())
+                                      : *std::min_element(inputs.begin(), inputs.end());
+        if (value(m.vars[0]) != extreme) return false;
+    }
     return true;
 }
 
@@ -61,34 +90,58 @@ std::vector<std::vector<unsigned>> all_solutions(const CspProblem& p) {
     }
 }
 
-// A small problem with every record kind, drawn from seed.
-CspProblem random_problem(long seed) {
+// How the random problems of a differential test are drawn: at most this many records of
+// each kind (0: none), domains of d_min..d_max labels; a colouring draws edges as forbidden
+// pairs of equal colours over one domain size, whose values are then interchangeable.
+struct Shape {
+    const char* name;
+    unsigned vars_min, vars_max, d_min, d_max;
+    unsigned matrices, pairs, illegal, cardinality, linear, all_different, element_min_max;
+    bool colouring;
+    long seeds;
+};
+
+// A small problem of the shape, drawn from seed.
+CspProblem random_problem(const Shape& shape, long seed) {
     Rand48 r;
     r.seed(seed);
     CspProblem p;
-    const unsigned n = 3 + r.below(4);
+    const unsigned n = shape.vars_min + r.below(shape.vars_max - shape.vars_min + 1);
+    const unsigned d = shape.d_min + r.below(shape.d_max - shape.d_min + 1);
     for (unsigned v = 0; v < n; ++v)
-        p.domains.push_back(2 + r.below(3));
+        p.domains.push_back(shape.colouring ? d
+                                            : shape.d_min + r.below(shape.d_max - shape.d_min + 1));
     auto label = [&] {
         CspLabel l;
         l.var = r.below(n);
         l.val = r.below(p.domains[l.var]);
         return l;
     };
-    for (unsigned k = r.below(4); k > 0; --k) {
+    auto other = [&](unsigned v) { return (v + 1 + r.below(n - 1)) % n; };
+    for (unsigned k = r.below(shape.matrices + 1); k > 0; --k) {
         CspProblem::Matrix m;
         m.first = r.below(n);
-        m.second = (m.first + 1 + r.below(n - 1)) % n;
+        m.second = other(m.first);
         m.allowed.resize(p.domains[m.first] * p.domains[m.second]);
-        for (char& c : m.allowed)
-            c = r.below(10) < 7 ? 1 : 0;
+        for (std::size_t i = 0; i < m.allowed.size(); ++i) {
+            const bool diagonal = i / p.domains[m.second] == i % p.domains[m.second];
+            m.allowed[i] = shape.colouring ? !diagonal : r.below(10) < 7;
+        }
         p.matrices.push_back(m);
     }
-    for (unsigned k = r.below(5); k > 0; --k) {
-        const CspLabel a = label(), b = label();
-        if (a.var != b.var) p.pairs.push_back({a, b});
+    if (shape.colouring) {
+        for (unsigned u = 0; u < n; ++u)
+            for (unsigned v = u + 1; v < n; ++v)
+                if (r.below(10) < 4)
+                    for (unsigned c = 0; c < d; ++c)
+                        p.pairs.push_back({{u, c}, {v, c}});
+    } else {
+        for (unsigned k = r.below(shape.pairs + 1); k > 0; --k) {
+            const CspLabel a = label(), b = label();
+            if (a.var != b.var) p.pairs.push_back({a, b});
+        }
     }
-    for (unsigned k = r.below(3); k > 0; --k) {
+    for (unsigned k = r.below(shape.illegal + 1); k > 0; --k) {
         std::vector<CspLabel> tuple;
         for (unsigned j = 1 + r.below(3); j > 0; --j) {
             const CspLabel l = label();
@@ -100,7 +153,7 @@ CspProblem random_problem(long seed) {
         p.illegal.push_back(tuple);
     }
     for (int kind = 0; kind < 2; ++kind)
-        for (unsigned k = r.below(3); k > 0; --k) {
+        for (unsigned k = r.below(shape.cardinality + 1); k > 0; --k) {
             CspProblem::Cardinality c;
             for (unsigned v = 0; v < n; ++v)
                 if (r.below(2)) c.vars.push_back(v);
@@ -109,6 +162,69 @@ CspProblem random_problem(long seed) {
             c.bound = r.below(static_cast<unsigned>(c.vars.size()) + 1);
             (kind ? p.at_least : p.at_most).push_back(c);
         }
+    for (unsigned k = r.below(shape.linear + 1); k > 0; --k) {
+        CspProblem::Linear l;
+        for (unsigned v = 0; v < n; ++v) {
+            if (r.below(2)) continue;
+            CspProblem::Linear::Term t;
+            t.var = v;
+            t.coefficient = r.below(2) ? 1 + static_cast<int>(r.below(2)) : -1;
+            for (unsigned a = 0; a < p.domains[v]; ++a)
+                t.values.push_back(static_cast<int>(r.below(5)) - 1);
+            l.terms.push_back(t);
+        }
+        l.relation = static_cast<CspProblem::Linear::Relation>(r.below(3));
+        l.bound = static_cast<long long>(r.below(7)) - 1;
+        p.linear.push_back(l);
+    }
+    for (unsigned k = r.below(shape.all_different + 1); k > 0; --k) {
+        std::vector<unsigned> group;
+        for (unsigned v = 0; v < n; ++v)
+            if (r.below(3) == 0) group.push_back(v);
+        if (group.size() >= 2) p.all_different.push_back(group);
+    }
+    // Element and min/max records over distinct variables; a colouring's values are its
+    // labels' numbers, so that these records tell the colours apart.
+    auto valued = [&](std::vector<unsigned>& unused) {
+        const unsigned at = r.below(static_cast<unsigned>(unused.size()));
+        CspProblem::Valued x;
+        x.var = unused[at];
+        unused.erase(unused.begin() + at);
+        for (unsigned a = 0; a < p.domains[x.var]; ++a)
+            x.values.push_back(shape.colouring ? static_cast<int>(a)
+                                               : static_cast<int>(r.below(4)) - 1);
+        return x;
+    };
+    auto some_variables = [&](std::size_t fewest) {
+        std::vector<unsigned> unused(n);
+        for (unsigned v = 0; v < n; ++v)
+            unused[v] = v;
+        std::vector<CspProblem::Valued> vars;
+        const std::size_t count = fewest + r.below(static_cast<unsigned>(n - fewest + 1));
+        while (vars.size() < count)
+            vars.push_back(valued(unused));
+        return vars;
+    };
+    for (unsigned k = r.below(shape.element_min_max + 1); k > 0 && n >= 2; --k) {
+        if (r.below(2)) {
+            CspProblem::Element e;
+            e.vars = some_variables(2);
+            e.base = r.below(2);
+            for (unsigned j = 1 + r.below(3); j > 0; --j) {
+                CspProblem::Element::Entry entry;
+                entry.variable = r.below(2);
+                entry.value = entry.variable ? r.below(static_cast<unsigned>(e.vars.size()))
+                                             : static_cast<long long>(r.below(4)) - 1;
+                e.entries.push_back(entry);
+            }
+            p.element.push_back(e);
+        } else {
+            CspProblem::MinMax m;
+            m.maximum = r.below(2);
+            m.vars = some_variables(2);
+            p.min_max.push_back(m);
+        }
+    }
     return p;
 }
 
@@ -191,61 +307,6 @@ TEST(Pruning, RemovesWhatTheRecordsForce) {
     }
 }
 
-TEST(Pruning, NeverRemovesALabelOfASolution) {
-    for (long seed = 1; seed <= 400; ++seed) {
-        const CspProblem p = random_problem(seed);
-        const auto solutions = all_solutions(p);
-        ProblemIndex index(p);
-        LabelSet labels(p.domains);
-        const PruneOutcome out = prune(index, labels);
-        if (out.unsatisfiable) {
-            EXPECT_TRUE(solutions.empty()) << "seed " << seed;
-            continue;
-        }
-        for (const auto& s : solutions)
-            for (unsigned v = 0; v < s.size(); ++v)
-                ASSERT_TRUE(labels.has(v, s[v])) << "seed " << seed << " variable " << v;
-    }
-}
-
-TEST(CompleteSearch, AgreesWithBruteForce) {
-    for (long seed = 1; seed <= 400; ++seed) {
-        const CspProblem p = random_problem(seed);
-        const auto solutions = all_solutions(p);
-        ProblemIndex index(p);
-        for (int pruned = 0; pruned < 2; ++pruned) {
-            LabelSet labels;
-            if (pruned) {
-                labels = LabelSet(p.domains);
-                if (prune(index, labels).unsatisfiable) continue;
-            }
-            CompleteSettings settings;
-            settings.restart_base = 2; // many restarts, even on these
-            settings.seed = seed;
-            CompleteSearch search(index, labels, settings);
-            const CompleteOutcome out = search.solve();
-            if (solutions.empty()) {
-                EXPECT_EQ(out, CompleteOutcome::Unsatisfiable) << "seed " << seed;
-            } else {
-                ASSERT_EQ(out, CompleteOutcome::Solved) << "seed " << seed;
-                EXPECT_TRUE(satisfies(p, search.solution())) << "seed " << seed;
-            }
-            // enumeration: every solution once
-            CompleteSearch all(index, labels, settings);
-            std::vector<std::vector<unsigned>> found;
-            EXPECT_EQ(all.enumerate([&](const std::vector<unsigned>& s) {
-                found.push_back(s);
-                return true;
-            }),
-                      CompleteOutcome::Unsatisfiable);
-            std::sort(found.begin(), found.end());
-            auto sorted = solutions;
-            std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(found, sorted) << "seed " << seed;
-        }
-    }
-}
-
 TEST(CompleteSearch, StopsAtItsNodeBudget) {
     // pigeons: 7 variables of 6 values, all different (no solution, many nodes to prove it)
     CspProblem p;
@@ -255,6 +316,7 @@ TEST(CompleteSearch, StopsAtItsNodeBudget) {
             p.matrices.push_back(not_equal(x, y, 6));
     ProblemIndex index(p);
     CompleteSettings settings;
+    settings.break_value_symmetry = false; // else the pigeons are alike and quickly counted
     settings.max_nodes = 50;
     CompleteSearch search(index, LabelSet(), settings);
     EXPECT_EQ(search.solve(), CompleteOutcome::Undecided);
@@ -280,27 +342,8 @@ TEST(GreedyStart, SettlesTheMostConstrainedFirst) {
         random.seed(seed);
         EXPECT_EQ(greedy_start(index, LabelSet(), random), (std::vector<unsigned>{0, 1, 0}));
         EXPECT_EQ(greedy_start(index, pruned, random), (std::vector<unsigned>{0, 1, 0}));
-    }
-}
-
-TEST(GreedyStart, OneStartPerSeedOnEveryNodeKind) {
-    for (long seed = 1; seed <= 100; ++seed) {
-        const CspProblem p = random_problem(seed);
-        ProblemIndex index(p);
-        Rand48 a, b;
-        a.seed(seed);
-        b.seed(seed);
-        const std::vector<unsigned> first = greedy_start(index, LabelSet(), a);
-        EXPECT_EQ(first, greedy_start(index, LabelSet(), b)) << "seed " << seed;
-        ASSERT_EQ(first.size(), p.domains.size());
-        for (unsigned v = 0; v < first.size(); ++v)
-            EXPECT_LT(first[v], p.domains[v]);
-        // with pruning, only labels that pruning left
-        LabelSet left(p.domains);
-        if (prune(index, left).unsatisfiable) continue;
-        const std::vector<unsigned> pruned = greedy_start(index, left, a);
-        for (unsigned v = 0; v < pruned.size(); ++v)
-            EXPECT_TRUE(left.has(v, pruned[v])) << "seed " << seed;
+        EXPECT_EQ(greedy_start(index, LabelSet(), random, GreedyLabel::Lowest),
+                  (std::vector<unsigned>{0, 1, 0}));
     }
 }
 
@@ -333,8 +376,94 @@ std::vector<unsigned> labels_on(const VORIX& network) {
     return out;
 }
 
+// Every small random problem against brute force: the complete search's answer (with and
+// without pruning, with its choices as they are and plain), its enumeration, the labels
+// pruning keeps, and the greedy starts, repeatable by seed.
+class Differential : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(Differential, AgreesWithBruteForce) {
+    const Shape& shape = GetParam();
+    for (long seed = 1; seed <= shape.seeds; ++seed) {
+        SCOPED_TRACE(std::string(shape.name) + ", seed " + std::to_string(seed));
+        const CspProblem p = random_problem(shape, seed);
+        auto solutions = all_solutions(p);
+        std::sort(solutions.begin(), solutions.end());
+        ProblemIndex index(p);
+        LabelSet left(p.domains);
+        const bool proved = prune(index, left).unsatisfiable;
+        if (proved) {
+            EXPECT_TRUE(solutions.empty());
+        }
+        for (const auto& s : solutions)
+            for (unsigned v = 0; v < s.size() && !proved; ++v)
+                ASSERT_TRUE(left.has(v, s[v])) << "pruning removed " << v << "=" << s[v];
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool pruned = variant & 1, plain = variant & 2;
+            if (pruned && proved) continue;
+            const LabelSet labels = pruned ? left : LabelSet();
+            CompleteSettings settings;
+            settings.restart_base = 2; // many restarts, even on these
+            settings.seed = seed;
+            settings.value_order = !plain;
+            settings.break_value_symmetry = !plain;
+            CompleteSearch search(index, labels, settings);
+            const CompleteOutcome out = search.solve();
+            if (solutions.empty()) {
+                EXPECT_EQ(out, CompleteOutcome::Unsatisfiable) << "variant " << variant;
+            } else {
+                ASSERT_EQ(out, CompleteOutcome::Solved) << "variant " << variant;
+                EXPECT_TRUE(satisfies(p, search.solution())) << "variant " << variant;
+            }
+            CompleteSearch all(index, labels, settings); // every solution once
+            std::vector<std::vector<unsigned>> found;
+            EXPECT_EQ(all.enumerate([&](const std::vector<unsigned>& s) {
+                found.push_back(s);
+                return true;
+            }),
+                      CompleteOutcome::Unsatisfiable);
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, solutions) << "variant " << variant;
+        }
+        for (GreedyLabel rule : {GreedyLabel::Drawn, GreedyLabel::Lowest}) {
+            Rand48 a, b;
+            a.seed(seed);
+            b.seed(seed);
+            const std::vector<unsigned> first = greedy_start(index, LabelSet(), a, rule);
+            EXPECT_EQ(first, greedy_start(index, LabelSet(), b, rule));
+            ASSERT_EQ(first.size(), p.domains.size());
+            for (unsigned v = 0; v < first.size(); ++v)
+                EXPECT_LT(first[v], p.domains[v]);
+            if (proved) continue;
+            const std::vector<unsigned> within = greedy_start(index, left, a, rule);
+            for (unsigned v = 0; v < within.size(); ++v)
+                EXPECT_TRUE(left.has(v, within[v])) << "variable " << v;
+        }
+    }
+}
+
+// name, variables, domains, at most this many records of each kind: matrices, pairs,
+// illegal tuples, at-most and at-least, linear, all-different, element and min/max;
+// colouring; seeds
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Differential,
+    ::testing::Values(Shape{"every kind", 3, 6, 2, 4, 3, 4, 2, 2, 1, 1, 1, false, 300},
+                      Shape{"binary, wide domains", 3, 5, 3, 6, 5, 12, 0, 0, 0, 0, 0, false, 150},
+                      Shape{"native records", 3, 5, 2, 4, 1, 2, 0, 0, 3, 2, 3, false, 150},
+                      Shape{"colouring", 4, 7, 2, 4, 2, 0, 0, 0, 0, 1, 0, true, 150},
+                      Shape{"colouring with element, min and max", 4, 6, 2, 4, 2, 0, 0, 0, 0, 1, 2,
+                            true, 150}),
+    [](const ::testing::TestParamInfo<Shape>& info) {
+        std::string name;
+        for (const char* c = info.param.name; *c; ++c)
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
+
+// the shape of the network tests' problems
+const Shape EVERY_KIND{"every kind", 3, 6, 2, 4, 3, 4, 2, 2, 0, 0, 0, false, 1};
+
 TEST(NetworkStart, TheGreedyStartIsTheNetworksFirstState) {
-    const CspProblem p = random_problem(7);
+    const CspProblem p = random_problem(EVERY_KIND, 7);
     auto searched = std::make_shared<SearchedProblem>(p);
     VORIX network;
     load(network, p);
@@ -384,7 +513,7 @@ TEST(NetworkStart, PrunedLabelsNeverSwitchOn) {
 }
 
 TEST(NetworkStart, NoPlanLeavesTheRunAsItWas) {
-    const CspProblem p = random_problem(11);
+    const CspProblem p = random_problem(EVERY_KIND, 14);
     VORIX plain, hooked;
     load(plain, p);
     load(hooked, p);
