@@ -36,7 +36,8 @@ namespace {
 const char* const USAGE =
     "usage: fzn-vorix [-t MS] [-r SEED] [-p N] [-a | -n K] [-i] [-s] [-f]\n"
     "                 [--model stable|sideways|evolutionary] [--cycles N] [--gui]\n"
-    "                 [--start random|greedy] [--no-prune] [--complete] [--complete-nodes N]\n"
+    "                 [--start random|greedy|dsatur] [--no-prune] [--complete]\n"
+    "                 [--complete-nodes N]\n"
     "                 MODEL.fzn\n"
     "Solves a FlatZinc model with the network and prints each solution as MiniZinc reads\n"
     "it, followed by ----------. -t MS stops after MS milliseconds (=====UNKNOWN===== when\n"
@@ -142,7 +143,7 @@ int parse(int argc, char** argv, Options& o) {
             o.gui = true;
         } else if (a == "--start") {
             if (i + 1 >= argc || !start_named(argv[++i], o.start))
-                return usage_error("--start needs random or greedy");
+                return usage_error("--start needs random, greedy or dsatur");
         } else if (a == "--no-prune") {
             o.prune = false;
         } else if (a == "--complete") {
