@@ -7,7 +7,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libgtest-dev libgmock-dev libbenchmark-dev valgrind clang libclang-rt-14-dev
       libpugixml-dev libpng-dev parallel clang-format ccache
       dpkg-dev file lintian desktop-file-utils man-db
-      minizinc flatzinc openbox)
+      minizinc flatzinc openbox stress-ng cadical minisat)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
