@@ -488,6 +488,18 @@ struct Worker {
     SearchStats stats;
 };
 
+// Takes the first whole message (its kind, its 64-bit size, its body) off what a worker sent.
+bool take_message(std::string& bytes, char& kind, std::string& body) {
+    std::uint64_t size = 0;
+    if (bytes.size() < 1 + sizeof size) return false;
+    std::memcpy(&size, bytes.data() + 1, sizeof size);
+    if (bytes.size() - 1 - sizeof size < size) return false;
+    kind = bytes[0];
+    body = bytes.substr(1 + sizeof size, size);
+    bytes.erase(0, 1 + sizeof size + size);
+    return true;
+}
+
 // The statistics the workers send as they end, until each closed its pipe or `wait` passed;
 // anything else they send is not printed any more.
 void collect_statistics(std::vector<Worker>& workers, std::chrono::milliseconds wait) {
@@ -516,15 +528,11 @@ void collect_statistics(std::vector<Worker>& workers, std::chrono::milliseconds 
                 continue;
             }
             wk.bytes.append(chunk, static_cast<std::size_t>(n));
-            for (;;) {
-                std::uint64_t size = 0;
-                if (wk.bytes.size() < 1 + sizeof size) break;
-                std::memcpy(&size, wk.bytes.data() + 1, sizeof size);
-                if (wk.bytes.size() - 1 - sizeof size < size) break;
-                if (wk.bytes[0] == 'T' && size == sizeof(SearchStats))
-                    std::memcpy(&wk.stats, wk.bytes.data() + 1 + sizeof size, sizeof wk.stats);
-                wk.bytes.erase(0, 1 + sizeof size + size);
-            }
+            char kind = 0;
+            std::string body;
+            while (take_message(wk.bytes, kind, body))
+                if (kind == 'T' && body.size() == sizeof(SearchStats))
+                    std::memcpy(&wk.stats, body.data(), sizeof wk.stats);
         }
     }
 }
@@ -655,15 +663,9 @@ int race(FlatZincModel& model, const Options& o, Deadline& deadline, StopWatch& 
                 continue;
             }
             wk.bytes.append(chunk, static_cast<std::size_t>(n));
-            // whole messages
-            for (;;) {
-                std::uint64_t size = 0;
-                if (wk.bytes.size() < 1 + sizeof size) break;
-                std::memcpy(&size, wk.bytes.data() + 1, sizeof size);
-                if (wk.bytes.size() - 1 - sizeof size < size) break;
-                const char kind = wk.bytes[0];
-                const std::string body = wk.bytes.substr(1 + sizeof size, size);
-                wk.bytes.erase(0, 1 + sizeof size + size);
+            char kind = 0;
+            std::string body;
+            while (take_message(wk.bytes, kind, body)) {
                 if (kind == 'T' && body.size() == sizeof(SearchStats)) {
                     std::memcpy(&wk.stats, body.data(), sizeof wk.stats);
                 } else if (kind == 'S' && body.size() >= sizeof(FdValue)) {
